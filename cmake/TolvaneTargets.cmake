@@ -1,0 +1,39 @@
+include(GoogleTest)
+
+# tolvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
+# One test program; every GoogleTest case becomes its own CTest entry. GUI tests run on Qt's
+# offscreen platform, and no test reads or writes the user's own settings.
+function(tolvane_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# tolvane_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# With TOLVANE_FUZZ (clang) a libFuzzer binary; otherwise the same entry point behind a small
+# main that replays the files and folders named on its command line, so the targets always build.
+function(tolvane_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(TOLVANE_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  endif()
+endfunction()
+
+# tolvane_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+function(tolvane_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+endfunction()
