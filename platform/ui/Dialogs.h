@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Message-box buttons and answers, numbered as the system numbers them.
+inline constexpr std::uint32_t MB_OK = 0x0;
+inline constexpr std::uint32_t MB_ICONERROR = 0x10;
+inline constexpr int IDOK = 1;
+
+struct OpenFileRequest {
+    std::string initialName; // e.g. "*.wav"
+    std::string filterName; // shown name of the one filter, e.g. "wavﾌｧｲﾙ"
+    std::string filterPattern; // e.g. "*.wav"
+    bool multiSelect = true;
+};
+
+// The program's modal dialogs. The Qt implementation (platform/ui/qt/QtDialogs.h) shows real
+// dialogs; tests install their own answers.
+//
+// Threads: GUI thread only. Each call runs a nested event loop until the dialog is closed.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Full paths of the chosen files in the dialog's order; nullopt when the dialog was cancelled.
+    virtual std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) = 0;
+
+    // A message box over the active window; returns the button pressed (IDOK for MB_OK).
+    virtual int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
+
+    // The print dialog; when the user confirms it, one page of `documentName` is printed with
+    // nothing drawn on it (the view draws nothing). False when cancelled or when printing failed.
+    virtual bool PrintBlankPage(std::string_view documentName) = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Command ids, strings and the tables of the menu, tool bar and keyboard. The numbers are the
+// system's own, so that every part names a command the same way.
+namespace shell {
+
+using CommandId = std::uint32_t;
+
+inline constexpr CommandId ID_SEPARATOR = 0;
+inline constexpr CommandId ID_PLAY = 32772;
+inline constexpr CommandId ID_STOP = 32775;
+inline constexpr CommandId ID_CD_IMPORT = 32777;
+inline constexpr CommandId ID_PAUSE = 32788;
+inline constexpr CommandId ID_FILE_NEW = 57600;
+inline constexpr CommandId ID_FILE_OPEN = 57601;
+inline constexpr CommandId ID_FILE_SAVE = 57603;
+inline constexpr CommandId ID_FILE_PRINT_SETUP = 57606;
+inline constexpr CommandId ID_FILE_PRINT = 57607;
+inline constexpr CommandId ID_APP_ABOUT = 57664;
+inline constexpr CommandId ID_APP_EXIT = 57665;
+inline constexpr CommandId ID_VIEW_TOOLBAR = 59392;
+inline constexpr CommandId ID_VIEW_STATUS_BAR = 59393;
+inline constexpr CommandId ID_INDICATOR_CAPS = 59137;
+inline constexpr CommandId ID_INDICATOR_NUM = 59138;
+inline constexpr CommandId ID_INDICATOR_SCRL = 59139;
+
+// Window texts of the string table.
+inline constexpr std::string_view kFrameTitle = "トルヴェーン"; // string 128
+inline constexpr std::string_view kAppTitle = "Tolvane"; // string 57344
+inline constexpr std::string_view kIdleMessage = "レディ"; // string 57345
+
+// The profile: organisation and application names of the per-user settings.
+inline constexpr std::string_view kProfileOrganisation
+    = "アプリケーション ウィザードで生成されたローカル アプリケーション";
+inline constexpr std::string_view kProfileApplication = "Tolvane";
+
+// One command of the menu and tool bar. `prompt` is its string-table entry: the status-line
+// prompt, then after a line break the tool tip ("\\" in the table is one backslash, not a break).
+struct Command {
+    CommandId id;
+    std::string_view menuText;
+    std::string_view prompt;
+    std::string_view icon; // tool-bar picture in the resources, empty when the command has none
+};
+
+inline constexpr std::array<Command, 9> kCommands {{
+    {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg"},
+    {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg"},
+    {ID_STOP, "停止", "停止\n停止", ":/toolbar/stop.svg"},
+    {ID_CD_IMPORT, "CD取込", "CD取込\n取込", ":/toolbar/cdimport.svg"},
+    {ID_FILE_OPEN, "開く...\tCtrl+O(&O)", "既存のファイルを開く\n開く", ":/toolbar/open.svg"},
+    {ID_APP_ABOUT, "バージョン情報 Tolvane(&A)...",
+        "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ":/toolbar/about.svg"},
+    {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
+    {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え", ""},
+    {ID_VIEW_STATUS_BAR, "ステータス バー(&S)",
+        "ステータス バーの 表示/非表示\nステータス バーの表示切り替え", ""},
+}};
+
+// Menu 128: the top-level menus and their items in order; ID_SEPARATOR is a separator.
+struct MenuDef {
+    std::string_view title;
+    std::array<CommandId, 4> items;
+    std::size_t count;
+};
+
+inline constexpr std::array<MenuDef, 4> kMenus {{
+    {"ファイル(&F)", {ID_FILE_OPEN, ID_SEPARATOR, ID_SEPARATOR, ID_APP_EXIT}, 4},
+    {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, 2},
+    {"操作", {ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT}, 4},
+    {"ヘルプ(&H)", {ID_APP_ABOUT}, 1},
+}};
+
+// Tool bar 128, in order; ID_SEPARATOR is a gap.
+inline constexpr std::array<CommandId, 8> kToolBar {
+    ID_FILE_OPEN, ID_SEPARATOR, ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT, ID_SEPARATOR, ID_APP_ABOUT};
+
+// The commands whose enabling follows the player state.
+inline constexpr std::array<CommandId, 5> kStateCommands {
+    ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT, ID_FILE_OPEN};
+
+const Command* FindCommand(CommandId id);
+
+// The first line of a command's string: the status-line prompt.
+std::string_view PromptOf(const Command& command);
+// The second line of a command's string: the tool tip, empty when there is none.
+std::string_view ToolTipOf(const Command& command);
+
+} // namespace shell

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/MessageOwner.h"
+#include "platform/ui/qt/QtMessageOwner.h"
+#include "shell/CommandIds.h"
+#include "shell/PlayerState.h"
+
+class CDDAFile;
+class CRecoderStatusBar;
+class CTolvaneApp;
+class CTolvaneView;
+class CdImportJob;
+class QAction;
+class QToolBar;
+struct SpectrumFeed;
+
+namespace platform {
+class Dialogs;
+}
+
+// The main window: owns the player (the one CDDAFile of the run), the spectrum feed, the status bar
+// and the tool bar; holds the player state and the playlist cursor; carries out Play, Pause and
+// Stop and turns the engine's notices into display updates and playlist advances.
+//
+// The frame is the engine's MessageOwner: the engine posts MM_WOM_DONE and UM_SOURCE_END from its
+// callback thread, the import job sends from its worker thread; every message is handled by
+// WindowProc on the GUI thread, in the order posted.
+//
+// Threads: every handler runs on the GUI thread. SetPlayerState may be called from any thread (from
+// another it waits until the GUI thread has enabled the commands). m_playerState, m_itemCount and
+// m_currentItem are atomics read by any thread.
+class CMainFrame : public QMainWindow, public platform::MessageOwner {
+    Q_OBJECT
+
+    // Declared first: destroyed last, after the player whose notices it carries.
+    platform::QtMessageOwner m_messages;
+    CTolvaneApp& m_app;
+
+public:
+    // The template makes the frame, then calls Create(), then the view's first initial update
+    // (InitialUpdateFrame), then shows it.
+    explicit CMainFrame(CTolvaneApp& app);
+    ~CMainFrame() override;
+
+    // The creation handler: makes the view first (CTolvaneView(*this, this) as central widget),
+    // then the status bar, the progress position 0, the tool bar and menu, the size 1000 x 500 and
+    // the title. False when a part could not be made.
+    bool Create();
+    // Runs the view's initial update (again each time a document is opened by name or made new).
+    void InitialUpdateFrame();
+
+    // --- MessageOwner: messages to this window, from any thread.
+    bool PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
+    platform::LResult SendMessage(
+        platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
+    // Runs `call` on the GUI thread and waits for its result (returns at once on the GUI thread).
+    // After the window began closing it returns 0 without running `call`.
+    platform::LResult CallOnGuiThread(std::function<platform::LResult()> call);
+
+    // Dispatch of the message table; GUI thread.
+    platform::LResult WindowProc(
+        platform::MessageId message, platform::WParam wparam, platform::LParam lparam);
+
+    // --- Player state and transport.
+    void SetPlayerState(PlayerState state);
+    PlayerState GetPlayerState() const { return m_playerState.load(); }
+    void OpenCurrentItem();
+    std::string GetPositionText() const;
+    std::string GetLengthText() const;
+    // "%02d:%02d:%03d" of minutes within the hour, seconds and milliseconds; hours are dropped.
+    static std::string FormatTime(std::uint32_t ms);
+
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    // The CD import command; defined with the import job in cdimport/.
+    void OnCdImport();
+
+    // --- Message handlers (all return 0).
+    platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);
+    platform::LResult OnSelectItem(platform::WParam row, platform::LParam advance);
+    platform::LResult OnStartPlayback(platform::WParam wparam, platform::LParam lparam);
+    platform::LResult OnPickItem(platform::WParam wparam, platform::LParam row);
+    platform::LResult OnSourceEnd(platform::WParam wparam, platform::LParam lparam);
+    platform::LResult OnSetProgress(platform::WParam position, platform::LParam lparam);
+
+    // --- Parts for the view, the document and the import job.
+    CTolvaneView* GetActiveView() const { return m_view; }
+    CRecoderStatusBar* GetStatusBar() const { return m_wndStatusBar; }
+    QToolBar* GetToolBar() const { return m_wndToolBar; }
+    platform::Dialogs& GetDialogs() const;
+    // The action of a menu or tool-bar command (nullptr for an id without one).
+    QAction* CommandAction(shell::CommandId id) const;
+
+    // Members shared with the view, the playlist and the import job (names as the system's).
+    std::atomic<int> m_itemCount {0}; // written only by the view's AddItem
+    std::unique_ptr<CDDAFile> m_player; // the one player of the run, made in the constructor
+    std::string m_importFolder; // last folder chosen for a CD import
+    std::unique_ptr<SpectrumFeed> m_feed; // filled from each returned buffer, read by the view
+    CRecoderStatusBar* m_wndStatusBar = nullptr; // owned by Qt (child of the frame)
+    QToolBar* m_wndToolBar = nullptr; // owned by Qt (child of the frame)
+    std::atomic<PlayerState> m_playerState {PlayerState::Stopped};
+    std::atomic<int> m_currentItem {0}; // written only by OnSelectItem
+    // The running CD import, if any (cdimport/CdImportJob.h). Closing the window asks it to stop
+    // and waits for it.
+    std::unique_ptr<CdImportJob> m_importJob;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateCommands();
+    void CreateMenu();
+    bool CreateToolBar();
+    void ApplyStateToCommands(PlayerState state);
+    void StopImportJob();
+
+    CTolvaneView* m_view = nullptr; // owned by Qt (central widget)
+    std::array<QAction*, shell::kCommands.size()> m_actions {};
+};

@@ -1,0 +1,183 @@
+#include "shell/RecoderStatusBar.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QResizeEvent>
+#include <algorithm>
+
+namespace {
+
+// The progress control covers the bar from this x on (the message pane's first 200 pixels stay
+// readable) to the right edge of pane 1.
+constexpr int kProgressLeft = 200;
+constexpr int kFirstRange = 400;
+constexpr int kFirstPosition = 10;
+
+QString IndicatorText(shell::CommandId id)
+{
+    switch (id) {
+    case shell::ID_INDICATOR_CAPS:
+        return QStringLiteral("CAP");
+    case shell::ID_INDICATOR_NUM:
+        return QStringLiteral("NUM");
+    case shell::ID_INDICATOR_SCRL:
+        return QStringLiteral("SCRL");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+CRecoderStatusBar::CRecoderStatusBar(QWidget* parent)
+    : QStatusBar(parent)
+{
+    setObjectName(QStringLiteral("statusBar"));
+}
+
+// The progress control and the panes are children: Qt deletes them before the bar itself.
+CRecoderStatusBar::~CRecoderStatusBar() = default;
+
+bool CRecoderStatusBar::Create()
+{
+    if (m_progress)
+        return false;
+    // A child of the bar but not one of its panes: placed by hand over panes 0 and 1.
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("progress"));
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(0, 0, 0, 0);
+    m_progress->show();
+    SetRange32(0, kFirstRange);
+    SetPos(kFirstPosition);
+    return true;
+}
+
+bool CRecoderStatusBar::SetIndicators(std::span<const shell::CommandId> ids)
+{
+    for (const shell::CommandId id : ids) {
+        if (id != shell::ID_SEPARATOR && IndicatorText(id).isEmpty())
+            return false;
+    }
+    for (Pane& pane : m_panes) {
+        if (pane.label)
+            removeWidget(pane.label);
+        delete pane.label;
+    }
+    m_panes.clear();
+    for (const shell::CommandId id : ids) {
+        if (id == shell::ID_SEPARATOR) {
+            if (!m_idle) {
+                // A normal (not permanent) widget: a prompt shown with showMessage hides it.
+                m_idle = new QLabel(
+                    QString::fromUtf8(shell::kIdleMessage.data(), shell::kIdleMessage.size()), this);
+                m_idle->setObjectName(QStringLiteral("idleText"));
+                addWidget(m_idle, 1);
+            }
+            m_panes.push_back({id, nullptr});
+            continue;
+        }
+        auto* label = new QLabel(IndicatorText(id), this);
+        label->setObjectName(IndicatorText(id));
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setMinimumWidth(label->sizeHint().width() + 8);
+        label->installEventFilter(this);
+        addPermanentWidget(label);
+        m_panes.push_back({id, label});
+        SetIndicatorOn(id, false);
+    }
+    PlaceProgress();
+    return true;
+}
+
+QRect CRecoderStatusBar::GetItemRect(int pane) const
+{
+    if (pane < 0 || static_cast<std::size_t>(pane) >= m_panes.size())
+        return {};
+    if (const QLabel* label = m_panes[static_cast<std::size_t>(pane)].label)
+        return label->geometry();
+    // The message pane runs from the left edge to the first indicator.
+    int right = width();
+    for (const Pane& other : m_panes) {
+        if (other.label)
+            right = std::min(right, other.label->geometry().left());
+    }
+    return QRect(QPoint(0, 0), QPoint(right - 1, height() - 1));
+}
+
+void CRecoderStatusBar::SetIndicatorOn(shell::CommandId id, bool on)
+{
+    for (Pane& pane : m_panes) {
+        if (pane.id == id && pane.label) {
+            // An unlit indicator keeps its place but shows no text, as the system's panes do.
+            pane.label->setProperty("lit", on);
+            pane.label->setText(on ? IndicatorText(id) : QString());
+        }
+    }
+}
+
+bool CRecoderStatusBar::IsIndicatorOn(shell::CommandId id) const
+{
+    for (const Pane& pane : m_panes) {
+        if (pane.id == id && pane.label)
+            return pane.label->property("lit").toBool();
+    }
+    return false;
+}
+
+void CRecoderStatusBar::SetRange32(int low, int high)
+{
+    if (!m_progress)
+        return;
+    m_progress->setRange(low, std::max(low, high));
+    SetPos(m_position);
+}
+
+int CRecoderStatusBar::SetPos(int position)
+{
+    const int previous = m_position;
+    if (!m_progress)
+        return previous;
+    // QProgressBar ignores a value outside its range; the system's control takes the nearer end.
+    m_position = std::clamp(position, m_progress->minimum(), m_progress->maximum());
+    m_progress->setValue(m_position);
+    return previous;
+}
+
+int CRecoderStatusBar::GetPos() const
+{
+    return m_position;
+}
+
+void CRecoderStatusBar::resizeEvent(QResizeEvent* event)
+{
+    // The bar's layout has placed the panes before this handler runs.
+    QStatusBar::resizeEvent(event);
+    PlaceProgress();
+}
+
+bool CRecoderStatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Pane 1 moves whenever the bar lays out its panes again, not only when the bar is resized.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        PlaceProgress();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void CRecoderStatusBar::PlaceProgress()
+{
+    if (!m_progress)
+        return;
+    const QRect pane = GetItemRect(1);
+    if (pane.isNull()) {
+        m_progress->setGeometry(0, 0, 0, 0);
+        return;
+    }
+    // A pane that ends left of x 200 gives a negative width, which Qt cannot take: zero width.
+    const int width = std::max(0, pane.right() + 1 - kProgressLeft);
+    m_progress->setGeometry(kProgressLeft, pane.top(), width, pane.height());
+    m_progress->update();
+}

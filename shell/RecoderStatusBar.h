@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QStatusBar>
+#include <span>
+#include <vector>
+
+#include "shell/CommandIds.h"
+
+class QLabel;
+class QProgressBar;
+
+// The status bar: the message pane (the idle text "レディ", or the prompt of the command pointed
+// at), the CAP, NUM and SCRL indicators, and a progress bar laid over the bar from x 200 to the
+// right edge of pane 1, where a CD import shows how much of a track is written.
+//
+// Threads: GUI thread only; others reach it through the frame (UM_SET_PROGRESS or a call that the
+// GUI thread carries out).
+class CRecoderStatusBar : public QStatusBar {
+    Q_OBJECT
+
+public:
+    explicit CRecoderStatusBar(QWidget* parent);
+    ~CRecoderStatusBar() override;
+
+    // The creation handler: makes the progress control, range 0 to 400, position 10.
+    bool Create();
+    // The panes in order: ID_SEPARATOR is the message pane, the indicator ids give "CAP", "NUM"
+    // and "SCRL". False for an unknown id.
+    bool SetIndicators(std::span<const shell::CommandId> ids);
+
+    // Rectangle of pane `pane` in the bar's coordinates (empty for a missing pane).
+    QRect GetItemRect(int pane) const;
+    // Lights or dims an indicator pane.
+    void SetIndicatorOn(shell::CommandId id, bool on);
+    bool IsIndicatorOn(shell::CommandId id) const;
+
+    // The progress control, with the clamping of the system's control: a position outside the
+    // range shows as its nearer end. SetPos returns the previous position.
+    void SetRange32(int low, int high);
+    int SetPos(int position);
+    int GetPos() const;
+    QProgressBar* GetProgressCtrl() const { return m_progress; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Pane {
+        shell::CommandId id;
+        QLabel* label; // owned by Qt
+    };
+
+    void PlaceProgress();
+
+    QProgressBar* m_progress = nullptr; // owned by Qt
+    QLabel* m_idle = nullptr; // owned by Qt
+    std::vector<Pane> m_panes;
+    int m_position = 0;
+};
