@@ -1,0 +1,133 @@
+#include "platform/text/TitleText.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// An iconv descriptor that closes itself.
+class IconvHandle {
+public:
+    IconvHandle(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+    }
+    ~IconvHandle()
+    {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+// Length of the UTF-8 sequence that starts at bytes[i], or 0 when none starts there.
+std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+    const std::uint8_t lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80; // bounds of the second byte, narrowed to refuse overlong forms,
+    std::uint8_t high = 0xBF; // surrogates and code points above U+10FFFF
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - i < length)
+        return 0;
+    if (byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (std::size_t k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+} // namespace
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::optional<std::string> Cp932ToUtf8(std::string_view bytes)
+{
+    const IconvHandle cd("UTF-8", "CP932");
+    if (!cd.valid()) {
+        std::fprintf(stderr, "text: iconv_open(\"UTF-8\", \"CP932\") failed: %s\n", std::strerror(errno));
+        return std::nullopt;
+    }
+    std::string in(bytes);
+    // A double-byte character becomes at most 3 UTF-8 bytes, a single byte at most 3 (half-width
+    // katakana), so three times the input always suffices.
+    std::string out(in.size() * 3 + 4, '\0');
+    char* inPtr = in.data();
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt; // EILSEQ or EINVAL: not code page 932
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string Latin1ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto value = static_cast<std::uint8_t>(c);
+        if (value < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (value >> 6)));
+            out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string TitleToUtf8(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    if (auto decoded = Cp932ToUtf8(bytes))
+        return *std::move(decoded);
+    return Latin1ToUtf8(bytes);
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Disc and track titles are kept as the bytes they arrived in (CD-Text packs, CDDB records) and are
+// turned into the system's text, UTF-8, only where they are shown or used as names. The bytes are
+// read as UTF-8 when they are valid UTF-8, otherwise as code page 932 (what Japanese discs and
+// servers send), otherwise as Latin-1, which accepts any byte.
+//
+// Threads: every function may be called from any thread; none keeps state between calls.
+namespace platform {
+
+// True when bytes is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut short.
+bool IsValidUtf8(std::string_view bytes);
+
+// Code page 932 to UTF-8 through iconv; nothing when the bytes are not valid code page 932.
+std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
+
+// Latin-1 to UTF-8: every byte is the code point of the same value.
+std::string Latin1ToUtf8(std::string_view bytes);
+
+// The title as UTF-8 by the rule above.
+std::string TitleToUtf8(std::string_view bytes);
+
+} // namespace platform
