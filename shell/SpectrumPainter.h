@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Draws the spectrum display's pictures: the two 320 x 80 band images and their label bars are
+// composed into one 320 x 184 indexed picture (the composite), which is then stretched over the
+// part of the view that lies between the playlist and the volume slider.
+//
+// The composite uses the 64 display colours as its colour table. Text cannot be painted into an
+// indexed picture directly, so each label bar is painted into a small RGB picture first and then
+// mapped back to the colour table; the label font is drawn without antialiasing, so every pixel is
+// exactly the bar colour or the text colour.
+//
+// GUI thread only (it paints text).
+class SpectrumPainter {
+public:
+    static constexpr int kWidth = 320;
+    static constexpr int kHeight = 184;
+    static constexpr int kImageHeight = 80;
+    static constexpr int kImageBytes = kWidth * kImageHeight;
+    static constexpr int kBarHeight = 12;
+    static constexpr int kUpperBarTop = 80; // label bar under image 0
+    static constexpr int kLowerImageTop = 92; // image 1
+    static constexpr int kLowerBarTop = 172; // label bar under image 1
+
+    // Widths the stretch leaves free at the sides of the view: the playlist's on the left, the
+    // volume slider's on the right.
+    static constexpr int kListWidth = 201;
+    static constexpr int kSliderWidth = 25;
+    // The window border the old system measured; the display keeps twice that from the edges.
+    static constexpr int kBorder = 1;
+
+    explicit SpectrumPainter(std::span<const QRgb, 64> colours);
+
+    // A zero-filled composite (all colour 0, black) with the 64 colours as its colour table.
+    QImage MakeComposite() const;
+
+    // Copies the two bottom-up band images (row 0 is the bottom line) into the composite: image 0
+    // at y 0 to 79, image 1 at y 92 to 171. Each span holds 320 x 80 colour indexes.
+    static void ComposeImages(
+        QImage& composite, std::span<const std::uint8_t> image0, std::span<const std::uint8_t> image1);
+
+    // The rectangle of a client area of the given size that the composite is stretched over:
+    // from (201 + 2 border, 2 border) to (width - 25, height - 2 border). Width or height may
+    // come out zero or negative for a small client area.
+    static QRect StretchRect(QSize client);
+
+    // Stretches the composite over target inside screen (an RGB32 picture). Growing repeats
+    // pixels; shrinking ORs together the colours of the pixels that fall on one target pixel, so
+    // thin bright bars stay visible on the black background. Nothing is smoothed. A target with no
+    // positive width or height draws nothing; parts outside screen are clipped.
+    void StretchInto(const QImage& composite, QImage& screen, QRect target);
+
+    // Fills both label bars of bitmap and writes their texts: "Low  " followed by timeText,
+    // "LEFT" and "High" on the upper bar; "Low", "RIGHT" and "High" on the lower one.
+    void DrawLabelBars(QImage& bitmap, const QString& timeText);
+
+    const QFont& LabelFont() const { return m_font; }
+
+    // Source pixels [first, last) that one target pixel covers.
+    struct Range {
+        int first;
+        int last;
+    };
+
+private:
+    void DrawBar(QImage& bitmap, int top, const QString& left, const QString& centre);
+    std::uint8_t NearestIndex(QRgb colour) const;
+
+    QList<QRgb> m_colours;
+    QFont m_font;
+    QImage m_scratch; // one label bar in RGB, reused for every bar
+    std::uint8_t m_barIndex = 0;
+    std::uint8_t m_textIndex = 0;
+    std::vector<Range> m_columns; // per target column of the last stretch
+};

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QImage>
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "platform/ui/MessageOwner.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/SpectrumPainter.h"
+#include "shell/VolumeCtrl.h"
+
+class CMainFrame;
+class SpectrumAnalyser;
+
+// The single view of the main window. It fills the client area with the playlist on the left
+// (201 px), the spectrum display in the middle and the volume slider on the right (25 px), owns the
+// spectrum analysis with its two band images, and composes them with their label bars into the
+// 320 x 184 composite that is stretched between the list and the slider.
+//
+// Construction is the window creation: the analysis tables, the colours, the composite and the
+// window-sized picture are made here. The children (list, slider) and the 50 ms timer are made by
+// the first OnInitialUpdate; later runs keep them and only set Stopped and redraw the label bars.
+//
+// Threads: GUI thread, except where an operation says otherwise. The playlist operations and
+// SendMessage may be called from any thread: from another thread they are carried out on the GUI
+// thread while the caller waits, so the caller must not hold anything the GUI thread waits for.
+class CTolvaneView : public QWidget {
+    Q_OBJECT
+
+public:
+    // The composite is stretched without smoothing over the rectangle SpectrumPainter::StretchRect
+    // gives for the client area.
+    static constexpr int kListWidth = SpectrumPainter::kListWidth; // 201
+    static constexpr int kSliderWidth = SpectrumPainter::kSliderWidth; // 25
+    static constexpr int kListId = 59652;
+    static constexpr int kSliderId = 59653;
+    static constexpr int kTimerPeriodMs = 50;
+    static constexpr int kVolumeMax = 0xFFFF;
+
+    CTolvaneView(CMainFrame& frame, QWidget* parent = nullptr);
+    // Stops the timer and posts the end of the event loop with exit code 0.
+    ~CTolvaneView() override;
+
+    // Sets the player state to Stopped (which clears the display), draws the label bars and, the
+    // first time only, makes the list with its columns, the slider (its position from device 0's
+    // volume, the top when that cannot be read) and starts the timer.
+    void OnInitialUpdate();
+
+    // --- The playlist (any thread).
+    // Appends a row with the three texts (shown text, WAV file name, path to open) and sets the
+    // frame's m_itemCount to the row count before the call plus one. 0 on success, 1 when a text
+    // could not be set.
+    int AddItem(const std::string& text, const std::string& fileName, const std::string& path);
+    // Column 2 of the row; empty for a row that does not exist.
+    std::string GetItemPath(int row);
+    CSoundListCtrl& GetListCtrl() { return m_list; }
+
+    // --- The spectrum display (GUI thread).
+    // Analyses the frame's feed into the two band images.
+    void AnalyseFeed();
+    // Copies both band images into the composite, stretches it into the window's picture (shown
+    // with the next paint), then draws the label bars into the composite, so a new time text shows
+    // with the next redraw.
+    void RedrawSpectrum();
+    // Handler of UM_CLEAR_SPECTRUM: both images black, then RedrawSpectrum. Returns 0.
+    platform::LResult ClearSpectrum();
+    // Fills both label bars of bitmap (always the composite) and draws their texts; the upper one
+    // carries "TIME position(length)" while the player is Playing.
+    void DrawLabelBars(QImage& bitmap);
+
+    // Messages to the view: UM_CLEAR_SPECTRUM; anything else returns 0. Any thread.
+    platform::LResult SendMessage(
+        platform::MessageId message, platform::WParam wparam, platform::LParam lparam);
+
+    // The print command (Ctrl+P): the print dialog, then one page with nothing drawn on it.
+    void OnFilePrint();
+
+    // Volume slider notification: only a drag (kThumbTrack) sets device 0's volume, both channels
+    // to 0xFFFF - position.
+    static constexpr int kThumbTrack = 5;
+    void OnVScroll(int code, int position);
+
+    // --- For tests and benchmarks.
+    CVolumeCtrl& GetVolumeCtrl() { return m_volume; }
+    SpectrumAnalyser& GetAnalyser() { return *m_analyser; }
+    const QImage& Composite() const { return m_composite; }
+    // The client-sized picture the window shows; the display part is the stretched composite.
+    const QImage& WindowImage() const { return m_windowImage; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateChildren();
+    void EnsureWindowImage();
+    void StretchComposite();
+
+    CMainFrame& m_frame;
+    CSoundListCtrl m_list;
+    CVolumeCtrl m_volume;
+    std::unique_ptr<SpectrumAnalyser> m_analyser;
+    QList<QRgb> m_palette; // the 64 display colours
+    SpectrumPainter m_painter;
+    QImage m_composite; // 320 x 184, indexed with m_palette
+    QImage m_windowImage; // client-sized RGB picture shown by the paint handler
+    bool m_windowImageShown = true; // false while a redraw waits for the paint that shows it
+    bool m_childrenMade = false;
+    QBasicTimer m_timer;
+};
