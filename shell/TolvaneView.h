@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ui/MessageOwner.h"
+#include "platform/waveout/WaveOut.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/SpectrumPainter.h"
 #include "shell/VolumeCtrl.h"
@@ -104,6 +105,8 @@ private:
     CMainFrame& m_frame;
     CSoundListCtrl m_list;
     CVolumeCtrl m_volume;
+    // The device of the volume calls: null, which the wave output takes as device 0.
+    platform::HWAVEOUT m_volumeDevice = nullptr;
     std::unique_ptr<SpectrumAnalyser> m_analyser;
     QList<QRgb> m_palette; // the 64 display colours
     SpectrumPainter m_painter;

@@ -1,0 +1,203 @@
+#include "shell/SoundListCtrl.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStandardItem>
+
+#include "platform/text/TitleText.h"
+#include "platform/ui/Messages.h"
+#include "shell/GuiCall.h"
+#include "shell/MainFrame.h"
+#include "shell/PlayerState.h"
+#include "shell/SoundItemDelegate.h"
+
+namespace {
+
+constexpr int kTextColumnWidth = 200;
+
+struct ColumnDef {
+    const char* header;
+    int width;
+};
+// Only the first column is seen; the other two are hidden by their width of 0.
+constexpr ColumnDef kColumns[CSoundListCtrl::kColumnCount] = {
+    {"曲名", kTextColumnWidth},
+    {"ファイル名", 0},
+    {"トラック名", 0},
+};
+
+QByteArray ToBytes(const std::string& text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, QWidget* parent)
+    : QTreeView(parent)
+    , m_frame(frame)
+    , m_model(0, kColumnCount)
+{
+    setObjectName(QStringLiteral("playlist"));
+    setModel(&m_model);
+    setItemDelegate(new SoundItemDelegate(this));
+    // A report list: no tree decoration, fixed row height, one selected row, whole rows selected,
+    // no editing and no sorting.
+    setRootIsDecorated(false);
+    setIndentation(0);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    setAllColumnsShowFocus(true);
+    setFrameShape(QFrame::Box);
+    setLineWidth(1);
+    header()->setMinimumSectionSize(0);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+void CSoundListCtrl::InsertColumns()
+{
+    for (int column = 0; column < kColumnCount; ++column) {
+        m_model.setHeaderData(column, Qt::Horizontal, QString::fromUtf8(kColumns[column].header));
+        header()->setSectionResizeMode(column, QHeaderView::Interactive);
+        setColumnWidth(column, kColumns[column].width);
+    }
+}
+
+int CSoundListCtrl::GetItemCount()
+{
+    return shell::CallOnGui(m_frame, *this, [this] { return m_model.rowCount(); });
+}
+
+int CSoundListCtrl::InsertItem(int index, const std::string& text)
+{
+    return shell::CallOnGui(m_frame, *this, [&]() -> int {
+        const int row = (index < 0 || index > m_model.rowCount()) ? m_model.rowCount() : index;
+        QList<QStandardItem*> items;
+        for (int column = 0; column < kColumnCount; ++column) {
+            auto* item = new QStandardItem; // owned by the model once inserted
+            item->setEditable(false);
+            item->setData(QByteArray(), SoundItemDelegate::kBytesRole);
+            items.append(item);
+        }
+        items[kTextColumn]->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
+        items[kTextColumn]->setText(QString::fromStdString(platform::TitleToUtf8(text)));
+        m_model.insertRow(row, items);
+        return row;
+    });
+}
+
+bool CSoundListCtrl::SetItemText(int row, int column, const std::string& text)
+{
+    return shell::CallOnGui(m_frame, *this, [&]() -> bool {
+        QStandardItem* item = m_model.item(row, column);
+        if (item == nullptr) {
+            return false;
+        }
+        item->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
+        item->setText(QString::fromStdString(platform::TitleToUtf8(text)));
+        return true;
+    });
+}
+
+std::string CSoundListCtrl::GetItemText(int row, int column)
+{
+    return shell::CallOnGui(m_frame, *this, [&]() -> std::string {
+        const QStandardItem* item = m_model.item(row, column);
+        if (item == nullptr) {
+            return {};
+        }
+        const QByteArray bytes = item->data(SoundItemDelegate::kBytesRole).toByteArray();
+        return bytes.toStdString();
+    });
+}
+
+bool CSoundListCtrl::SetItemSelected(int row)
+{
+    return shell::CallOnGui(m_frame, *this, [&]() -> bool {
+        const QModelIndex index = m_model.index(row, 0);
+        if (!index.isValid()) {
+            return false;
+        }
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        return true;
+    });
+}
+
+int CSoundListCtrl::GetFirstSelected()
+{
+    return shell::CallOnGui(m_frame, *this, [this]() -> int {
+        int first = -1;
+        for (const QModelIndex& index : selectionModel()->selectedRows()) {
+            if (first < 0 || index.row() < first) {
+                first = index.row();
+            }
+        }
+        return first;
+    });
+}
+
+void CSoundListCtrl::DeleteAllItems()
+{
+    shell::CallOnGui(m_frame, *this, [this] { m_model.removeRows(0, m_model.rowCount()); });
+}
+
+int CSoundListCtrl::HitTest(const QPoint& point) const
+{
+    // Whole rows are hit, whatever the column under the point.
+    const QModelIndex index = indexAt(QPoint(0, point.y()));
+    return index.isValid() && point.y() >= 0 ? index.row() : -1;
+}
+
+bool CSoundListCtrl::OnLButtonDown(const QPoint& point)
+{
+    const PlayerState state = m_frame.GetPlayerState();
+    if (state == PlayerState::Importing || state == PlayerState::Paused) {
+        return false;
+    }
+    const int hit = HitTest(point);
+    if (hit < 0) {
+        return false;
+    }
+    SetItemSelected(hit);
+    const int selected = GetFirstSelected();
+    if (hit == m_frame.m_currentItem.load()) {
+        return false;
+    }
+    m_frame.SendMessage(platform::UM_PICK_ITEM, 0, selected);
+    m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(selected), 0);
+    if (m_frame.GetPlayerState() == PlayerState::Playing) {
+        m_frame.SendMessage(platform::UM_START_PLAYBACK, 0, selected);
+    }
+    return true;
+}
+
+void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mousePressEvent(event);
+        return;
+    }
+    if (OnLButtonDown(event->position().toPoint())) {
+        QTreeView::mousePressEvent(event);
+    } else {
+        event->accept();
+    }
+}
+
+void CSoundListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (OnLButtonDown(event->position().toPoint())) {
+        QTreeView::mouseDoubleClickEvent(event);
+    } else {
+        event->accept();
+    }
+}

@@ -1,0 +1,245 @@
+#include "shell/TolvaneView.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimerEvent>
+#include <algorithm>
+#include <array>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+#include "platform/waveout/WaveOut.h"
+#include "shell/GuiCall.h"
+#include "shell/MainFrame.h"
+#include "shell/PlayerState.h"
+#include "spectrum/SpectrumAnalyser.h"
+#include "spectrum/SpectrumColours.h"
+
+namespace {
+
+QList<QRgb> MakePalette()
+{
+    QList<QRgb> palette;
+    palette.reserve(static_cast<qsizetype>(SpectrumColours.size()));
+    for (const SpectrumColour& colour : SpectrumColours) {
+        palette.append(qRgb(colour.red, colour.green, colour.blue));
+    }
+    return palette;
+}
+
+std::span<const QRgb, 64> Colours(const QList<QRgb>& palette)
+{
+    return std::span<const QRgb, 64>(palette.constData(), 64);
+}
+
+} // namespace
+
+CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
+    : QWidget(parent)
+    , m_frame(frame)
+    , m_list(frame)
+    , m_analyser(std::make_unique<SpectrumAnalyser>())
+    , m_palette(MakePalette())
+    , m_painter(Colours(m_palette))
+    , m_composite(m_painter.MakeComposite())
+{
+    setObjectName(QStringLiteral("view"));
+    // The paint handler covers the whole client area from its own picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(
+        &m_volume, &QSlider::sliderMoved, this, [this](int position) { OnVScroll(kThumbTrack, position); });
+}
+
+CTolvaneView::~CTolvaneView()
+{
+    m_timer.stop();
+    // Closing the view ends the program's event loop with exit code 0, once the events already
+    // queued have been handled.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void CTolvaneView::OnInitialUpdate()
+{
+    m_frame.SetPlayerState(PlayerState::Stopped);
+    DrawLabelBars(m_composite);
+    if (m_childrenMade) {
+        // A document opened by name runs this again: the list, the slider and the timer stay.
+        return;
+    }
+    m_childrenMade = true;
+    CreateChildren();
+}
+
+void CTolvaneView::CreateChildren()
+{
+    m_list.setParent(this);
+    m_list.setGeometry(0, 0, kListWidth, height());
+    m_list.show();
+
+    m_volume.setParent(this);
+    m_volume.setGeometry(width() - kSliderWidth, 0, kSliderWidth, height());
+    m_volume.setMaximum(kVolumeMax);
+    m_volume.setMinimum(0);
+    // The slider's page is a fifth of its range, as the old trackbar's was.
+    m_volume.setPageStep(kVolumeMax / 5);
+    // The left channel's level gives the thumb; full volume (the top) when it cannot be read.
+    std::uint32_t volume = 0;
+    std::uint32_t left = kVolumeMax;
+    if (platform::waveOutGetVolume(m_volumeDevice, &volume) == platform::MMSYSERR_NOERROR) {
+        left = volume & 0xFFFFu;
+    }
+    m_volume.setValue(kVolumeMax - static_cast<int>(left));
+    m_volume.show();
+
+    m_list.InsertColumns();
+    m_timer.start(kTimerPeriodMs, this);
+}
+
+int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, const std::string& path)
+{
+    const int before = m_list.GetItemCount();
+    int result = 0;
+    const int row = m_list.InsertItem(before + 1, text);
+    if (row < 0) {
+        result = 1;
+    } else if (!m_list.SetItemText(row, CSoundListCtrl::kFileNameColumn, fileName)) {
+        result = 1;
+    } else if (!m_list.SetItemText(row, CSoundListCtrl::kPathColumn, path)) {
+        result = 1;
+    }
+    m_frame.m_itemCount.store(before + 1);
+    return result;
+}
+
+std::string CTolvaneView::GetItemPath(int row)
+{
+    return m_list.GetItemText(row, CSoundListCtrl::kPathColumn);
+}
+
+void CTolvaneView::AnalyseFeed()
+{
+    if (m_frame.m_feed) {
+        m_analyser->AnalyseFeed(*m_frame.m_feed);
+    }
+}
+
+void CTolvaneView::RedrawSpectrum()
+{
+    StretchComposite();
+    m_windowImageShown = false;
+    update(SpectrumPainter::StretchRect(size()));
+}
+
+void CTolvaneView::StretchComposite()
+{
+    EnsureWindowImage();
+    const SpectrumImages& images = m_analyser->Images();
+    SpectrumPainter::ComposeImages(m_composite, images.Pixels(0), images.Pixels(1));
+    m_painter.StretchInto(m_composite, m_windowImage, SpectrumPainter::StretchRect(size()));
+    // After the stretch: a new text shows with the next redraw.
+    DrawLabelBars(m_composite);
+}
+
+platform::LResult CTolvaneView::ClearSpectrum()
+{
+    m_analyser->ClearSpectrum();
+    RedrawSpectrum();
+    return 0;
+}
+
+void CTolvaneView::DrawLabelBars(QImage& bitmap)
+{
+    QString time;
+    if (m_frame.GetPlayerState() == PlayerState::Playing) {
+        time = QStringLiteral("TIME %1(%2)")
+                   .arg(QString::fromStdString(m_frame.GetPositionText()),
+                       QString::fromStdString(m_frame.GetLengthText()));
+    }
+    m_painter.DrawLabelBars(bitmap, time);
+}
+
+platform::LResult CTolvaneView::SendMessage(
+    platform::MessageId message, platform::WParam /*wparam*/, platform::LParam /*lparam*/)
+{
+    return shell::CallOnGui(m_frame, *this, [this, message]() -> platform::LResult {
+        if (message == platform::UM_CLEAR_SPECTRUM) {
+            return ClearSpectrum();
+        }
+        return 0;
+    });
+}
+
+void CTolvaneView::OnFilePrint()
+{
+    // The view draws nothing, so the printed page is blank.
+    m_frame.GetDialogs().PrintBlankPage(m_frame.windowTitle().toStdString());
+}
+
+void CTolvaneView::OnVScroll(int code, int position)
+{
+    if (code != kThumbTrack) {
+        return;
+    }
+    const auto level = static_cast<std::uint32_t>(kVolumeMax - std::clamp(position, 0, kVolumeMax));
+    // Both channels get the level: left in the low word, right in the high word.
+    platform::waveOutSetVolume(m_volumeDevice, level + level * 0x10000u);
+}
+
+void CTolvaneView::EnsureWindowImage()
+{
+    if (m_windowImage.size() == size()) {
+        return;
+    }
+    m_windowImage = QImage(size(), QImage::Format_RGB32);
+    m_windowImage.fill(palette().color(QPalette::Base));
+}
+
+void CTolvaneView::paintEvent(QPaintEvent* event)
+{
+    if (m_windowImageShown) {
+        // Not a redraw of ours waiting to be shown: the window was uncovered or resized, so the
+        // display is drawn again, as the paint handler always did.
+        StretchComposite();
+    }
+    m_windowImageShown = true;
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_windowImage, event->rect());
+}
+
+void CTolvaneView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_list.parentWidget() == this) {
+        m_list.setGeometry(0, 0, kListWidth, height());
+    }
+    if (m_volume.parentWidget() == this) {
+        m_volume.setGeometry(width() - kSliderWidth, 0, kSliderWidth, height());
+    }
+    // The picture is made again for the new size by the paint that follows.
+    m_windowImageShown = true;
+}
+
+void CTolvaneView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timer.timerId()) {
+        SpectrumAnalyser::DecayPeaks(static_cast<int>(m_frame.GetPlayerState()));
+        return;
+    }
+    QWidget::timerEvent(event);
+}
+
+void CTolvaneView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        // The background around the display follows the new colours; the display itself keeps its
+        // own 64.
+        m_windowImage = QImage();
+        m_windowImageShown = true;
+        update();
+    }
+}
