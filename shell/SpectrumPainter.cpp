@@ -157,6 +157,10 @@ void SpectrumPainter::DrawBar(QImage& bitmap, int top, const QString& left, cons
         QPainter painter(&m_scratch);
         painter.setFont(m_font);
         painter.setPen(QColor::fromRgb(kTextColour));
+        // Each text is drawn on its own box of the bar colour, so a long time text is covered by
+        // "LEFT" where the two meet.
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(QColor::fromRgb(kBarColour));
         // The texts sit one pixel in from either end of the bar.
         const QRect textRect(1, 0, kWidth - 2, kBarHeight);
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, left);

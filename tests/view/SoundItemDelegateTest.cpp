@@ -1,0 +1,112 @@
+#include "shell/SoundItemDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
+#include <string>
+
+#include "shell/SoundListCtrl.h"
+
+namespace {
+
+TEST(SoundItemDelegateTest, CutKeepsWholeCharactersWithinTheLimit)
+{
+    const std::string hiragana = "\xE3\x81\x82"; // one 3-byte UTF-8 character
+    const std::string sjisKana = "\x82\xA0"; // the same character in code page 932
+    struct Case {
+        std::string text;
+        std::size_t expected;
+    };
+    const Case cases[] = {
+        {std::string(300, 'a'), 255},
+        {std::string(255, 'a'), 255},
+        {std::string(10, 'a'), 10},
+        {std::string(254, 'a') + hiragana, 254}, // would end inside the character
+        {std::string(252, 'a') + hiragana + "b", 255},
+        {std::string(254, 'a') + sjisKana + "x\xFF", 254}, // not UTF-8: code page 932 pairs
+        {std::string(253, 'a') + sjisKana + "xyz", 255},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SoundItemDelegate::CutText(c.text, 255).size(), c.expected) << c.text.size();
+    }
+}
+
+class DelegatePaintTest : public testing::Test {
+protected:
+    static constexpr QRgb kSentinel = 0xFF123456;
+
+    QImage Paint(const std::string& text, int column, bool selected, int width = 200)
+    {
+        QStandardItemModel model(1, 3);
+        model.setData(model.index(0, column), QByteArray::fromStdString(text), SoundItemDelegate::kBytesRole);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, 20);
+        option.palette = m_palette;
+        option.font = QFont(QStringLiteral("DejaVu Sans"), 9);
+        // Whole pixels only, so that the text's own colour can be counted.
+        option.font.setStyleStrategy(QFont::NoAntialias);
+        option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+        QImage image(width, 20, QImage::Format_RGB32);
+        image.fill(kSentinel);
+        QPainter painter(&image);
+        m_delegate.paint(&painter, option, model.index(0, column));
+        return image;
+    }
+
+    static int Count(const QImage& image, QRgb colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) == colour ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    QPalette m_palette = [] {
+        QPalette p;
+        p.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 160));
+        p.setColor(QPalette::Active, QPalette::Base, QColor(250, 250, 250));
+        return p;
+    }();
+    SoundItemDelegate m_delegate;
+};
+
+TEST_F(DelegatePaintTest, GreenTextOnHighlightOrWindowColour)
+{
+    for (const bool selected : {false, true}) {
+        const QImage image = Paint("Track One", CSoundListCtrl::kTextColumn, selected);
+        const QRgb fill = selected ? qRgb(0, 0, 160) : qRgb(250, 250, 250);
+        EXPECT_EQ(image.pixel(0, 0), fill);
+        EXPECT_EQ(image.pixel(199, 19), fill);
+        EXPECT_EQ(Count(image, kSentinel), 0);
+        EXPECT_GT(Count(image, qRgb(0, 255, 0)), 10) << selected;
+        // The text starts at the left edge and sits on the middle line.
+        const QImage left = image.copy(0, 0, 100, 20);
+        const QImage right = image.copy(100, 0, 100, 20);
+        EXPECT_GT(Count(left, fill), 0);
+        EXPECT_EQ(Count(right, fill), 100 * 20);
+    }
+}
+
+TEST_F(DelegatePaintTest, PathColumnIsNeverDrawn)
+{
+    const QImage image = Paint("/music/a.wav", CSoundListCtrl::kPathColumn, true);
+    EXPECT_EQ(Count(image, kSentinel), 200 * 20);
+}
+
+TEST_F(DelegatePaintTest, TextIsDrawnCutToItsFirst255Bytes)
+{
+    const int wide = 4000;
+    const QImage cut = Paint(std::string(255, 'W'), CSoundListCtrl::kTextColumn, false, wide);
+    const QImage longer = Paint(std::string(300, 'W'), CSoundListCtrl::kTextColumn, false, wide);
+    const QImage shorter = Paint(std::string(254, 'W'), CSoundListCtrl::kTextColumn, false, wide);
+    EXPECT_EQ(longer, cut);
+    EXPECT_NE(shorter, cut);
+}
+
+} // namespace
