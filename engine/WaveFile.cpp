@@ -1,0 +1,262 @@
+#include "engine/WaveFile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr platform::FOURCC kWave = platform::MakeFourCC("WAVE");
+constexpr platform::FOURCC kFmt = platform::MakeFourCC("fmt ");
+constexpr platform::FOURCC kData = platform::MakeFourCC("data");
+
+// WriteWave reads a tenth of a second per block; a record with absurd numbers is held to this.
+constexpr std::uint64_t kMaxCopyBlock = 16u << 20;
+
+// Milliseconds of `frames` at `rate`, rounded, held to what a u32 can say.
+std::uint32_t FramesToMs(std::uint64_t frames, std::uint32_t rate)
+{
+    if (rate == 0)
+        return 0;
+    const double ms = static_cast<double>(frames) * 1000.0 / rate + 0.5;
+    if (ms >= static_cast<double>(std::numeric_limits<std::uint32_t>::max()))
+        return std::numeric_limits<std::uint32_t>::max();
+    return static_cast<std::uint32_t>(ms);
+}
+
+// A tenth of a second of `format` in whole frames, at least one frame.
+std::uint32_t TenthOfSecond(const platform::WAVEFORMATEX& format)
+{
+    const std::uint64_t align = format.nBlockAlign;
+    if (align == 0)
+        return 0;
+    std::uint64_t bytes = std::uint64_t {format.nSamplesPerSec} / 10 * align;
+    bytes = std::clamp<std::uint64_t>(
+        bytes, align, std::max<std::uint64_t>(kMaxCopyBlock / align * align, align));
+    return static_cast<std::uint32_t>(bytes);
+}
+
+// A name beside `path` for the file SaveAs writes first.
+std::string TemporaryNameFor(const std::string& path)
+{
+    static std::atomic<unsigned> counter {0};
+    return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
+
+} // namespace
+
+CWaveFile::CWaveFile(platform::MessageOwner* owner)
+    : CWaveOut(owner)
+{
+    ClearFileState();
+}
+
+CWaveFile::~CWaveFile()
+{
+    CloseFile();
+}
+
+std::uint32_t CWaveFile::Read(std::uint8_t* buffer, std::uint32_t length)
+{
+    std::uint32_t position = m_position.load();
+    const std::uint32_t n = ReadAt(buffer, length, &position);
+    m_position.store(position);
+    return n;
+}
+
+bool CWaveFile::IsOpen() const
+{
+    return m_hmmio != nullptr;
+}
+
+bool CWaveFile::Open(const std::string& path)
+{
+    CloseFile();
+    auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
+    if (!file)
+        return false;
+    return ParseWave(file);
+}
+
+std::uint32_t CWaveFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+{
+    const std::lock_guard lock(m_lock);
+    const std::uint32_t align = m_sourceFormat.nBlockAlign;
+    if (!m_hmmio || !buffer || !position || align == 0)
+        return 0;
+    // Whole frames only: a partial frame would not advance the position and be read forever.
+    length -= length % align;
+    if (length == 0)
+        return 0;
+    const std::int64_t offset = std::int64_t {align} * *position + m_dataStart;
+    if (m_hmmio->Seek(offset, platform::MMIO_SEEK_SET) != offset)
+        return 0;
+    const std::int64_t got = m_hmmio->Read(std::span(buffer, length));
+    if (got <= 0)
+        return 0;
+    const auto whole = static_cast<std::uint32_t>(got - got % align);
+    // The bytes of a frame cut off by the end of the file are not played.
+    std::memset(buffer + whole, platform::SilenceByte(m_sourceFormat), static_cast<std::size_t>(got - whole));
+    *position += whole / align;
+    return whole;
+}
+
+void CWaveFile::Stop()
+{
+    CloseOutput();
+}
+
+std::uint32_t CWaveFile::GetLengthMs() const
+{
+    const std::uint32_t align = m_sourceFormat.nBlockAlign;
+    if (align == 0)
+        return 0;
+    return FramesToMs(m_dataLength.load() / align, m_sourceFormat.nSamplesPerSec);
+}
+
+std::uint32_t CWaveFile::GetPositionMs() const
+{
+    return FramesToMs(m_position.load(), m_sourceFormat.nSamplesPerSec);
+}
+
+std::uint32_t CWaveFile::GetCopyBlockSize() const
+{
+    const bool deviceOpen = m_format.cbSize == platform::kFormatRecordMark;
+    return TenthOfSecond(deviceOpen ? m_format : m_sourceFormat);
+}
+
+void CWaveFile::CloseFile()
+{
+    Stop();
+    m_hmmio.reset();
+    ClearFileState();
+}
+
+void CWaveFile::ClearFileState()
+{
+    m_hmmio.reset();
+    m_riffChunk = {};
+    m_dataChunk = {};
+    m_dataStart = 0;
+    m_sourceFormat = {};
+    m_position = 0;
+    m_dataLength = 0;
+    m_bytesToEnd = 0;
+}
+
+bool CWaveFile::ParseWave(std::unique_ptr<platform::MmioFile>& file)
+{
+    if (!file)
+        return false;
+    platform::MMCKINFO riff {};
+    riff.fccType = kWave;
+    if (!file->Descend(riff, nullptr, platform::MMIO_FINDRIFF))
+        return false;
+    platform::MMCKINFO fmt {};
+    fmt.ckid = kFmt;
+    if (!file->Descend(fmt, nullptr, platform::MMIO_FINDCHUNK))
+        return false;
+
+    // The record is the chunk's first 18 bytes; a longer chunk (the extensible form and others)
+    // keeps the rest to itself.
+    std::array<std::uint8_t, sizeof(platform::WAVEFORMATEX)> record {};
+    const auto wanted = static_cast<std::int64_t>(std::min<std::uint32_t>(fmt.cksize, record.size()));
+    if (file->Read(std::span(record.data(), static_cast<std::size_t>(wanted))) != wanted)
+        return false;
+    std::memcpy(&m_sourceFormat, record.data(), record.size());
+    m_sourceFormat.cbSize = platform::kFormatRecordMark;
+    if (m_sourceFormat.nBlockAlign == 0 || m_sourceFormat.nSamplesPerSec == 0) {
+        // Every frame position and time divides by these.
+        m_sourceFormat = {};
+        return false;
+    }
+    if (!file->Ascend(fmt))
+        return false;
+
+    platform::MMCKINFO data {};
+    data.ckid = kData;
+    if (!file->Descend(data, nullptr, platform::MMIO_FINDCHUNK))
+        return false;
+    m_dataStart = data.dwDataOffset;
+    m_riffChunk = riff;
+    m_dataChunk = data;
+
+    const std::int64_t size = file->Seek(0, platform::MMIO_SEEK_END);
+    if (size < 0 || file->Seek(m_dataStart, platform::MMIO_SEEK_SET) != m_dataStart)
+        return false;
+    m_bytesToEnd = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(size - m_dataStart, 0, std::numeric_limits<std::uint32_t>::max()));
+    // Everything after the data chunk's start is played, chunks behind it included.
+    m_dataLength = std::max(data.cksize, m_bytesToEnd);
+    m_position = 0;
+    m_hmmio = std::move(file);
+    return true;
+}
+
+bool CWaveFile::WriteWave(platform::MmioFile& file)
+{
+    if (!IsOpen())
+        return false;
+    platform::MMCKINFO riff {};
+    riff.fccType = kWave;
+    if (!file.CreateChunk(riff, platform::MMIO_CREATERIFF))
+        return false;
+    platform::MMCKINFO fmt {};
+    fmt.ckid = kFmt;
+    if (!file.CreateChunk(fmt, 0))
+        return false;
+    const platform::WAVEFORMATEX& format
+        = m_format.cbSize == platform::kFormatRecordMark ? m_format : m_sourceFormat;
+    std::array<std::uint8_t, platform::kFormatRecordCoreSize> record {};
+    std::memcpy(record.data(), &format, record.size());
+    if (file.Write(record) != static_cast<std::int64_t>(record.size()))
+        return false;
+    if (!file.Ascend(fmt))
+        return false;
+    platform::MMCKINFO data {};
+    data.ckid = kData;
+    if (!file.CreateChunk(data, 0))
+        return false;
+
+    const std::uint32_t block = GetCopyBlockSize();
+    if (block == 0)
+        return false;
+    std::vector<std::uint8_t> buffer(block);
+    std::uint32_t position = 0;
+    for (;;) {
+        const std::uint32_t n = ReadAt(buffer.data(), block, &position);
+        if (n == 0)
+            break;
+        if (file.Write(std::span(buffer.data(), n)) != n)
+            return false;
+        if (m_owner) {
+            const std::uint64_t done = std::uint64_t {m_sourceFormat.nBlockAlign} * position;
+            m_owner->PostMessage(platform::UM_SET_PROGRESS, static_cast<platform::WParam>(done), 0);
+        }
+    }
+    return file.Ascend(data) && file.Ascend(riff);
+}
+
+bool CWaveFile::SaveAs(const std::string& path)
+{
+    const std::string temporary = TemporaryNameFor(path);
+    auto file = platform::MmioFile::Open(temporary, platform::MmioFile::Mode::CreateNew);
+    if (!file)
+        return false;
+    const bool written = WriteWave(*file);
+    const bool closed = file->Close();
+    file.reset();
+    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (written && closed)
+            std::fprintf(stderr, "tolvane: renaming %s to %s failed: %s\n", temporary.c_str(), path.c_str(),
+                std::strerror(errno));
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}

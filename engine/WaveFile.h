@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/WaveOut.h"
+#include "platform/mmio/MmioFile.h"
+
+// The engine's source for RIFF WAVE files: opens a file, finds its format and sample data and hands
+// sample bytes to the engine from a position in sample frames. Also writes any source, from its
+// first frame to its end, as a new WAV file (SaveAs).
+//
+// Threads: Open, CloseFile, Stop and SaveAs run on the controlling thread (the user-interface
+// thread or the import job). ReadAt runs on the engine's callback thread while playing and on the
+// import thread inside WriteWave; m_lock makes each seek-and-read one step, and a derived source
+// takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
+// m_sourceFormat without the lock for the time display.
+class CWaveFile : public CWaveOut {
+public:
+    explicit CWaveFile(platform::MessageOwner* owner);
+    ~CWaveFile() override;
+
+    std::uint32_t Read(std::uint8_t* buffer, std::uint32_t length) override;
+
+    // A source is open.
+    virtual bool IsOpen() const;
+    // Opens a WAV file by path (closing what was open); the play position is 0 after it. False,
+    // with nothing open, when the file cannot be read or is not a usable RIFF WAVE file.
+    virtual bool Open(const std::string& path);
+    // Reads whole frames, at most `length` bytes, at frame `*position` and advances it; the bytes
+    // read, 0 at the end, on a failed seek or read, or with nothing open.
+    virtual std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
+    // Stops the output, keeping the play position.
+    virtual void Stop();
+    // Length of the source in milliseconds (rounded).
+    virtual std::uint32_t GetLengthMs() const;
+    // Bytes WriteWave asks for per read: a tenth of a second of the output format while a device is
+    // open, of the source's own format otherwise (whole frames, at least one).
+    virtual std::uint32_t GetCopyBlockSize() const;
+
+    // Play position in milliseconds (rounded).
+    std::uint32_t GetPositionMs() const;
+    // Stops the output, closes the file and forgets it.
+    void CloseFile();
+    // Zeroes every member but the lock.
+    void ClearFileState();
+    // Finds the chunks of an opened file and takes it on success (m_hmmio); on failure the caller
+    // keeps it. Any format is accepted except one with nBlockAlign or nSamplesPerSec 0.
+    bool ParseWave(std::unique_ptr<platform::MmioFile>& file);
+    // Writes the whole source into a file opened for writing; false at the first failure.
+    bool WriteWave(platform::MmioFile& file);
+    // Writes the whole source as a WAV file at `path`, through a temporary file beside it that
+    // replaces `path` only when everything was written. False (path untouched) otherwise.
+    bool SaveAs(const std::string& path);
+
+    std::unique_ptr<platform::MmioFile> m_hmmio;
+    platform::MMCKINFO m_riffChunk {};
+    platform::MMCKINFO m_dataChunk {};
+    std::uint32_t m_dataStart = 0; // file offset of the first sample byte
+    platform::WAVEFORMATEX m_sourceFormat {}; // cbSize 18 once read
+    std::atomic<std::uint32_t> m_position {0}; // play position in frames, ahead of what is heard
+    std::atomic<std::uint32_t> m_dataLength {0}; // bytes of sample data
+    std::uint32_t m_bytesToEnd = 0; // bytes from m_dataStart to the end of the file
+    mutable std::mutex m_lock;
+};

@@ -1,0 +1,197 @@
+#include "engine/WaveOut.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// How long a thread waits before it looks at the busy flag again.
+constexpr auto kBusyPoll = std::chrono::milliseconds(10);
+
+} // namespace
+
+// A copy of a returned block that the owner reads while it handles MM_WOM_DONE.
+struct CWaveOut::NoticeSlot {
+    platform::WAVEHDR header {};
+    std::array<std::uint8_t, kNoticeBytes> data {};
+};
+
+CWaveOut::CWaveOut(platform::MessageOwner* owner)
+    : m_owner(owner)
+    , m_notices(std::make_unique<std::array<NoticeSlot, kNoticeSlots>>())
+{
+    for (NoticeSlot& slot : *m_notices)
+        slot.header.lpData = slot.data.data();
+    ClearOutputState();
+}
+
+CWaveOut::~CWaveOut()
+{
+    CloseOutput();
+}
+
+std::uint32_t CWaveOut::Read(std::uint8_t*, std::uint32_t)
+{
+    return 0;
+}
+
+std::uint32_t CWaveOut::GetBufferGranularity() const
+{
+    return 0;
+}
+
+bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs)
+{
+    if (format.cbSize != platform::kFormatRecordMark)
+        return false;
+    CloseOutput();
+    m_format = format;
+    if (bufferMs >= 1 && bufferMs <= kMaxBufferMs)
+        m_bufferMs = bufferMs;
+
+    // Whole frames: the device plays frames, and a buffer that ended inside one would shift every
+    // later sample by the part left over.
+    std::uint64_t length = std::uint64_t {m_bufferMs} * m_format.nAvgBytesPerSec / 1000;
+    if (m_format.nBlockAlign != 0)
+        length -= length % m_format.nBlockAlign;
+    if (const std::uint32_t granularity = GetBufferGranularity(); granularity != 0)
+        length -= length % granularity;
+
+    // The device checks the format before the buffers are sized, so a record with absurd numbers
+    // never decides an allocation.
+    if (platform::waveOutOpen(&m_hWaveOut, platform::WAVE_MAPPER, &m_format, &CWaveOut::WaveOutCallback,
+            reinterpret_cast<std::uintptr_t>(this), platform::CALLBACK_FUNCTION)
+        != platform::MMSYSERR_NOERROR) {
+        m_hWaveOut = nullptr;
+        return false;
+    }
+    for (std::size_t i = 0; i < m_buffers.size(); ++i) {
+        m_buffers[i].resize(static_cast<std::size_t>(length));
+        platform::WAVEHDR& header = m_headers[i];
+        header = {};
+        header.lpData = m_buffers[i].data();
+        header.dwBufferLength = static_cast<std::uint32_t>(length);
+        header.dwLoops = 1;
+        header.dwFlags = platform::WHDR_BEGINLOOP | platform::WHDR_ENDLOOP;
+        platform::waveOutPrepareHeader(m_hWaveOut, &header, platform::kWaveHeaderSize);
+    }
+
+    if (!FillBuffer(m_headers[0])) {
+        // Nothing to play: the owner moves on rather than waiting for a notice that never comes.
+        Post(platform::UM_SOURCE_END, 0, 0);
+        return false;
+    }
+    const bool second = FillBuffer(m_headers[1]);
+    // Set before the first write: its completion may run before the second is queued.
+    m_holdsData[0] = true;
+    m_holdsData[1] = second;
+    platform::waveOutWrite(m_hWaveOut, &m_headers[0], platform::kWaveHeaderSize);
+    if (second)
+        platform::waveOutWrite(m_hWaveOut, &m_headers[1], platform::kWaveHeaderSize);
+    return true;
+}
+
+void CWaveOut::CloseOutput()
+{
+    if (m_hWaveOut)
+        m_stopping = 1;
+    // Not taking m_busy: the completions that the reset causes must run while this waits.
+    while (m_busy.load() != 0)
+        std::this_thread::sleep_for(kBusyPoll);
+    if (m_hWaveOut) {
+        platform::waveOutReset(m_hWaveOut);
+        platform::waveOutUnprepareHeader(m_hWaveOut, &m_headers[0], platform::kWaveHeaderSize);
+        platform::waveOutUnprepareHeader(m_hWaveOut, &m_headers[1], platform::kWaveHeaderSize);
+        platform::waveOutClose(m_hWaveOut);
+    }
+    ClearOutputState();
+}
+
+bool CWaveOut::TogglePause()
+{
+    if (m_paused == 0) {
+        platform::waveOutPause(m_hWaveOut);
+        m_paused = 1;
+        return true;
+    }
+    platform::waveOutRestart(m_hWaveOut);
+    m_paused = 0;
+    return false;
+}
+
+bool CWaveOut::FillBuffer(platform::WAVEHDR& header)
+{
+    // Silence after the data of a last, short block.
+    std::memset(header.lpData, platform::SilenceByte(m_format), header.dwBufferLength);
+    return Read(header.lpData, header.dwBufferLength) != 0;
+}
+
+void CWaveOut::ClearOutputState()
+{
+    m_hWaveOut = nullptr;
+    m_format = {};
+    m_headers = {};
+    m_stopping = 0;
+    m_paused = 0;
+    m_holdsData[0] = false;
+    m_holdsData[1] = false;
+}
+
+void CWaveOut::WaveOutCallback(platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
+    std::uintptr_t param1, std::uintptr_t param2)
+{
+    reinterpret_cast<CWaveOut*>(instance)->OnWaveOutMessage(device, message, param1, param2);
+}
+
+void CWaveOut::OnWaveOutMessage(
+    platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t param1, std::uintptr_t)
+{
+    while (m_busy.exchange(1) != 0)
+        std::this_thread::sleep_for(kBusyPoll);
+    auto* header = reinterpret_cast<platform::WAVEHDR*>(param1);
+    const int index = HeaderIndex(header);
+    if (message == platform::WOM_DONE && m_stopping == 0 && index >= 0) {
+        if (FillBuffer(*header)) {
+            PostBufferDone(device, *header, true);
+        } else {
+            m_holdsData[index] = false;
+            PostBufferDone(device, *header, false);
+            // The source ends when the last buffer that held data has been played.
+            if (!m_holdsData[1 - index])
+                Post(platform::UM_SOURCE_END, 0, 0);
+        }
+    }
+    m_busy = 0;
+}
+
+void CWaveOut::PostBufferDone(platform::HWAVEOUT device, platform::WAVEHDR& header, bool requeue)
+{
+    NoticeSlot& slot = (*m_notices)[m_nextNotice];
+    m_nextNotice = (m_nextNotice + 1) % kNoticeSlots;
+    const std::uint32_t length = std::min(header.dwBufferLength, kNoticeBytes);
+    std::memcpy(slot.data.data(), header.lpData, length);
+    slot.header.dwBufferLength = length;
+    slot.header.dwFlags = header.dwFlags;
+    // Copied first: once queued, the buffer belongs to the device.
+    if (requeue)
+        platform::waveOutWrite(device, &header, platform::kWaveHeaderSize);
+    Post(platform::MM_WOM_DONE, reinterpret_cast<platform::WParam>(device),
+        reinterpret_cast<platform::LParam>(&slot.header));
+}
+
+void CWaveOut::Post(platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
+{
+    if (m_owner)
+        m_owner->PostMessage(message, wparam, lparam);
+}
+
+int CWaveOut::HeaderIndex(const platform::WAVEHDR* header) const
+{
+    for (std::size_t i = 0; i < m_headers.size(); ++i) {
+        if (header == &m_headers[i])
+            return static_cast<int>(i);
+    }
+    return -1;
+}

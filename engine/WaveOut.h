@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/MessageOwner.h"
+#include "platform/waveout/WaveOut.h"
+
+// Plays a stream of PCM bytes on the wave output with two buffers that take turns. A derived class
+// supplies the bytes through Read. Each time the device hands a buffer back, the engine refills it
+// on the device's callback thread, queues it again and posts MM_WOM_DONE to its owner; when the
+// buffer that held the last data comes back it posts UM_SOURCE_END once.
+//
+// Threads: Start, CloseOutput, TogglePause and the destructor are called from one controlling
+// thread at a time (the user-interface thread, or the import job while it runs). OnWaveOutMessage
+// runs on the device's callback thread, and with it FillBuffer and Read. Notices are posted, never
+// sent.
+//
+// MM_WOM_DONE carries wparam = the device and lparam = a WAVEHDR* whose lpData holds a copy of the
+// first (up to kNoticeBytes) bytes of the block just queued (all silence when the buffer was not
+// refilled). The copy belongs to the engine and stays readable and unchanged until kNoticeSlots
+// later notices have been posted, across Start and CloseOutput, for the engine's whole life:
+// the owner reads it while handling the notice and keeps no pointer.
+class CWaveOut {
+public:
+    // Notices the owner may read after they were posted.
+    static constexpr std::size_t kNoticeSlots = 8;
+    // The spectrum display reads the first 16384 bytes of a returned block.
+    static constexpr std::uint32_t kNoticeBytes = 16384;
+    // A buffer duration outside 1..9999 ms keeps the one set before.
+    static constexpr std::uint32_t kDefaultBufferMs = 100;
+    static constexpr std::uint32_t kMaxBufferMs = 9999;
+
+    explicit CWaveOut(platform::MessageOwner* owner);
+    virtual ~CWaveOut();
+    CWaveOut(const CWaveOut&) = delete;
+    CWaveOut& operator=(const CWaveOut&) = delete;
+
+    // The next sample bytes, at most `length`, written to `buffer`; 0 at the end of the source or
+    // when it cannot be read. Called on the callback thread while playing.
+    virtual std::uint32_t Read(std::uint8_t* buffer, std::uint32_t length);
+    // Buffer lengths are cut down to a multiple of this (0: no constraint).
+    virtual std::uint32_t GetBufferGranularity() const;
+    // One callback message of the device.
+    virtual void OnWaveOutMessage(
+        platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t param1, std::uintptr_t param2);
+
+    // Opens the device for `format` (a record with the mark 18 in cbSize) and starts playback from
+    // the source's current position with buffers of `bufferMs`. False when the record has no mark
+    // (nothing changes), when the device refuses the format, or when the source has no data (then
+    // UM_SOURCE_END is posted). An open device is closed first.
+    bool Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs);
+    // Stops playback and closes the device; safe without one.
+    void CloseOutput();
+    // Pauses a running device or restarts a paused one; the new value of m_paused.
+    bool TogglePause();
+    // Refills one buffer from Read, silence after the data; false when Read gave nothing.
+    bool FillBuffer(platform::WAVEHDR& header);
+    // Forgets the device: null handle, zero format and headers, flags cleared (m_busy kept).
+    void ClearOutputState();
+
+    static void WaveOutCallback(platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
+        std::uintptr_t param1, std::uintptr_t param2);
+
+    // Output format; all zero while no device is open.
+    platform::WAVEFORMATEX m_format {};
+    platform::MessageOwner* m_owner = nullptr;
+    platform::HWAVEOUT m_hWaveOut = nullptr;
+    std::uint32_t m_bufferMs = kDefaultBufferMs;
+    std::array<std::vector<std::uint8_t>, 2> m_buffers;
+    std::array<platform::WAVEHDR, 2> m_headers {};
+    // Set while CloseOutput takes the device down: a returned buffer is not refilled.
+    std::atomic<int> m_stopping {0};
+    std::atomic<int> m_paused {0};
+    // Set while OnWaveOutMessage runs; admits one handler at a time.
+    std::atomic<int> m_busy {0};
+
+private:
+    struct NoticeSlot;
+
+    void PostBufferDone(platform::HWAVEOUT device, platform::WAVEHDR& header, bool requeue);
+    void Post(platform::MessageId message, platform::WParam wparam, platform::LParam lparam);
+    int HeaderIndex(const platform::WAVEHDR* header) const;
+
+    // Which headers are queued holding data: the last of them to come back ends the source.
+    std::array<std::atomic<bool>, 2> m_holdsData {};
+    std::unique_ptr<std::array<NoticeSlot, kNoticeSlots>> m_notices;
+    std::size_t m_nextNotice = 0; // touched by the one running handler only
+};

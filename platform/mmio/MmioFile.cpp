@@ -1,0 +1,313 @@
+#include "platform/mmio/MmioFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace platform {
+
+static_assert(std::endian::native == std::endian::little, "RIFF fields are read in place");
+
+namespace {
+
+constexpr std::int64_t kChunkHeaderSize = 8; // id and size
+constexpr std::int64_t kFormTypeSize = 4; // RIFF and LIST chunks carry a form type first
+constexpr std::int64_t kMaxRiffOffset = std::numeric_limits<std::uint32_t>::max();
+
+std::uint32_t ReadLe32(const std::uint8_t* p)
+{
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
+// Where the bytes are: a file descriptor or a caller's byte buffer.
+class MmioFile::Storage {
+public:
+    virtual ~Storage() = default;
+    // Bytes read at `offset` (short at the end), -1 on an error.
+    virtual std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) = 0;
+    // All bytes written at `offset`, or -1.
+    virtual std::int64_t WriteAt(std::int64_t offset, std::span<const std::uint8_t> data) = 0;
+    virtual std::int64_t Size() = 0;
+    virtual bool Close() = 0;
+};
+
+namespace {
+
+class FdStorage final : public MmioFile::Storage {
+public:
+    FdStorage(int fd, std::string path)
+        : m_fd(fd)
+        , m_path(std::move(path))
+    {
+    }
+    ~FdStorage() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pread(m_fd, data.data() + done, data.size() - done, offset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return -1;
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    std::int64_t WriteAt(std::int64_t offset, std::span<const std::uint8_t> data) override
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, offset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                std::fprintf(stderr, "tolvane: writing %zu bytes to %s failed: %s\n", data.size(),
+                    m_path.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+                return -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    std::int64_t Size() override
+    {
+        struct stat st { };
+        if (::fstat(m_fd, &st) != 0)
+            return -1;
+        return st.st_size;
+    }
+
+    bool Close() override
+    {
+        if (m_fd < 0)
+            return false;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0) {
+            std::fprintf(stderr, "tolvane: closing %s failed: %s\n", m_path.c_str(), std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int m_fd;
+    std::string m_path;
+};
+
+class MemoryStorage final : public MmioFile::Storage {
+public:
+    explicit MemoryStorage(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+
+    std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) override
+    {
+        if (m_closed)
+            return -1;
+        const auto size = static_cast<std::int64_t>(m_bytes.size());
+        if (offset >= size)
+            return 0;
+        const auto n = std::min<std::int64_t>(size - offset, static_cast<std::int64_t>(data.size()));
+        std::memcpy(data.data(), m_bytes.data() + offset, static_cast<std::size_t>(n));
+        return n;
+    }
+
+    std::int64_t WriteAt(std::int64_t, std::span<const std::uint8_t>) override { return -1; }
+    std::int64_t Size() override { return m_closed ? -1 : static_cast<std::int64_t>(m_bytes.size()); }
+    bool Close() override
+    {
+        const bool was = !m_closed;
+        m_closed = true;
+        return was;
+    }
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    bool m_closed = false;
+};
+
+} // namespace
+
+std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
+{
+    int flags = O_RDONLY;
+    const char* what = "reading";
+    if (mode == Mode::CreateWrite) {
+        flags = O_RDWR | O_CREAT | O_TRUNC;
+        what = "writing";
+    } else if (mode == Mode::CreateNew) {
+        flags = O_RDWR | O_CREAT | O_EXCL;
+        what = "creating";
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        std::fprintf(
+            stderr, "tolvane: opening %s for %s failed: %s\n", path.c_str(), what, std::strerror(errno));
+        return nullptr;
+    }
+    return std::unique_ptr<MmioFile>(new MmioFile(std::make_unique<FdStorage>(fd, path)));
+}
+
+std::unique_ptr<MmioFile> MmioFile::OpenMemory(std::span<const std::uint8_t> bytes)
+{
+    return std::unique_ptr<MmioFile>(new MmioFile(std::make_unique<MemoryStorage>(bytes)));
+}
+
+MmioFile::MmioFile(std::unique_ptr<Storage> storage)
+    : m_storage(std::move(storage))
+{
+}
+
+MmioFile::~MmioFile() = default;
+
+bool MmioFile::Descend(MMCKINFO& chunk, const MMCKINFO* parent, std::uint32_t flags)
+{
+    const std::int64_t limit
+        = parent ? std::int64_t {parent->dwDataOffset} + parent->cksize : m_storage->Size();
+    std::int64_t pos = m_position;
+    while (pos + kChunkHeaderSize <= limit && pos + kChunkHeaderSize <= kMaxRiffOffset) {
+        std::array<std::uint8_t, kChunkHeaderSize + kFormTypeSize> head {};
+        const std::int64_t got = m_storage->ReadAt(pos, head);
+        if (got < kChunkHeaderSize)
+            return false;
+        const FOURCC id = ReadLe32(head.data());
+        const std::uint32_t size = ReadLe32(head.data() + 4);
+        const bool isList = id == FOURCC_RIFF || id == FOURCC_LIST;
+        const bool hasType = isList && got == static_cast<std::int64_t>(head.size()) && size >= kFormTypeSize;
+        const FOURCC type = hasType ? ReadLe32(head.data() + 8) : 0;
+
+        bool match = false;
+        if (flags & MMIO_FINDRIFF)
+            match = id == FOURCC_RIFF && hasType && type == chunk.fccType;
+        else if (flags & MMIO_FINDLIST)
+            match = id == FOURCC_LIST && hasType && type == chunk.fccType;
+        else if (flags & MMIO_FINDCHUNK)
+            match = id == chunk.ckid;
+        else
+            match = true;
+        if (match) {
+            chunk.ckid = id;
+            chunk.cksize = size;
+            chunk.fccType = type;
+            chunk.dwDataOffset = static_cast<std::uint32_t>(pos + kChunkHeaderSize);
+            chunk.dwFlags = 0;
+            m_position = pos + kChunkHeaderSize + (hasType ? kFormTypeSize : 0);
+            return true;
+        }
+        pos += kChunkHeaderSize + size + (size & 1u);
+    }
+    return false;
+}
+
+bool MmioFile::Ascend(MMCKINFO& chunk)
+{
+    if (!(chunk.dwFlags & MMIO_DIRTY)) {
+        const std::int64_t end = std::int64_t {chunk.dwDataOffset} + chunk.cksize + (chunk.cksize & 1u);
+        return Seek(end, MMIO_SEEK_SET) == end;
+    }
+    const std::int64_t size = m_position - chunk.dwDataOffset;
+    if (size < 0 || size > kMaxRiffOffset)
+        return false;
+    if (size & 1) {
+        static constexpr std::array<std::uint8_t, 1> pad {0};
+        if (m_storage->WriteAt(m_position, pad) != 1)
+            return false;
+        ++m_position;
+    }
+    const auto size32 = static_cast<std::uint32_t>(size);
+    std::array<std::uint8_t, 4> field {};
+    std::memcpy(field.data(), &size32, field.size());
+    if (m_storage->WriteAt(std::int64_t {chunk.dwDataOffset} - 4, field) != 4)
+        return false;
+    chunk.cksize = size32;
+    chunk.dwFlags &= ~MMIO_DIRTY;
+    return true;
+}
+
+bool MmioFile::CreateChunk(MMCKINFO& chunk, std::uint32_t flags)
+{
+    const bool isList = (flags & (MMIO_CREATERIFF | MMIO_CREATELIST)) != 0;
+    if (flags & MMIO_CREATERIFF)
+        chunk.ckid = FOURCC_RIFF;
+    else if (flags & MMIO_CREATELIST)
+        chunk.ckid = FOURCC_LIST;
+    const std::int64_t pos = m_position;
+    if (pos + kChunkHeaderSize > kMaxRiffOffset)
+        return false;
+    std::array<std::uint8_t, kChunkHeaderSize + kFormTypeSize> head {};
+    std::memcpy(head.data(), &chunk.ckid, 4);
+    std::memcpy(head.data() + 4, &chunk.cksize, 4);
+    std::memcpy(head.data() + 8, &chunk.fccType, 4);
+    const std::size_t length = isList ? head.size() : kChunkHeaderSize;
+    if (m_storage->WriteAt(pos, std::span(head.data(), length)) != static_cast<std::int64_t>(length))
+        return false;
+    chunk.dwDataOffset = static_cast<std::uint32_t>(pos + kChunkHeaderSize);
+    chunk.dwFlags = MMIO_DIRTY;
+    m_position = pos + static_cast<std::int64_t>(length);
+    return true;
+}
+
+std::int64_t MmioFile::Read(std::span<std::uint8_t> data)
+{
+    const std::int64_t n = m_storage->ReadAt(m_position, data);
+    if (n > 0)
+        m_position += n;
+    return n;
+}
+
+std::int64_t MmioFile::Write(std::span<const std::uint8_t> data)
+{
+    const std::int64_t n = m_storage->WriteAt(m_position, data);
+    if (n > 0)
+        m_position += n;
+    return n;
+}
+
+std::int64_t MmioFile::Seek(std::int64_t offset, int origin)
+{
+    std::int64_t base = 0;
+    if (origin == MMIO_SEEK_CUR) {
+        base = m_position;
+    } else if (origin == MMIO_SEEK_END) {
+        base = m_storage->Size();
+        if (base < 0)
+            return -1;
+    } else if (origin != MMIO_SEEK_SET) {
+        return -1;
+    }
+    if ((offset > 0 && base > std::numeric_limits<std::int64_t>::max() - offset) || base + offset < 0)
+        return -1;
+    m_position = base + offset;
+    return m_position;
+}
+
+bool MmioFile::Close()
+{
+    return m_storage->Close();
+}
+
+} // namespace platform
