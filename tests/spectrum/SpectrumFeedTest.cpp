@@ -1,0 +1,80 @@
+#include "spectrum/SpectrumFeed.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Bytes 0, 1, 2, ... (mod 251, so no two neighbouring values repeat a pattern of 256).
+std::vector<std::byte> Counting(std::size_t size)
+{
+    std::vector<std::byte> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::byte>(i % 251 + 1);
+    return bytes;
+}
+
+std::int16_t ValueAt(const std::vector<std::byte>& bytes, std::size_t value)
+{
+    std::int16_t v = 0;
+    std::memcpy(&v, bytes.data() + 2 * value, 2);
+    return v;
+}
+
+TEST(SpectrumFeed, CopiesTheFirst16384BytesIntoTheTwoBlocks)
+{
+    auto feed = std::make_unique<SpectrumFeed>();
+    feed->firstBlock.fill(7);
+    feed->secondBlock.fill(7);
+    const std::vector<std::byte> buffer = Counting(20000);
+    feed->CopyFrom(buffer);
+    for (std::size_t i = 0; i < 4096; ++i) {
+        ASSERT_EQ(feed->firstBlock[i], ValueAt(buffer, i)) << i;
+        ASSERT_EQ(feed->secondBlock[i], ValueAt(buffer, 4096 + i)) << i;
+    }
+    for (std::size_t i = 4096; i < SpectrumFeed::kBlockValues; ++i) {
+        ASSERT_EQ(feed->firstBlock[i], 7) << "never written: " << i;
+        ASSERT_EQ(feed->secondBlock[i], 7) << "never written: " << i;
+    }
+}
+
+TEST(SpectrumFeed, ShortBuffersFillTheRestWithZeros)
+{
+    // Sizes inside the first block, at its end, an odd size inside the second, and nothing.
+    for (const std::size_t size :
+        {std::size_t {1000}, std::size_t {8192}, std::size_t {8193}, std::size_t {16383}, std::size_t {0}}) {
+        SCOPED_TRACE(size);
+        auto feed = std::make_unique<SpectrumFeed>();
+        feed->firstBlock.fill(-1);
+        feed->secondBlock.fill(-1);
+        // An allocation of exactly this size, so that reading beyond it shows under ASan.
+        const std::vector<std::byte> source = Counting(size);
+        auto exact = std::make_unique<std::byte[]>(size + (size == 0));
+        std::memcpy(exact.get(), source.data(), size);
+        feed->CopyFrom(std::span<const std::byte>(exact.get(), size));
+
+        std::vector<std::byte> expected = source;
+        expected.resize(SpectrumFeed::kCopyBytes, std::byte {0});
+        for (std::size_t i = 0; i < 4096; ++i) {
+            ASSERT_EQ(feed->firstBlock[i], ValueAt(expected, i)) << i;
+            ASSERT_EQ(feed->secondBlock[i], ValueAt(expected, 4096 + i)) << i;
+        }
+        EXPECT_EQ(feed->firstBlock[4096], -1);
+        EXPECT_EQ(feed->secondBlock[4096], -1);
+    }
+}
+
+TEST(SpectrumFeed, NullDataCountsAsEmpty)
+{
+    auto feed = std::make_unique<SpectrumFeed>();
+    feed->firstBlock.fill(3);
+    feed->CopyFrom(nullptr, 16384);
+    EXPECT_EQ(feed->firstBlock[0], 0);
+    EXPECT_EQ(feed->firstBlock[4095], 0);
+}
+
+} // namespace
