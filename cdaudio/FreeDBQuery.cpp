@@ -1,0 +1,136 @@
+#include "cdaudio/FreeDBQuery.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace cdaudio {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kMatchOffset = 4; // after the three status digits and their space
+
+bool IsAlnum(unsigned char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsUnreserved(unsigned char c)
+{
+    return IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+template <typename Keep> std::string PercentEncode(std::string_view text, Keep keep)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (keep(byte)) {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
+}
+
+std::string HelloAndProto(const FreeDBSettings& settings)
+{
+    const auto part = [](const std::string& text) { return PercentEncode(text, IsUnreserved); };
+    return "&hello=" + part(settings.helloUser) + "+" + part(settings.helloHost) + "+"
+        + part(settings.clientName) + "+" + part(settings.clientVersion)
+        + "&proto=" + std::to_string(settings.protoLevel);
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The decimal number at the start of the reply as atoi reads it; 0 when there is none.
+long ReplyStatus(std::string_view reply)
+{
+    std::size_t i = 0;
+    while (i < reply.size() && IsSpace(reply[i])) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < reply.size() && (reply[i] == '+' || reply[i] == '-')) {
+        negative = reply[i] == '-';
+        ++i;
+    }
+    long value = 0;
+    for (; i < reply.size() && reply[i] >= '0' && reply[i] <= '9'; ++i) {
+        value = value > LONG_MAX / 10 - 10 ? LONG_MAX / 10 : value * 10 + (reply[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+std::string PercentEncodeStrict(std::string_view text)
+{
+    return PercentEncode(text, IsAlnum);
+}
+
+std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view command)
+{
+    return settings.serverUrl + "?cmd=cddb+" + std::string(command) + HelloAndProto(settings);
+}
+
+std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId)
+{
+    return settings.serverUrl + "?cmd=cddb+read+" + PercentEncodeStrict(category) + "+"
+        + PercentEncodeStrict(discId) + "+" + HelloAndProto(settings);
+}
+
+std::vector<std::string> ParseQueryReply(std::string_view reply)
+{
+    std::size_t offset = 0;
+    switch (ReplyStatus(reply)) {
+    case 200:
+        offset = std::min(kMatchOffset, reply.size());
+        break;
+    case 210:
+    case 211: {
+        const std::size_t statusEnd
+            = reply.size() < kMatchOffset ? reply.npos : reply.find(kLineEnd, kMatchOffset);
+        if (statusEnd == reply.npos) {
+            return {};
+        }
+        offset = statusEnd + kLineEnd.size();
+        break;
+    }
+    default:
+        return {};
+    }
+    std::vector<std::string> matches;
+    while (offset >= reply.size() || reply[offset] != '.') {
+        const std::size_t lineEnd = reply.find(kLineEnd, offset);
+        if (lineEnd == reply.npos) {
+            break;
+        }
+        matches.emplace_back(reply.substr(offset, lineEnd - offset));
+        offset = lineEnd + kLineEnd.size();
+    }
+    return matches;
+}
+
+std::optional<MatchName> SplitMatchLine(std::string_view line)
+{
+    const std::size_t first = line.find(' ');
+    if (first == line.npos) {
+        return std::nullopt;
+    }
+    const std::size_t second = line.find(' ', first + 1);
+    if (second == line.npos) {
+        return std::nullopt;
+    }
+    return MatchName {
+        std::string(line.substr(0, first)), std::string(line.substr(first + 1, second - first - 1))};
+}
+
+} // namespace cdaudio

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cdaudio/FreeDBSettings.h"
+
+// The CDDB query over the protocol's HTTP gateway: the request URLs and the reading of the
+// query reply. Pure functions on bytes.
+namespace cdaudio {
+
+// Every byte outside ASCII letters and digits as %XX: for values taken from a server's reply.
+std::string PercentEncodeStrict(std::string_view text);
+
+// "<server>?cmd=cddb+<command>&hello=<user>+<host>+<client>+<version>&proto=<level>".
+// The hello parts are percent-encoded (unreserved characters stay), so a space or '&' in a
+// configured value cannot split the query string.
+std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view command);
+
+// The read command for an entry named by a query reply: "cddb+read+<category>+<discid>+", with
+// category and disc id percent-encoded strictly.
+std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId);
+
+// The match lines of a query reply: the rest of the status line for 200; the lines after the
+// status line up to the one that begins with '.' for 210 and 211. Nothing for any other status,
+// for a 210/211 without a line end, and a list cut off early keeps its complete lines.
+std::vector<std::string> ParseQueryReply(std::string_view reply);
+
+struct MatchName {
+    std::string category;
+    std::string discId;
+};
+
+// Category and disc id of a match line "category discid title"; nothing without two spaces.
+std::optional<MatchName> SplitMatchLine(std::string_view line);
+
+} // namespace cdaudio

@@ -1,0 +1,46 @@
+#include "cdaudio/FreeDBSettings.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace cdaudio {
+namespace {
+
+void Take(const std::optional<std::string>& value, std::string& setting)
+{
+    if (value && !value->empty()) {
+        setting = *value;
+    }
+}
+
+std::optional<int> ParseProtoLevel(std::string_view text)
+{
+    int level = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (error != std::errc() || end != text.data() + text.size() || level < 1 || level > kMaxProtoLevel) {
+        return std::nullopt;
+    }
+    return level;
+}
+
+} // namespace
+
+FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides)
+{
+    FreeDBSettings settings;
+    Take(overrides.serverUrl, settings.serverUrl);
+    Take(overrides.commandLineUrl, settings.serverUrl);
+    Take(overrides.helloUser, settings.helloUser);
+    Take(overrides.helloHost, settings.helloHost);
+    if (overrides.protoLevel && !overrides.protoLevel->empty()) {
+        if (const auto level = ParseProtoLevel(*overrides.protoLevel)) {
+            settings.protoLevel = *level;
+        } else {
+            std::fprintf(stderr, "FreeDB: ProtoLevel \"%s\" is not a level from 1 to %d; using %d\n",
+                overrides.protoLevel->c_str(), kMaxProtoLevel, kDefaultProtoLevel);
+        }
+    }
+    return settings;
+}
+
+} // namespace cdaudio

@@ -1,0 +1,182 @@
+#include "platform/http/HttpGet.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextDeleter {
+    void operator()(char* text) const { curl_free(text); }
+};
+
+// curl_global_init is not safe to race with other curl calls in every libcurl build, so the
+// first exchange of the process does it once.
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// `prefix` is lowercase.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
+               return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == lower;
+           });
+}
+
+// Only http and https are ever contacted; the URL must also parse as a whole.
+bool IsAcceptedUrl(const std::string& url)
+{
+    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+        std::fprintf(stderr, "HttpGet: refusing \"%s\": only http and https URLs are fetched\n", url.c_str());
+        return false;
+    }
+    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    if (!parsed) {
+        return false;
+    }
+    const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+    if (rc != CURLUE_OK) {
+        std::fprintf(stderr, "HttpGet: cannot parse URL \"%s\": %s\n", url.c_str(), curl_url_strerror(rc));
+        return false;
+    }
+    char* host = nullptr;
+    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
+        std::fprintf(stderr, "HttpGet: URL \"%s\" names no host\n", url.c_str());
+        return false;
+    }
+    const std::unique_ptr<char, CurlTextDeleter> hostText(host);
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+struct BodySink {
+    std::string* text;
+    std::size_t received;
+    std::size_t limit;
+    bool overflowed;
+    std::chrono::milliseconds stallTimeout;
+    Clock::time_point lastActivity;
+    bool stalled;
+};
+
+std::size_t NoteHeader(char*, std::size_t size, std::size_t count, void* user)
+{
+    static_cast<BodySink*>(user)->lastActivity = Clock::now();
+    return size * count;
+}
+
+// libcurl calls this about once a second even when nothing moves, so a stall is seen within a
+// second of its limit (libcurl's own low-speed check averages over several seconds).
+int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* sink = static_cast<BodySink*>(user);
+    if (Clock::now() - sink->lastActivity > sink->stallTimeout) {
+        sink->stalled = true;
+        return 1; // aborts the transfer
+    }
+    return 0;
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* sink = static_cast<BodySink*>(user);
+    sink->lastActivity = Clock::now();
+    const std::size_t bytes = size * count;
+    const std::size_t room = sink->limit - sink->received;
+    const std::size_t taken = std::min(bytes, room);
+    sink->text->append(data, taken);
+    sink->received += taken;
+    if (taken < bytes) {
+        sink->overflowed = true;
+        return 0; // tells libcurl to abort the transfer
+    }
+    return bytes;
+}
+
+void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, BodySink& sink, char* errors)
+{
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kHttpAgent);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    // Timeouts by signal would disturb other threads of the program.
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStall);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NoteHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+}
+
+} // namespace
+
+bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
+{
+    const std::string target(url);
+    if (!IsAcceptedUrl(target)) {
+        return false;
+    }
+    InitCurlOnce();
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) {
+        std::fprintf(stderr, "HttpGet: curl_easy_init failed for \"%s\"\n", target.c_str());
+        return false;
+    }
+    BodySink sink {&text, 0, limits.maxBodyBytes, false, limits.stallTimeout, Clock::now(), false};
+    char errors[CURL_ERROR_SIZE] = {};
+    SetOptions(easy.get(), target, limits, sink, errors);
+
+    const CURLcode rc = curl_easy_perform(easy.get());
+    if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
+        std::fprintf(stderr, "HttpGet: GET %s: body larger than %zu bytes, abandoned\n", target.c_str(),
+            limits.maxBodyBytes);
+        return false;
+    }
+    if (sink.stalled) {
+        std::fprintf(stderr, "HttpGet: GET %s: nothing arrived for %lld ms, abandoned\n", target.c_str(),
+            static_cast<long long>(limits.stallTimeout.count()));
+        return false;
+    }
+    if (rc != CURLE_OK) {
+        std::fprintf(stderr, "HttpGet: GET %s failed: %s\n", target.c_str(),
+            errors[0] != '\0' ? errors : curl_easy_strerror(rc));
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status >= 300) {
+        // Not a failure of the exchange; the caller's reply checks judge the text.
+        std::fprintf(stderr, "HttpGet: GET %s answered HTTP %ld\n", target.c_str(), status);
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// One synchronous HTTP or HTTPS GET. Blocks the calling thread until the body has arrived or the
+// exchange has failed; every failure (connect, stall, oversized body, broken transfer) ends in
+// bounded time. Safe to call from any thread; calls on different threads do not share state.
+namespace platform {
+
+// Bounds of one exchange. The defaults suit a CDDB server on the internet; tests shorten them.
+struct HttpLimits {
+    std::chrono::milliseconds connectTimeout {10'000};
+    // A transfer that moves no byte for this long is abandoned.
+    std::chrono::milliseconds stallTimeout {20'000};
+    // Upper bound for the whole exchange, redirects included.
+    std::chrono::milliseconds totalTimeout {60'000};
+    std::size_t maxBodyBytes {4u << 20};
+    long maxRedirects {5};
+};
+
+// The agent text every request carries.
+inline constexpr char kHttpAgent[] = "Read CDDB from FreeDB";
+
+// GETs `url` (http:// or https:// only; anything else fails before any connection) with
+// HTTP/1.1, following redirects to http or https, verifying certificates and taking proxies from
+// the usual environment variables. Appends the body, in order and byte for byte, to `text`.
+// The HTTP status is not judged: an error page is a successful exchange. On failure the reason
+// goes to stderr, false is returned and whatever arrived so far stays in `text`.
+bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits = {});
+
+} // namespace platform

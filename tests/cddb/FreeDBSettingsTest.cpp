@@ -1,0 +1,49 @@
+// Which server and hello the client uses, from defaults, the profile and the command line.
+#include "cdaudio/FreeDBSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cdaudio::FreeDBOverrides;
+using cdaudio::ResolveFreeDBSettings;
+
+TEST(FreeDBSettings, DefaultsWithoutProfile)
+{
+    const auto settings = ResolveFreeDBSettings({});
+    EXPECT_EQ(settings.serverUrl, "http://gnudb.gnudb.org/~cddb/cddb.cgi");
+    EXPECT_EQ(settings.helloUser, "Pelloma");
+    EXPECT_EQ(settings.helloHost, "Vorplex");
+    EXPECT_EQ(settings.clientName, "Kelmorith02");
+    EXPECT_EQ(settings.clientVersion, "v1.0");
+    EXPECT_EQ(settings.protoLevel, 1);
+}
+
+TEST(FreeDBSettings, ProfileAndCommandLine)
+{
+    FreeDBOverrides overrides;
+    overrides.serverUrl = "http://profile/~cddb/cddb.cgi";
+    overrides.helloUser = "me@example.org";
+    overrides.helloHost = "";
+    overrides.protoLevel = "6";
+    auto settings = ResolveFreeDBSettings(overrides);
+    EXPECT_EQ(settings.serverUrl, "http://profile/~cddb/cddb.cgi");
+    EXPECT_EQ(settings.helloUser, "me@example.org");
+    EXPECT_EQ(settings.helloHost, "Vorplex"); // an empty value counts as absent
+    EXPECT_EQ(settings.protoLevel, 6);
+
+    overrides.commandLineUrl = "http://127.0.0.1:1/~cddb/cddb.cgi";
+    EXPECT_EQ(ResolveFreeDBSettings(overrides).serverUrl, "http://127.0.0.1:1/~cddb/cddb.cgi");
+}
+
+TEST(FreeDBSettings, UnusableProtoLevelKeepsTheDefault)
+{
+    for (const char* text : {"0", "7", "-1", "6x", "two", " 3", "99999999999999999999"}) {
+        SCOPED_TRACE(text);
+        FreeDBOverrides overrides;
+        overrides.protoLevel = text;
+        EXPECT_EQ(ResolveFreeDBSettings(overrides).protoLevel, 1);
+    }
+}
+
+} // namespace

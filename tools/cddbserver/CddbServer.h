@@ -1,0 +1,91 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tools/cddbserver/CddbDatabase.h"
+#include "tools/cddbserver/UniqueFd.h"
+
+namespace cddbserver {
+
+// How the server misbehaves on the CDDB gateway path, for fault tests.
+enum class Fault {
+    None,
+    Stall, // sends the head and half the body, then nothing until the client gives up
+    CloseMidBody, // announces the whole body, sends half and closes
+    ErrorPage, // answers "500 Internal Server Error" with an HTML page
+    HugeBody, // streams a body of HugeBodyBytes() bytes without a length
+};
+
+// "none", "stall", "close", "error", "huge".
+std::optional<Fault> FaultFromName(std::string_view name);
+
+// What one request asked for, as the server saw it.
+struct RequestRecord {
+    std::string method;
+    std::string target;
+    std::string version;
+    std::string userAgent;
+};
+
+// A CDDB server over HTTP on 127.0.0.1, answering "/~cddb/cddb.cgi?cmd=...&hello=...&proto=..."
+// from a CddbDatabase. "/redirect?..." answers 302 to the gateway with the same query and
+// "/redirect-loop" redirects to itself. Connections are served one at a time on the server's
+// own thread; Start, Stop and the setters may be called from any thread.
+class CddbServer {
+public:
+    static constexpr std::string_view kGatewayPath = "/~cddb/cddb.cgi";
+
+    explicit CddbServer(std::filesystem::path databaseRoot);
+    ~CddbServer();
+    CddbServer(const CddbServer&) = delete;
+    CddbServer& operator=(const CddbServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0: a free port the system picks) and starts serving.
+    bool Start(std::uint16_t port = 0);
+    // Stops serving, also in the middle of a stalled or huge answer, and closes the socket.
+    void Stop();
+
+    std::uint16_t Port() const { return m_port; }
+    // "http://127.0.0.1:PORT" followed by `path`.
+    std::string Url(std::string_view path = kGatewayPath) const;
+
+    void SetFault(Fault fault) { m_fault = fault; }
+    void SetHugeBodyBytes(std::size_t bytes) { m_hugeBodyBytes = bytes; }
+    std::size_t HugeBodyBytes() const { return m_hugeBodyBytes; }
+
+    std::vector<RequestRecord> Requests() const;
+    std::size_t ConnectionCount() const { return m_connections; }
+
+private:
+    void Run();
+    void Serve(const UniqueFd& client);
+    std::optional<std::string> ReadHead(const UniqueFd& client) const;
+    void Answer(const UniqueFd& client, std::string_view head);
+    void AnswerGateway(const UniqueFd& client, std::string_view query);
+    bool SendAll(const UniqueFd& client, std::string_view data) const;
+    void WaitForHangUp(const UniqueFd& client) const;
+    void SendHugeBody(const UniqueFd& client) const;
+
+    CddbDatabase m_database;
+    UniqueFd m_listener;
+    UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stopping {false};
+    std::atomic<Fault> m_fault {Fault::None};
+    std::atomic<std::size_t> m_hugeBodyBytes {64u << 20};
+    std::atomic<std::size_t> m_connections {0};
+    mutable std::mutex m_requestsLock;
+    std::vector<RequestRecord> m_requests;
+};
+
+} // namespace cddbserver
