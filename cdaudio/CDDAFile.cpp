@@ -1,0 +1,204 @@
+#include "cdaudio/CDDAFile.h"
+
+#include <array>
+#include <cctype>
+#include <mutex>
+#include <optional>
+
+#include "platform/path/Path.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+constexpr platform::WAVEFORMATEX kCdFormat {1, 2, 44100, 176400, 4, 16, 18};
+constexpr std::uint32_t kCdaFormatBytes = 24;
+
+// The number "%d" reads at the start of text: spaces skipped, an optional sign, digits.
+std::optional<long> ScanDecimal(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
+        return std::nullopt;
+    }
+    long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        if (value < 1'000'000) {
+            value = value * 10 + (text[i] - '0');
+        }
+    }
+    return negative ? -value : value;
+}
+
+// Track n of "X:\Track05.cdda": the number after "Track" (any case) in the file name, else 1.
+long TrackNumberOf(std::string_view path)
+{
+    const std::string_view name = platform::PathFindFileName(path);
+    if (platform::StrCmpNI(name, "Track", 5) == 0) {
+        if (const auto number = ScanDecimal(name.substr(5))) {
+            return *number;
+        }
+    }
+    return 1;
+}
+
+} // namespace
+
+CDDAFile::CDDAFile(platform::MessageOwner* owner)
+    : CWaveFile(owner)
+    , m_titles(kTitleRows)
+{
+    m_driveLetter = FindCDDrive({}, 'C');
+}
+
+CDDAFile::~CDDAFile()
+{
+    CloseFile();
+    ClearReadWindow();
+    if (m_hDevice) {
+        m_hDevice->StopAudio();
+        CloseDevice();
+    }
+}
+
+std::uint32_t CDDAFile::GetBufferGranularity() const
+{
+    return IsDeviceOpen() ? kSectorBytes : 0;
+}
+
+bool CDDAFile::IsOpen() const
+{
+    return IsDeviceOpen() || CWaveFile::IsOpen();
+}
+
+bool CDDAFile::IsDeviceOpen() const
+{
+    return m_hDevice != nullptr;
+}
+
+std::uint32_t CDDAFile::GetCopyBlockSize() const
+{
+    return kCopyBlockBytes;
+}
+
+void CDDAFile::ClearReadWindow()
+{
+    m_firstSector = 0;
+    m_endSector = 0;
+    m_sectorCursor = 0;
+    m_sectorCount = 0;
+}
+
+bool CDDAFile::Open(const std::string& path)
+{
+    CloseFile();
+    ClearReadWindow();
+
+    const std::string_view extension = platform::PathFindExtension(path);
+    bool cdTrack = false;
+    if (platform::StrCmpNI(extension, ".cda", 4) == 0) {
+        if (auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read)) {
+            cdTrack = ParseCdaFile(*file);
+        }
+    } else {
+        cdTrack = platform::StrCmpNI(extension, ".cdda", 5) == 0 || path.empty();
+    }
+    if (!cdTrack) {
+        CloseDevice();
+        return CWaveFile::Open(path);
+    }
+
+    const char letter = FindCDDrive(path, 'C');
+    if (letter == 0) {
+        return false;
+    }
+    if (!m_hDevice || letter != m_driveLetter) {
+        if (!OpenDrive(letter)) {
+            return false;
+        }
+    }
+
+    // Only tracks the table of contents listed, with sectors after the lead-in, can be read.
+    const long number = TrackNumberOf(path);
+    if (number < 1 || number > 99) {
+        return false;
+    }
+    const CDTrackEntry& track = m_tracks[static_cast<std::size_t>(number)];
+    if (track.adr != 1 || track.IsData() || track.start < kLeadInFrames || track.end <= track.start) {
+        return false;
+    }
+
+    m_firstSector = track.start - kLeadInFrames;
+    m_endSector = track.end - kLeadInFrames;
+    m_sectorCount = track.end - track.start;
+    m_sourceFormat = kCdFormat;
+    const std::uint32_t bytes = m_sectorCount * kSectorBytes;
+    m_dataLength = bytes;
+    m_bytesToEnd = bytes;
+    if (m_owner != nullptr) {
+        m_owner->PostMessage(platform::UM_SET_PROGRESS, bytes, 0);
+    }
+    return true;
+}
+
+bool CDDAFile::ParseCdaFile(platform::MmioFile& file)
+{
+    platform::MMCKINFO riff;
+    riff.fccType = platform::MakeFourCC("CDDA");
+    if (!file.Descend(riff, nullptr, platform::MMIO_FINDRIFF)) {
+        return false;
+    }
+    platform::MMCKINFO format;
+    format.ckid = platform::MakeFourCC("fmt ");
+    if (!file.Descend(format, nullptr, platform::MMIO_FINDCHUNK)) {
+        return false;
+    }
+    // The track's details in these bytes are not needed: the name and the disc decide the track.
+    std::array<std::uint8_t, kCdaFormatBytes> bytes {};
+    if (format.cksize < kCdaFormatBytes || file.Read(bytes) != static_cast<std::int64_t>(bytes.size())) {
+        return false;
+    }
+    file.Ascend(format);
+    return true;
+}
+
+std::uint32_t CDDAFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+{
+    if (!m_hDevice) {
+        return CWaveFile::ReadAt(buffer, length, position);
+    }
+    const std::uint32_t blockAlign = m_sourceFormat.nBlockAlign;
+    if (blockAlign == 0) {
+        return 0; // the device is open but no track is
+    }
+    std::uint32_t n = 0;
+    {
+        std::lock_guard lock(m_lock);
+        m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position) / kSectorBytes;
+        n = ReadSectors(buffer, length);
+    }
+    if (n == 0) {
+        return 0;
+    }
+    *position += n / blockAlign;
+    return n;
+}
+
+std::uint32_t CDDAFile::GetLengthMs() const
+{
+    const std::uint32_t sectors = m_sectorCount;
+    if (sectors == 0) {
+        return CWaveFile::GetLengthMs();
+    }
+    const auto minutes = static_cast<std::uint8_t>(sectors / 4500);
+    const auto seconds = static_cast<std::uint8_t>((sectors - minutes * 4500u) / 75);
+    const std::uint32_t frames = sectors - minutes * 4500u - seconds * 75u;
+    return (minutes * 60u + seconds) * 1000u + frames * 1000u / 75u;
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cdaudio/CDTrackEntry.h"
+#include "engine/WaveFile.h"
+#include "platform/cdrom/CdDevice.h"
+#include "platform/mmio/MmioFile.h"
+
+// The drive letter of a CD-ROM drive, or 0. A path of the form "X:\..." names drive X when X is
+// a CD-ROM drive (returned in the case written); otherwise the letters from `start` up to 'Z' are
+// tried. An empty path counts as no path.
+char FindCDDrive(std::string_view path, char start);
+
+// The player's one source: WAVE files through CWaveFile, audio-CD tracks through raw sector
+// reads, plus the drive access, the CD-Text reader and the FreeDB client that fill the track and
+// title tables.
+//
+// Threads: the operations that open, close or query the drive (Open, OpenDrive, OpenDevice,
+// CloseDevice, ReadTOC, ReadCDText, GetAudioTrackRange, QueryFreeDB, ReadQueryMatch,
+// ReadFreeDBRecord) run on the controlling thread: the user-interface thread, or the import job
+// while it runs (which stops the output first). ReadAt and with it ReadSectors run on the engine's
+// callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
+// not locked: the import's rules keep their writers and readers apart. The read window is atomic
+// because the time display reads the length while another thread may open a track.
+class CDDAFile : public CWaveFile {
+public:
+    // One CD sector of audio, 1/75 second: 588 frames of 16-bit stereo.
+    static constexpr std::uint32_t kSectorBytes = 2352;
+    static constexpr std::uint32_t kFramesPerSector = 588;
+    // Absolute address of logical sector 0 (the two-second pregap of track 1).
+    static constexpr std::uint32_t kLeadInFrames = 150;
+    // SaveAs copies a track in reads of 25 sectors.
+    static constexpr std::uint32_t kCopyBlockBytes = 25 * kSectorBytes;
+    // Track numbers 1 to 99 are filled; the table has room for 1 to 100, indexed by number.
+    static constexpr std::size_t kTrackSlots = 101;
+    // Sessions 1 to 98 have a place in the session table, indexed by number.
+    static constexpr std::size_t kSessionSlots = 99;
+    // Title table rows: CD-Text pack types 0x80 to 0x8F.
+    static constexpr std::size_t kTitleRows = 16;
+    // Attempts of the CD-Text read that OpenDrive makes.
+    static constexpr int kCdTextAttempts = 5;
+
+    explicit CDDAFile(platform::MessageOwner* owner);
+    ~CDDAFile() override;
+
+    // --- Track source -------------------------------------------------------------------------
+    // 2352 while a device is open, else 0.
+    std::uint32_t GetBufferGranularity() const override;
+    // A device or a WAVE file is open.
+    bool IsOpen() const override;
+    // A CD track ("X:\Track05.cdda", a ".cda" track file, or an empty path for track 1 of the
+    // first drive) or a WAVE file. A CD track opens when the drive and track exist and the track is
+    // audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
+    bool Open(const std::string& path) override;
+    // Whole sectors from the sector holding frame *position; advances *position.
+    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
+    // The open track's sector count * 1000 / 75, truncated; the base's without a track.
+    std::uint32_t GetLengthMs() const override;
+    // Always kCopyBlockBytes.
+    std::uint32_t GetCopyBlockSize() const override;
+    // m_hDevice is set.
+    virtual bool IsDeviceOpen() const;
+    // True when the file is a RIFF "CDDA" file whose "fmt " chunk holds at least 24 bytes.
+    bool ParseCdaFile(platform::MmioFile& file);
+
+    // --- Drive access -------------------------------------------------------------------------
+    // Opens the drive of `letter` (0: the first CD-ROM drive from C); a device open before is
+    // closed only when the new one opened.
+    bool OpenDevice(char letter);
+    // Frees the tray and closes the device; m_hDevice is null afterwards.
+    void CloseDevice();
+    // Reads the full table of contents of the open device into the track and session tables.
+    bool ReadTOC();
+    // Takes a full-TOC reply (4-byte header, 11-byte descriptors) into the tables: steps 5 to 8 of
+    // ReadTOC, on bytes.
+    void TakeFullToc(std::span<const std::uint8_t> reply);
+    // Closes what is open, opens the drive of `letter` (or the first CD-ROM drive), reads its table
+    // of contents and its CD-Text.
+    bool OpenDrive(char letter);
+    // The disc's audio tracks, first and last (either pointer may be null); false without device.
+    bool GetAudioTrackRange(std::uint32_t* first, std::uint32_t* last) const;
+    // Whole sectors of the read window into buffer, at most size bytes; 0 at its end or on failure.
+    std::uint32_t ReadSectors(std::uint8_t* buffer, std::uint32_t size);
+    // Pauses or resumes the output and tells the drive; the new paused flag.
+    bool TogglePauseDisc();
+
+    // --- CD-Text ------------------------------------------------------------------------------
+    // Asks the drive for CD-Text up to `attempts` times and fills m_titles; false (rows empty) when
+    // every attempt failed, false (table untouched) without a device.
+    bool ReadCDText(int attempts);
+    // Fills m_titles (rows sized to m_trackCount + 1) from a CD-Text reply (4-byte header, 18-byte
+    // packs): steps 4 and 5 of ReadCDText, on bytes.
+    void TakeCdText(std::span<const std::uint8_t> reply);
+
+    // --- FreeDB client ------------------------------------------------------------------------
+    // The CDDB disc identifier of the audio range.
+    std::uint32_t GetDiscId() const;
+    // Sends the CDDB query; the number of matches in m_matches (0 on any failure).
+    int QueryFreeDB();
+    // Reads the entry named by line `index` of m_matches.
+    bool ReadQueryMatch(int index);
+    // Sends the CDDB read command and fills m_titles from the entry.
+    bool ReadFreeDBRecord(const std::string& category, const std::string& discId);
+    // Row 0 of m_titles has an entry (a CD-Text or FreeDB read succeeded).
+    bool HasTitles() const;
+    // Appends the body of an HTTP GET of url to text.
+    bool HttpGet(const std::string& url, std::string& text);
+
+    // --- Drive and tables ---------------------------------------------------------------------
+    std::atomic<char> m_driveLetter {0};
+    std::unique_ptr<platform::CdDevice> m_hDevice; // the open drive, null when none
+
+    std::uint8_t m_firstTrack = 0;
+    std::uint8_t m_trackCount = 0;
+    std::array<CDTrackEntry, kTrackSlots> m_tracks {}; // m_tracks[n] is track n
+    std::uint32_t m_leadOut = 0; // absolute address of the last lead-out read
+    std::uint8_t m_sessionCount = 0;
+    std::array<std::uint8_t, kSessionSlots> m_sessionFirstTrack {}; // by session number
+    std::array<std::uint32_t, kSessionSlots> m_sessionStart {}; // by session number
+
+    // Read window of the open track, in logical sectors.
+    std::atomic<std::uint32_t> m_firstSector {0};
+    std::atomic<std::uint32_t> m_endSector {0};
+    std::atomic<std::uint32_t> m_sectorCursor {0}; // sectors read, from m_firstSector
+    std::atomic<std::uint32_t> m_sectorCount {0};
+
+    // --- FreeDB settings and results ----------------------------------------------------------
+    std::string m_serverUrl = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
+    std::string m_helloUser = "Pelloma";
+    std::string m_helloHost = "Vorplex";
+    std::string m_clientName = "Kelmorith02";
+    std::string m_clientVersion = "v1.0";
+    int m_protoLevel = 1;
+    std::vector<std::string> m_matches; // lines of the last query reply: category, id, title
+
+    // Title table: row r holds CD-Text pack type 0x80 + r; index 0 the disc, index i track i.
+    // Texts are the bytes received.
+    std::vector<std::vector<std::string>> m_titles;
+
+private:
+    void ClearReadWindow();
+    void ClearTables();
+    // Two-step READ TOC of the open device (length first, then the whole reply).
+    bool ReadTocReply(const platform::TocRequest& request, std::vector<std::uint8_t>& reply);
+};

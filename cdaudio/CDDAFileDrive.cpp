@@ -1,0 +1,229 @@
+// Drive access of CDDAFile: finding and opening the drive, the table of contents, raw reads.
+#include <algorithm>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/DriveTable.h"
+
+namespace {
+
+constexpr std::uint8_t kPointLeadOut = 0xA2;
+constexpr std::uint8_t kAdrPosition = 1;
+constexpr std::size_t kTocHeaderBytes = 4;
+constexpr std::size_t kTocDescriptorBytes = 11;
+constexpr int kMaxTrackNumber = 99;
+constexpr int kMaxSessionNumber = 98;
+constexpr int kLettersScanned = 24;
+
+// The full TOC request: format 2 with the MSF bit, which the system writes as the byte 0x82.
+constexpr platform::TocRequest kFullTocRequest {platform::kTocFormatFullToc, true, 0};
+
+std::uint32_t Address(std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frames)
+{
+    return minutes * 4500u + seconds * 75u + frames;
+}
+
+std::string RootPath(char letter)
+{
+    return std::string {letter, ':', '\\'};
+}
+
+} // namespace
+
+char FindCDDrive(std::string_view path, char start)
+{
+    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\'
+        && platform::GetDriveType(RootPath(path[0])) == platform::DRIVE_CDROM) {
+        return path[0];
+    }
+    for (int i = 0; i < kLettersScanned; ++i) {
+        const char letter = static_cast<char>(start + i);
+        if (platform::GetDriveType(RootPath(letter)) == platform::DRIVE_CDROM) {
+            return letter;
+        }
+        if (letter == 'Z' || letter == 'z') {
+            break;
+        }
+    }
+    return 0;
+}
+
+bool CDDAFile::OpenDevice(char letter)
+{
+    if (letter == 0) {
+        letter = FindCDDrive({}, 'C');
+    }
+    auto device = letter == 0 ? nullptr : platform::OpenCdDrive(letter);
+    if (!device) {
+        return false;
+    }
+    if (m_hDevice) {
+        CloseDevice();
+    }
+    m_hDevice = std::move(device);
+    m_hDevice->SetMediaRemoval(false); // the tray stays free
+    m_driveLetter = letter;
+    return true;
+}
+
+void CDDAFile::CloseDevice()
+{
+    if (m_hDevice) {
+        m_hDevice->SetMediaRemoval(false);
+    }
+    m_hDevice.reset();
+}
+
+bool CDDAFile::ReadTocReply(const platform::TocRequest& request, std::vector<std::uint8_t>& reply)
+{
+    // The first two bytes tell the reply's length without themselves.
+    std::array<std::uint8_t, 2> head {};
+    std::size_t returned = 0;
+    if (!m_hDevice->ReadToc(request, head, returned) || returned < head.size()) {
+        return false;
+    }
+    const std::size_t size = ((std::size_t {head[0]} << 8 | head[1]) + 2 + 1) & ~std::size_t {1};
+    reply.assign(size, 0);
+    if (!m_hDevice->ReadToc(request, reply, returned)) {
+        return false;
+    }
+    reply.resize(std::min(returned, size));
+    return true;
+}
+
+bool CDDAFile::ReadTOC()
+{
+    if (!m_hDevice) {
+        return false;
+    }
+    std::vector<std::uint8_t> reply;
+    if (!ReadTocReply(kFullTocRequest, reply)) {
+        return false;
+    }
+    TakeFullToc(reply);
+    return true;
+}
+
+void CDDAFile::ClearTables()
+{
+    m_tracks.fill({});
+    m_sessionFirstTrack.fill(0);
+    m_sessionStart.fill(0);
+    m_leadOut = 0;
+    m_firstTrack = 1;
+    m_trackCount = 0;
+    m_sessionCount = 0;
+}
+
+void CDDAFile::TakeFullToc(std::span<const std::uint8_t> reply)
+{
+    ClearTables();
+    int sessionMarker = -1;
+    const std::size_t count
+        = reply.size() < kTocHeaderBytes ? 0 : (reply.size() - kTocHeaderBytes) / kTocDescriptorBytes;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto d = reply.subspan(kTocHeaderBytes + i * kTocDescriptorBytes, kTocDescriptorBytes);
+        const std::uint8_t session = d[0];
+        const std::uint8_t adr = d[1] >> 4;
+        const std::uint8_t point = d[3];
+        if (point == kPointLeadOut) {
+            m_leadOut = Address(d[8], d[9], d[10]);
+            continue;
+        }
+        if (point < 1 || point > kMaxTrackNumber || adr != kAdrPosition) {
+            continue; // A0, A1, B0, C0 and other modes of the Q channel
+        }
+        CDTrackEntry& track = m_tracks[point];
+        track.control = d[1] & 0x0F;
+        track.adr = adr;
+        track.start = Address(d[8], d[9], d[10]);
+        track.end = m_leadOut;
+        track.session = session;
+        if (point > 1 && track.start < m_tracks[point - 1u].end) {
+            m_tracks[point - 1u].end = track.start;
+        }
+        // A drive that repeats descriptors must not push the count past the table.
+        if (m_trackCount < kMaxTrackNumber) {
+            ++m_trackCount;
+        }
+        // Sessions above 98 have no place in the session table.
+        if (session != sessionMarker && session >= 1 && session <= kMaxSessionNumber
+            && m_sessionCount < kMaxSessionNumber) {
+            ++m_sessionCount;
+            m_sessionFirstTrack[session] = point;
+            m_sessionStart[session] = track.start;
+            sessionMarker = session;
+        }
+    }
+}
+
+bool CDDAFile::OpenDrive(char letter)
+{
+    if (m_hDevice) {
+        CloseDevice();
+    }
+    CloseFile();
+    ClearReadWindow();
+    const char drive = FindCDDrive(RootPath(letter), 'C');
+    if (drive == 0 || !OpenDevice(drive)) {
+        return false;
+    }
+    if (!ReadTOC()) {
+        CloseDevice();
+        return false;
+    }
+    ReadCDText(kCdTextAttempts);
+    return true;
+}
+
+bool CDDAFile::GetAudioTrackRange(std::uint32_t* first, std::uint32_t* last) const
+{
+    if (!m_hDevice) {
+        return false;
+    }
+    std::uint32_t a = m_firstTrack;
+    std::uint32_t b = m_trackCount;
+    for (std::uint32_t s = 1; s <= m_sessionCount; ++s) {
+        const std::uint32_t t = m_sessionFirstTrack[s];
+        if (m_tracks[t].IsData() && t > a) {
+            b = t - 1;
+        } else {
+            a = t;
+        }
+    }
+    if (first != nullptr) {
+        *first = a;
+    }
+    if (last != nullptr) {
+        *last = b;
+    }
+    return true;
+}
+
+std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size)
+{
+    const std::uint32_t at = m_firstSector + m_sectorCursor;
+    // A cursor past the window (a position beyond the track) leaves nothing to read.
+    const std::uint32_t remaining = m_endSector > at ? m_endSector - at : 0;
+    const std::uint32_t count = std::min(size / kSectorBytes, remaining);
+    if (count == 0 || !m_hDevice) {
+        return 0;
+    }
+    if (!m_hDevice->ReadCdda(at, count, std::span(buffer, size))) {
+        return 0;
+    }
+    m_sectorCursor += count;
+    return count * kSectorBytes;
+}
+
+bool CDDAFile::TogglePauseDisc()
+{
+    const bool paused = TogglePause();
+    if (m_hDevice) {
+        if (m_paused != 0) {
+            m_hDevice->PauseAudio();
+        } else {
+            m_hDevice->ResumeAudio();
+        }
+    }
+    return paused;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// One track of the disc's table of contents. Addresses are absolute CD frames (minutes * 4500 +
+// seconds * 75 + frames), so logical sector 0 is address 150.
+struct CDTrackEntry {
+    std::uint32_t start = 0; // first frame of the track
+    std::uint32_t end = 0; // frame after its last one
+    std::uint8_t control = 0; // Q-channel control nibble; kControlData set marks a data track
+    std::uint8_t adr = 0; // Q-channel ADR nibble
+    std::uint8_t session = 0;
+
+    static constexpr std::uint8_t kControlData = 0x4;
+    bool IsData() const { return (control & kControlData) != 0; }
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+// One sector of CD-DA: 588 stereo frames of 16-bit samples, 1/75 second.
+inline constexpr std::size_t kCdSectorBytes = 2352;
+
+// What a READ TOC request asks for: the format code of the MMC READ TOC/PMA/ATIP command
+// (2 = full TOC, 5 = CD-Text), the MSF bit and the session or track number.
+struct TocRequest {
+    std::uint8_t format = 0;
+    bool msf = false;
+    std::uint8_t sessionTrack = 0;
+};
+
+inline constexpr std::uint8_t kTocFormatFullToc = 0x2;
+inline constexpr std::uint8_t kTocFormatCdText = 0x5;
+
+// An open CD-ROM drive with a disc in it, as the CD code sees it. Every request answers as the
+// drive does: false when the drive reports failure (no disc, tray open, medium error, a format
+// the disc does not carry); a failing backend says on stderr what it asked and what it was told.
+//
+// Threads: a device is used by one thread at a time; the CD code serialises its reads with the
+// source lock. Requests are synchronous.
+class CdDevice {
+public:
+    virtual ~CdDevice() = default;
+
+    // READ TOC: places the first reply.size() bytes of the reply (MMC format: a 2-byte big-endian
+    // length that does not count itself, two header bytes, then the descriptors) and stores how
+    // many bytes it placed in `returned`.
+    virtual bool ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) = 0;
+
+    // Raw CD-DA read of `count` sectors from logical sector `lba` into out (at least
+    // count * kCdSectorBytes bytes): little-endian 16-bit samples, left channel first.
+    virtual bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) = 0;
+
+    // Allows or prevents opening the tray.
+    virtual bool SetMediaRemoval(bool prevent) = 0;
+
+    virtual bool PauseAudio() = 0;
+    virtual bool ResumeAudio() = 0;
+    virtual bool StopAudio() = 0;
+};
+
+} // namespace platform

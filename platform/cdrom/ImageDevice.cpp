@@ -1,0 +1,124 @@
+#include "platform/cdrom/ImageDevice.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+namespace platform {
+
+ImageDevice::ImageDevice(std::shared_ptr<const DiscImage> image)
+    : m_image(std::move(image))
+{
+}
+
+std::unique_ptr<ImageDevice> ImageDevice::Open(std::shared_ptr<const DiscImage> image)
+{
+    std::unique_ptr<ImageDevice> device(new ImageDevice(std::move(image)));
+    for (const std::string& path : device->m_image->FilePaths()) {
+        FileHandle file(std::fopen(path.c_str(), "rb"));
+        if (!file) {
+            std::cerr << "cd image " << device->m_image->CuePath() << ": cannot open data file '" << path
+                      << "': " << std::strerror(errno) << '\n';
+            return nullptr;
+        }
+        device->m_files.push_back(std::move(file));
+    }
+    return device;
+}
+
+bool ImageDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned)
+{
+    returned = 0;
+    const std::vector<std::uint8_t>* answer = nullptr;
+    if (request.format == kTocFormatFullToc) {
+        answer = &m_image->FullToc();
+    } else if (request.format == kTocFormatCdText && !m_image->CdText().empty()) {
+        answer = &m_image->CdText();
+    }
+    if (answer == nullptr) {
+        // A drive reports an invalid field in the command for a format the disc does not carry;
+        // the CD code tries CD-Text on every disc, so this is not worth a line on stderr.
+        return false;
+    }
+    returned = std::min(reply.size(), answer->size());
+    std::copy_n(answer->begin(), returned, reply.begin());
+    return true;
+}
+
+bool ImageDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
+{
+    if (out.size() / kCdSectorBytes < count) {
+        std::cerr << "cd image " << m_image->CuePath() << ": read of " << count
+                  << " sectors into a buffer of " << out.size() << " bytes\n";
+        return false;
+    }
+    std::uint8_t* at = out.data();
+    while (count > 0) {
+        const auto& extents = m_image->Extents();
+        const auto extent = std::find_if(extents.begin(), extents.end(),
+            [lba](const DiscImage::Extent& e) { return lba >= e.start && lba - e.start < e.count; });
+        if (extent == extents.end()) {
+            std::cerr << "cd image " << m_image->CuePath() << ": sector " << lba
+                      << " is not in the program area (medium error)\n";
+            return false;
+        }
+        if (!extent->audio) {
+            std::cerr << "cd image " << m_image->CuePath() << ": sector " << lba
+                      << " belongs to a data track and cannot be read as CD-DA\n";
+            return false;
+        }
+        const std::uint32_t n = std::min(count, extent->count - (lba - extent->start));
+        if (!ReadExtent(*extent, lba, n, at)) {
+            return false;
+        }
+        at += std::size_t {n} * kCdSectorBytes;
+        lba += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool ImageDevice::ReadExtent(
+    const DiscImage::Extent& extent, std::uint32_t lba, std::uint32_t count, std::uint8_t* out)
+{
+    const std::size_t size = std::size_t {count} * kCdSectorBytes;
+    if (extent.file < 0) {
+        std::memset(out, 0, size);
+        return true;
+    }
+    const std::uint64_t skip = std::uint64_t {lba - extent.start} * kCdSectorBytes;
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(size, extent.bytes - std::min(skip, extent.bytes)));
+    std::FILE* file = m_files[static_cast<std::size_t>(extent.file)].get();
+    const std::string& path = m_image->FilePaths()[static_cast<std::size_t>(extent.file)];
+    if (fseeko(file, static_cast<off_t>(extent.offset + skip), SEEK_SET) != 0) {
+        std::cerr << "cd image: seek to byte " << extent.offset + skip << " of '" << path
+                  << "' failed: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    const std::size_t got = std::fread(out, 1, wanted, file);
+    if (got != wanted) {
+        std::cerr << "cd image: read of " << wanted << " bytes at byte " << extent.offset + skip << " of '"
+                  << path << "' gave " << got
+                  << (std::ferror(file) ? std::string(": ") + std::strerror(errno) : "") << '\n';
+        std::clearerr(file);
+        return false;
+    }
+    std::memset(out + got, 0, size - got); // a file's last sector may be short
+    if (extent.bigEndian) {
+        for (std::size_t i = 0; i + 1 < got; i += 2) {
+            std::swap(out[i], out[i + 1]);
+        }
+    }
+    return true;
+}
+
+bool ImageDevice::SetMediaRemoval(bool prevent)
+{
+    m_removalPrevented = prevent;
+    return true;
+}
+
+} // namespace platform

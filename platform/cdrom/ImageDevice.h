@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "platform/cdrom/CdDevice.h"
+#include "platform/cdrom/DiscImage.h"
+
+namespace platform {
+
+// A drive holding a disc image: answers the table-of-contents requests from the image's layout
+// and reads CD-DA from its data files (MOTOROLA files swapped to little-endian, gaps as
+// silence). Each device has its own open files.
+class ImageDevice final : public CdDevice {
+public:
+    // Opens the image's data files; null (with the reason on stderr) when one cannot be opened.
+    static std::unique_ptr<ImageDevice> Open(std::shared_ptr<const DiscImage> image);
+
+    bool ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) override;
+    bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override;
+    bool SetMediaRemoval(bool prevent) override;
+    bool PauseAudio() override { return true; }
+    bool ResumeAudio() override { return true; }
+    bool StopAudio() override { return true; }
+
+    bool MediaRemovalPrevented() const { return m_removalPrevented; }
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+    explicit ImageDevice(std::shared_ptr<const DiscImage> image);
+    bool ReadExtent(
+        const DiscImage::Extent& extent, std::uint32_t lba, std::uint32_t count, std::uint8_t* out);
+
+    std::shared_ptr<const DiscImage> m_image;
+    std::vector<FileHandle> m_files;
+    bool m_removalPrevented = false;
+};
+
+} // namespace platform

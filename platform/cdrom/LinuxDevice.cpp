@@ -1,0 +1,177 @@
+#include "platform/cdrom/LinuxDevice.h"
+
+#include <fcntl.h>
+#include <linux/cdrom.h>
+#include <scsi/sg.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "platform/cdrom/MmcCommand.h"
+
+namespace platform {
+namespace {
+
+constexpr unsigned kCommandTimeoutMs = 30000; // a drive spinning up may take several seconds
+constexpr std::uint32_t kSectorsPerCommand = 32;
+constexpr std::uint32_t kSectorsPerAudioIoctl = 75; // what the kernel accepts in one CDROMREADAUDIO
+
+} // namespace
+
+LinuxDevice::LinuxDevice(std::string path, int fd)
+    : m_path(std::move(path))
+    , m_fd(fd)
+{
+}
+
+LinuxDevice::~LinuxDevice()
+{
+    ::close(m_fd);
+}
+
+std::unique_ptr<LinuxDevice> LinuxDevice::Open(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::cerr << "cd drive " << path << ": open failed: " << std::strerror(errno) << '\n';
+        return nullptr;
+    }
+    return std::unique_ptr<LinuxDevice>(new LinuxDevice(path, fd));
+}
+
+bool LinuxDevice::SendRead(
+    std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received, const char* what)
+{
+    received = 0;
+    std::array<std::uint8_t, 32> sense {};
+    sg_io_hdr_t io {};
+    io.interface_id = 'S';
+    io.dxfer_direction = SG_DXFER_FROM_DEV;
+    io.cmd_len = static_cast<unsigned char>(cdb.size());
+    io.cmdp = const_cast<unsigned char*>(cdb.data());
+    io.mx_sb_len = static_cast<unsigned char>(sense.size());
+    io.sbp = sense.data();
+    io.dxferp = data.data();
+    io.dxfer_len = static_cast<unsigned int>(data.size());
+    io.timeout = kCommandTimeoutMs;
+    if (::ioctl(m_fd, SG_IO, &io) < 0) {
+        const int error = errno;
+        if (error == ENOTTY || error == EINVAL) {
+            m_sgUnsupported = true;
+        }
+        std::cerr << "cd drive " << m_path << ": " << what << ": SG_IO failed: " << std::strerror(error)
+                  << '\n';
+        return false;
+    }
+    if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
+        std::cerr << "cd drive " << m_path << ": " << what << ": status " << unsigned {io.status} << ", host "
+                  << io.host_status << ", driver " << io.driver_status << ", "
+                  << DescribeSense(std::span(sense).first(std::min<std::size_t>(io.sb_len_wr, sense.size())))
+                  << '\n';
+        return false;
+    }
+    received = data.size() - static_cast<std::size_t>(std::max(io.resid, 0));
+    return true;
+}
+
+bool LinuxDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned)
+{
+    const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(reply.size(), 0xFFFF));
+    const auto cdb = ReadTocCommand(request, length);
+    const std::string what
+        = "READ TOC format " + std::to_string(request.format) + " of " + std::to_string(length) + " bytes";
+    return SendRead(cdb, reply.first(length), returned, what.c_str());
+}
+
+bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
+{
+    if (out.size() / kCdSectorBytes < count) {
+        std::cerr << "cd drive " << m_path << ": read of " << count << " sectors into " << out.size()
+                  << " bytes\n";
+        return false;
+    }
+    std::uint8_t* at = out.data();
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, kSectorsPerCommand);
+        const std::size_t bytes = std::size_t {n} * kCdSectorBytes;
+        if (m_sgUnsupported) {
+            if (!ReadAudioIoctl(lba, n, at)) {
+                return false;
+            }
+        } else {
+            const auto cdb = ReadCdCommand(lba, n);
+            const std::string what = "READ CD of " + std::to_string(n) + " sectors at " + std::to_string(lba);
+            std::size_t received = 0;
+            if (!SendRead(cdb, std::span(at, bytes), received, what.c_str())) {
+                if (!m_sgUnsupported || !ReadAudioIoctl(lba, n, at)) {
+                    return false;
+                }
+            } else if (received != bytes) {
+                std::cerr << "cd drive " << m_path << ": " << what << " gave " << received << " of " << bytes
+                          << " bytes\n";
+                return false;
+            }
+        }
+        at += bytes;
+        lba += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool LinuxDevice::ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::uint8_t* out)
+{
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, kSectorsPerAudioIoctl);
+        cdrom_read_audio request {};
+        request.addr.lba = static_cast<int>(lba);
+        request.addr_format = CDROM_LBA;
+        request.nframes = static_cast<int>(n);
+        request.buf = out;
+        if (::ioctl(m_fd, CDROMREADAUDIO, &request) < 0) {
+            std::cerr << "cd drive " << m_path << ": CDROMREADAUDIO of " << n << " sectors at " << lba
+                      << " failed: " << std::strerror(errno) << '\n';
+            return false;
+        }
+        out += std::size_t {n} * kCdSectorBytes;
+        lba += n;
+        count -= n;
+    }
+    return true;
+}
+
+bool LinuxDevice::SimpleIoctl(unsigned long request, unsigned long argument, const char* what)
+{
+    if (::ioctl(m_fd, request, argument) < 0) {
+        std::cerr << "cd drive " << m_path << ": " << what << " failed: " << std::strerror(errno) << '\n';
+        return false;
+    }
+    return true;
+}
+
+bool LinuxDevice::SetMediaRemoval(bool prevent)
+{
+    return SimpleIoctl(CDROM_LOCKDOOR, prevent ? 1 : 0, prevent ? "CDROM_LOCKDOOR 1" : "CDROM_LOCKDOOR 0");
+}
+
+bool LinuxDevice::PauseAudio()
+{
+    return SimpleIoctl(CDROMPAUSE, 0, "CDROMPAUSE");
+}
+
+bool LinuxDevice::ResumeAudio()
+{
+    return SimpleIoctl(CDROMRESUME, 0, "CDROMRESUME");
+}
+
+bool LinuxDevice::StopAudio()
+{
+    return SimpleIoctl(CDROMSTOP, 0, "CDROMSTOP");
+}
+
+} // namespace platform

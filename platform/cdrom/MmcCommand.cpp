@@ -1,0 +1,108 @@
+#include "platform/cdrom/MmcCommand.h"
+
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+constexpr std::uint8_t kSectorTypeCdda = 1 << 2; // expected sector type 001b in bits 2 to 4
+constexpr std::uint8_t kUserData = 0x10;
+
+const char* SenseKeyName(unsigned key)
+{
+    static const char* const kNames[]
+        = {"no sense", "recovered error", "not ready", "medium error", "hardware error", "illegal request",
+            "unit attention", "data protect", "blank check", "vendor specific", "copy aborted",
+            "aborted command", "obsolete", "volume overflow", "miscompare", "reserved"};
+    return kNames[key & 0xF];
+}
+
+const char* AdditionalSenseName(unsigned asc, unsigned ascq)
+{
+    struct Entry {
+        unsigned asc;
+        unsigned ascq;
+        const char* name;
+    };
+    static constexpr Entry kEntries[] = {
+        {0x04, 0x01, "becoming ready"},
+        {0x11, 0x05, "L-EC uncorrectable error"},
+        {0x11, 0x00, "unrecovered read error"},
+        {0x20, 0x00, "invalid command operation code"},
+        {0x21, 0x00, "logical block address out of range"},
+        {0x24, 0x00, "invalid field in CDB"},
+        {0x28, 0x00, "medium may have changed"},
+        {0x30, 0x02, "cannot read medium, incompatible format"},
+        {0x3A, 0x00, "medium not present"},
+        {0x3A, 0x01, "medium not present, tray closed"},
+        {0x3A, 0x02, "medium not present, tray open"},
+        {0x64, 0x00, "illegal mode for this track"},
+    };
+    for (const auto& entry : kEntries) {
+        if (entry.asc == asc && entry.ascq == ascq) {
+            return entry.name;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint16_t allocationLength)
+{
+    std::array<std::uint8_t, 10> cdb {};
+    cdb[0] = kMmcReadToc;
+    cdb[1] = request.msf ? 0x02 : 0x00;
+    cdb[2] = request.format & 0x0F;
+    cdb[6] = request.sessionTrack;
+    cdb[7] = static_cast<std::uint8_t>(allocationLength >> 8);
+    cdb[8] = static_cast<std::uint8_t>(allocationLength & 0xFF);
+    return cdb;
+}
+
+std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count)
+{
+    std::array<std::uint8_t, 12> cdb {};
+    cdb[0] = kMmcReadCd;
+    cdb[1] = kSectorTypeCdda;
+    cdb[2] = static_cast<std::uint8_t>(lba >> 24);
+    cdb[3] = static_cast<std::uint8_t>(lba >> 16);
+    cdb[4] = static_cast<std::uint8_t>(lba >> 8);
+    cdb[5] = static_cast<std::uint8_t>(lba);
+    cdb[6] = static_cast<std::uint8_t>(count >> 16);
+    cdb[7] = static_cast<std::uint8_t>(count >> 8);
+    cdb[8] = static_cast<std::uint8_t>(count);
+    cdb[9] = kUserData;
+    return cdb;
+}
+
+std::string DescribeSense(std::span<const std::uint8_t> sense)
+{
+    if (sense.empty()) {
+        return "no sense data";
+    }
+    const unsigned code = sense[0] & 0x7F;
+    unsigned key = 0;
+    unsigned asc = 0;
+    unsigned ascq = 0;
+    if ((code == 0x70 || code == 0x71) && sense.size() >= 14) {
+        key = sense[2] & 0xF;
+        asc = sense[12];
+        ascq = sense[13];
+    } else if ((code == 0x72 || code == 0x73) && sense.size() >= 4) {
+        key = sense[1] & 0xF;
+        asc = sense[2];
+        ascq = sense[3];
+    } else {
+        return "sense data of unknown form " + std::to_string(code);
+    }
+    char text[96];
+    std::snprintf(text, sizeof text, "sense key %X (%s), ASC %02X/%02X", key, SenseKeyName(key), asc, ascq);
+    std::string result = text;
+    if (const char* name = AdditionalSenseName(asc, ascq)) {
+        result += std::string(" (") + name + ")";
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/cdrom/CdDevice.h"
+
+// Command blocks of the MMC commands that a kernel CD drive is sent through SG_IO, and the text
+// of a drive's sense reply. Kept apart from the device so that the bytes can be checked without
+// a drive.
+namespace platform {
+
+inline constexpr std::uint8_t kMmcReadToc = 0x43;
+inline constexpr std::uint8_t kMmcReadCd = 0xBE;
+
+// READ TOC/PMA/ATIP (10 bytes): format in byte 2, MSF bit in byte 1, session or track in byte 6,
+// allocation length big-endian in bytes 7 and 8.
+std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint16_t allocationLength);
+
+// READ CD (12 bytes) of `count` CD-DA sectors from `lba`: expected sector type CD-DA, user data
+// only (all 2352 bytes of an audio sector), no subchannel.
+std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count);
+
+// "sense key 2 (not ready), ASC 3A/00 (medium not present)" from fixed or descriptor sense data.
+std::string DescribeSense(std::span<const std::uint8_t> sense);
+
+} // namespace platform
