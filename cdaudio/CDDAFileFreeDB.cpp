@@ -1,0 +1,118 @@
+// The FreeDB client of CDDAFile: disc identifier, query, record read, and the HTTP exchange.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "cdaudio/CDDAFile.h"
+#include "cdaudio/DiscId.h"
+#include "cdaudio/FreeDBQuery.h"
+#include "cdaudio/FreeDBRecord.h"
+#include "cdaudio/FreeDBSettings.h"
+#include "platform/http/HttpGet.h"
+
+namespace {
+
+// Start addresses of the audio range and the end of its last track. Empty when the disc has no
+// audio range (no tracks, or a range the table cannot hold).
+struct AudioRange {
+    std::vector<std::uint32_t> starts;
+    std::uint32_t lastEnd = 0;
+};
+
+AudioRange GetAudioRange(const CDDAFile& file)
+{
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    AudioRange range;
+    if (!file.GetAudioTrackRange(&first, &last) || first < 1 || last < first
+        || last >= CDDAFile::kTrackSlots) {
+        return range;
+    }
+    for (std::uint32_t track = first; track <= last; ++track) {
+        range.starts.push_back(file.m_tracks[track].start);
+    }
+    range.lastEnd = file.m_tracks[last].end;
+    return range;
+}
+
+cdaudio::FreeDBSettings SettingsOf(const CDDAFile& file)
+{
+    return {file.m_serverUrl, file.m_helloUser, file.m_helloHost, file.m_clientName, file.m_clientVersion,
+        file.m_protoLevel};
+}
+
+} // namespace
+
+std::uint32_t CDDAFile::GetDiscId() const
+{
+    const AudioRange range = GetAudioRange(*this);
+    return range.starts.empty() ? 0 : cdaudio::CddbDiscId(range.starts, range.lastEnd);
+}
+
+int CDDAFile::QueryFreeDB()
+{
+    if (!IsDeviceOpen()) {
+        return 0;
+    }
+    m_matches.clear();
+    const AudioRange range = GetAudioRange(*this);
+    if (range.starts.empty()) {
+        std::fprintf(stderr, "FreeDB: the disc has no audio tracks to look up\n");
+        return 0;
+    }
+    const std::string url
+        = cdaudio::FreeDBQueryUrl(SettingsOf(*this), cdaudio::CddbQueryCommand(range.starts, range.lastEnd));
+    std::string reply;
+    if (!HttpGet(url, reply)) {
+        return 0;
+    }
+    m_matches = cdaudio::ParseQueryReply(reply);
+    return static_cast<int>(std::min<std::size_t>(m_matches.size(), INT_MAX));
+}
+
+bool CDDAFile::ReadQueryMatch(int index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_matches.size()) {
+        return false;
+    }
+    const auto name = cdaudio::SplitMatchLine(m_matches[static_cast<std::size_t>(index)]);
+    return name && ReadFreeDBRecord(name->category, name->discId);
+}
+
+bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& discId)
+{
+    std::string reply;
+    if (!HttpGet(cdaudio::FreeDBReadUrl(SettingsOf(*this), category, discId), reply)) {
+        return false;
+    }
+    auto rows = cdaudio::ParseFreeDBRecord(reply, m_trackCount);
+    if (!rows) {
+        return false;
+    }
+    m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
+    return true;
+}
+
+bool CDDAFile::HasTitles() const
+{
+    return !m_titles.empty() && !m_titles[0].empty();
+}
+
+bool CDDAFile::HttpGet(const std::string& url, std::string& text)
+{
+    return platform::HttpGet(url, text);
+}
+
+namespace cdaudio {
+
+void ApplyFreeDBSettings(CDDAFile& file, const FreeDBSettings& settings)
+{
+    file.m_serverUrl = settings.serverUrl;
+    file.m_helloUser = settings.helloUser;
+    file.m_helloHost = settings.helloHost;
+    file.m_clientName = settings.clientName;
+    file.m_clientVersion = settings.clientVersion;
+    file.m_protoLevel = settings.protoLevel;
+}
+
+} // namespace cdaudio

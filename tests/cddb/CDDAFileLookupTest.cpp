@@ -1,0 +1,245 @@
+// The whole FreeDB lookup of CDDAFile over real HTTP: a generated disc image in the drive table,
+// the test CDDB server on 127.0.0.1, from the disc identifier to the title table.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cdaudio/CDDAFile.h"
+#include "cdaudio/FreeDBSettings.h"
+#include "platform/cdrom/DriveTable.h"
+#include "tools/cddbserver/CddbServer.h"
+#include "tools/cddbserver/ScratchFolder.h"
+#include "tools/cddbserver/XmcdEntry.h"
+#include "tools/discmaker/DiscMaker.h"
+
+namespace {
+
+using cddbserver::CddbServer;
+using cddbserver::XmcdEntry;
+
+// The identifier as the published formula gives it, from the image's own layout: seconds are
+// address / 75 on discs this short.
+struct ExpectedDisc {
+    std::string id;
+    std::string command;
+};
+
+ExpectedDisc Independent(const std::vector<std::uint32_t>& starts, std::uint32_t lastEnd)
+{
+    int digits = 0;
+    std::string command;
+    for (const std::uint32_t start : starts) {
+        for (const char c : std::to_string(start / 75)) {
+            digits += c - '0';
+        }
+        command += "+" + std::to_string(start);
+    }
+    const unsigned value = static_cast<unsigned>(digits % 255) << 24
+        | (lastEnd / 75 - starts.front() / 75) << 8 | static_cast<unsigned>(starts.size());
+    char id[9];
+    std::snprintf(id, sizeof id, "%08x", value);
+    return {id,
+        "query+" + std::string(id) + "+" + std::to_string(starts.size()) + command + "+"
+            + std::to_string(lastEnd / 75)};
+}
+
+class LookupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("no_proxy", "127.0.0.1,localhost", 1);
+        platform::ResetDriveTable(false);
+        ASSERT_TRUE(m_server.Start());
+        cdaudio::FreeDBSettings settings;
+        settings.serverUrl = m_server.Url();
+        cdaudio::ApplyFreeDBSettings(m_file, settings);
+    }
+    void TearDown() override { platform::ResetDriveTable(true); }
+
+    // Writes the disc, attaches it as the next drive and opens it.
+    void InsertDisc(const discmaker::DiscSpec& disc)
+    {
+        std::string error;
+        const std::string cue = discmaker::WriteDisc(disc, m_discFolder.Path().string(), "disc", error);
+        ASSERT_FALSE(cue.empty()) << error;
+        ASSERT_TRUE(platform::AttachImage(cue));
+        ASSERT_TRUE(m_file.OpenDrive('D'));
+    }
+
+    // The target of the last query the server saw.
+    std::string QueryTarget() const
+    {
+        const auto requests = m_server.Requests();
+        for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+            if (it->target.find("cmd=cddb+query+") != std::string::npos) {
+                return it->target;
+            }
+        }
+        return {};
+    }
+
+    cddbserver::ScratchFolder m_database {"cddb-db"};
+    cddbserver::ScratchFolder m_discFolder {"cddb-disc"};
+    CddbServer m_server {m_database.Path()};
+    CDDAFile m_file {nullptr};
+};
+
+TEST_F(LookupTest, FromQueryToTitleTable)
+{
+    const auto disc = discmaker::AudioDisc({4, 6.5, 3});
+    const auto layout = discmaker::ExpectedLayout(disc);
+    const ExpectedDisc expected = Independent(layout.trackStart, layout.trackEnd.back());
+    XmcdEntry entry;
+    entry.discId = expected.id;
+    entry.frameOffsets = layout.trackStart;
+    entry.discLengthSeconds = layout.trackEnd.back() / 75;
+    entry.dtitle = "Performer / Disc";
+    entry.dgenre = "Ambient";
+    entry.ttitles = {"First", "Second", "Third"};
+    entry.extts = {"", "notes two"};
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database.Path(), "newage", entry));
+
+    InsertDisc(disc);
+    EXPECT_EQ(m_file.GetDiscId(), std::stoul(expected.id, nullptr, 16));
+    EXPECT_FALSE(m_file.HasTitles());
+    ASSERT_EQ(m_file.QueryFreeDB(), 1);
+    EXPECT_EQ(m_file.m_matches.at(0), "newage " + expected.id + " Performer / Disc");
+    EXPECT_EQ(QueryTarget(),
+        "/~cddb/cddb.cgi?cmd=cddb+" + expected.command + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+
+    ASSERT_TRUE(m_file.ReadQueryMatch(0));
+    ASSERT_TRUE(m_file.HasTitles());
+    ASSERT_EQ(m_file.m_titles.size(), 16u);
+    const std::vector<std::string> titles {"Disc", "First", "Second", "Third"};
+    EXPECT_EQ(m_file.m_titles[0], titles);
+    EXPECT_EQ(m_file.m_titles[1], (std::vector<std::string> {"Performer", "", "", ""}));
+    EXPECT_EQ(m_file.m_titles[2], (std::vector<std::string> {"", "", "notes two", ""}));
+    EXPECT_EQ(m_file.m_titles[3], m_file.m_titles[2]);
+    EXPECT_EQ(m_file.m_titles[7][0], "Ambient");
+    EXPECT_EQ(m_server.Requests().back().target,
+        "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id
+            + "+&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+}
+
+TEST_F(LookupTest, SeveralMatchesAreTriedInOrder)
+{
+    const auto disc = discmaker::AudioDisc({3, 3});
+    const auto layout = discmaker::ExpectedLayout(disc);
+    const std::string id = Independent(layout.trackStart, layout.trackEnd.back()).id;
+    // "blues" sorts first and holds a broken entry without DTITLE; "rock" holds a good one.
+    ASSERT_TRUE(cddbserver::WriteEntryFile(m_database.Path(), "blues", id, "DISCID=" + id + "\nTTITLE0=x\n"));
+    XmcdEntry good;
+    good.discId = id;
+    good.dtitle = "Band / Album";
+    good.ttitles = {"A", "B"};
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database.Path(), "rock", good));
+
+    InsertDisc(disc);
+    ASSERT_EQ(m_file.QueryFreeDB(), 2);
+    EXPECT_EQ(m_file.m_matches[0].substr(0, 6), "blues ");
+    EXPECT_FALSE(m_file.ReadQueryMatch(0));
+    EXPECT_FALSE(m_file.HasTitles());
+    ASSERT_TRUE(m_file.ReadQueryMatch(1));
+    EXPECT_EQ(m_file.m_titles[0], (std::vector<std::string> {"Album", "A", "B"}));
+    EXPECT_FALSE(m_file.ReadQueryMatch(2));
+}
+
+TEST_F(LookupTest, DiscIdOfGeneratedImages)
+{
+    struct Case {
+        const char* name;
+        discmaker::DiscSpec disc;
+        std::size_t audioTracks; // the tracks the identifier covers, from track 1
+    };
+    auto dataFirst = discmaker::AudioDisc({2, 5, 7});
+    dataFirst.tracks.front().data = true;
+    auto withGaps = discmaker::AudioDisc({3, 4, 5});
+    withGaps.tracks[1].pregapSectors = 150;
+    withGaps.tracks[2].index0Sectors = 75;
+    const Case cases[] = {
+        {"audio disc", discmaker::AudioDisc({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 11},
+        {"data session after the audio", discmaker::WithDataSession(discmaker::AudioDisc({5, 4, 3}), 600), 3},
+        {"data track first", dataFirst, 3},
+        {"pregap and index 0", withGaps, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetDriveTable(false);
+        const auto layout = discmaker::ExpectedLayout(c.disc);
+        const std::vector<std::uint32_t> starts(
+            layout.trackStart.begin(), layout.trackStart.begin() + static_cast<long>(c.audioTracks));
+        const ExpectedDisc expected = Independent(starts, layout.trackEnd[c.audioTracks - 1]);
+        InsertDisc(c.disc);
+        EXPECT_EQ(m_file.GetDiscId(), std::stoul(expected.id, nullptr, 16));
+        EXPECT_EQ(m_file.QueryFreeDB(), 0); // the database is empty: 202
+        EXPECT_NE(QueryTarget().find("cmd=cddb+" + expected.command + "&"), std::string::npos)
+            << QueryTarget();
+    }
+}
+
+TEST_F(LookupTest, NoDeviceSendsNothing)
+{
+    m_file.m_matches = {"stale"};
+    EXPECT_EQ(m_file.QueryFreeDB(), 0);
+    EXPECT_EQ(m_server.ConnectionCount(), 0u);
+}
+
+TEST_F(LookupTest, FailedExchangesFindNothing)
+{
+    InsertDisc(discmaker::AudioDisc({3, 3}));
+    const std::string working = m_file.m_serverUrl;
+    struct Case {
+        const char* name;
+        std::string url;
+        cddbserver::Fault fault;
+    };
+    const Case cases[] = {
+        {"no entry: 202", working, cddbserver::Fault::None},
+        {"error page", working, cddbserver::Fault::ErrorPage},
+        {"close mid-body", working, cddbserver::Fault::CloseMidBody},
+        {"oversized body", working, cddbserver::Fault::HugeBody},
+        {"ftp URL", "ftp://127.0.0.1:" + std::to_string(m_server.Port()) + "/~cddb/cddb.cgi",
+            cddbserver::Fault::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.SetFault(c.fault);
+        m_file.m_serverUrl = c.url;
+        m_file.m_matches = {"stale"};
+        EXPECT_EQ(m_file.QueryFreeDB(), 0);
+        EXPECT_TRUE(m_file.m_matches.empty());
+    }
+    m_server.SetFault(cddbserver::Fault::None);
+    m_server.Stop();
+    m_file.m_serverUrl = working;
+    EXPECT_EQ(m_file.QueryFreeDB(), 0); // refused
+}
+
+TEST_F(LookupTest, FailedReadKeepsEarlierTitles)
+{
+    const auto disc = discmaker::AudioDisc({3, 3});
+    const auto layout = discmaker::ExpectedLayout(disc);
+    XmcdEntry entry;
+    entry.discId = Independent(layout.trackStart, layout.trackEnd.back()).id;
+    entry.dtitle = "P / D";
+    // More titles than the disc has tracks: the extra ones have no place.
+    entry.ttitles = {"one", "two", "three", "four"};
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database.Path(), "misc", entry));
+    InsertDisc(disc);
+    ASSERT_TRUE(m_file.ReadFreeDBRecord("misc", entry.discId));
+    const auto before = m_file.m_titles;
+    EXPECT_EQ(before[0], (std::vector<std::string> {"D", "one", "two"}));
+
+    EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", "00000000")); // 401, no DISCID
+    EXPECT_FALSE(m_file.ReadFreeDBRecord("misc/../x", entry.discId)); // 500 from the server
+    m_server.SetFault(cddbserver::Fault::ErrorPage);
+    EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", entry.discId));
+    m_file.m_matches = {"misc"};
+    EXPECT_FALSE(m_file.ReadQueryMatch(0)); // fewer than two spaces
+    EXPECT_EQ(m_file.m_titles, before);
+}
+
+} // namespace
