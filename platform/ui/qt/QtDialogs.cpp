@@ -1,0 +1,73 @@
+#include "platform/ui/qt/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cstdio>
+
+namespace platform {
+namespace {
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
+    {
+        // No parent window, as the system's dialog is made; it is application-modal all the same.
+        QFileDialog dialog(nullptr);
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setNameFilter(FromUtf8(request.filterName) + QStringLiteral(" (")
+            + FromUtf8(request.filterPattern) + QStringLiteral(")"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        std::vector<std::string> paths;
+        for (const QString& path : dialog.selectedFiles())
+            paths.push_back(path.toStdString());
+        return paths;
+    }
+
+    int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(FromUtf8(caption));
+        box.setText(FromUtf8(text));
+        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return IDOK;
+    }
+
+    bool PrintBlankPage(std::string_view documentName) override
+    {
+        QPrinter printer;
+        printer.setDocName(FromUtf8(documentName));
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            std::fprintf(stderr, "tolvane: printing \"%s\" to \"%s\": the printer could not be opened\n",
+                printer.docName().toLocal8Bit().constData(), printer.printerName().toLocal8Bit().constData());
+            return false;
+        }
+        // The view draws nothing: the page stays blank.
+        return painter.end();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialogs> CreateQtDialogs()
+{
+    return std::make_unique<QtDialogs>();
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "shell/CommandIds.h"
+#include "shell/PlayerState.h"
+
+namespace shell {
+
+// Which of the five state commands are enabled in each player state; the menu and the tool bar
+// follow this table only.
+constexpr bool IsCommandEnabled(PlayerState state, CommandId id)
+{
+    switch (state) {
+    case PlayerState::Stopped:
+        return id == ID_PLAY || id == ID_CD_IMPORT || id == ID_FILE_OPEN;
+    case PlayerState::Playing:
+        return id == ID_PAUSE || id == ID_STOP;
+    case PlayerState::Paused:
+        return id == ID_PLAY || id == ID_STOP;
+    case PlayerState::Importing:
+        return false;
+    }
+    return false;
+}
+
+} // namespace shell

@@ -1,0 +1,91 @@
+#include "shell/CommandLineInfo.h"
+
+namespace {
+
+// The value of option `name` at args[i]: "--name=value", or "--name" followed by the value.
+// Advances i past what it took; nullopt when args[i] is not this option.
+std::optional<std::string> TakeValue(
+    std::span<const std::string> args, std::size_t& i, std::string_view name, std::string& error)
+{
+    const std::string_view arg = args[i];
+    if (arg == name) {
+        if (i + 1 >= args.size()) {
+            error = std::string(name) + " needs a value";
+            return std::string();
+        }
+        i += 1;
+        return args[i];
+    }
+    if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=')
+        return std::string(arg.substr(name.size() + 1));
+    return std::nullopt;
+}
+
+} // namespace
+
+CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
+{
+    CCommandLineInfo info;
+    bool optionsEnded = false;
+    auto fail = [&info](std::string message) {
+        info.action = Action::Error;
+        info.error = std::move(message);
+        return info;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (!info.fileName.empty())
+                return fail("only one FILE may be given (\"" + info.fileName + "\" and \"" + arg + "\")");
+            info.fileName = arg;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            info.action = Action::Help;
+            return info;
+        }
+        if (arg == "--version") {
+            info.action = Action::Version;
+            return info;
+        }
+        std::string error;
+        if (auto value = TakeValue(args, i, "--cd-image", error)) {
+            if (!error.empty() || value->empty())
+                return fail(error.empty() ? "--cd-image needs a file name" : error);
+            info.cdImages.push_back(*value);
+        } else if (auto output = TakeValue(args, i, "--audio-output", error)) {
+            if (!error.empty() || output->empty())
+                return fail(error.empty() ? "--audio-output needs a value" : error);
+            info.audioOutput = *output;
+        } else if (auto url = TakeValue(args, i, "--freedb-url", error)) {
+            if (!error.empty() || url->empty())
+                return fail(error.empty() ? "--freedb-url needs a URL" : error);
+            info.freedbUrl = *url;
+        } else {
+            return fail("unknown option \"" + arg + "\"");
+        }
+    }
+    return info;
+}
+
+std::string CCommandLineInfo::Usage()
+{
+    return "Usage: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]\n"
+           "               [--freedb-url URL] [FILE]\n"
+           "\n"
+           "  --cd-image FILE.cue   use a CUE sheet as a CD-ROM drive (D:, E:, ... in the order given)\n"
+           "  --audio-output OUT    alsa (the default PCM), alsa:PCM, null (silent) or wav:FILE (record)\n"
+           "  --freedb-url URL      the CDDB server's HTTP address (overrides the profile's ServerUrl)\n"
+           "  --help                show this text\n"
+           "  --version             show the version\n"
+           "  FILE                  a document to open by name (the playlist stays empty)\n";
+}
+
+std::string CCommandLineInfo::VersionText()
+{
+    return "Tolvane Version 1.0\n";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command line: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]
+//                           [--freedb-url URL] [FILE]   and --help, --version.
+// Each option takes its value as the next argument or after "=". "--" ends the options.
+struct CCommandLineInfo {
+    enum class Action { Run, Help, Version, Error };
+
+    Action action = Action::Run;
+    std::vector<std::string> cdImages; // in the order given: they become D:, E:, ...
+    std::string audioOutput; // empty: the default output
+    std::optional<std::string> freedbUrl;
+    std::string fileName; // a document to open by name, empty for a new document
+    std::string error; // for Action::Error: what was wrong
+
+    // `args` without the program name.
+    static CCommandLineInfo Parse(std::span<const std::string> args);
+    static std::string Usage();
+    static std::string VersionText();
+};

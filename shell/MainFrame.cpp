@@ -1,0 +1,432 @@
+#include "shell/MainFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QToolBar>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "cdaudio/CDDAFile.h"
+#include "cdimport/CdImportJob.h"
+#include "platform/waveout/WaveHeader.h"
+#include "shell/CommandEnabling.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneDoc.h"
+#include "shell/TolvaneView.h"
+#include "spectrum/SpectrumFeed.h"
+
+namespace {
+
+// The frame's size after creation, and the engine's buffer length for playback.
+constexpr int kFrameWidth = 1000;
+constexpr int kFrameHeight = 500;
+constexpr std::uint32_t kPlayBufferMs = 100;
+
+// The status bar's panes: the message pane, then the three lock indicators.
+constexpr std::array<shell::CommandId, 4> kIndicators {
+    shell::ID_SEPARATOR, shell::ID_INDICATOR_CAPS, shell::ID_INDICATOR_NUM, shell::ID_INDICATOR_SCRL};
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CTolvaneApp& app)
+    : m_messages([this](platform::MessageId message, platform::WParam wparam, platform::LParam lparam) {
+        return WindowProc(message, wparam, lparam);
+    })
+    , m_app(app)
+    , m_player(std::make_unique<CDDAFile>(this))
+    , m_feed(std::make_unique<SpectrumFeed>())
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    // The window's title never carries the document's name.
+    setWindowTitle(FromUtf8(shell::kFrameTitle));
+}
+
+CMainFrame::~CMainFrame()
+{
+    StopImportJob();
+    // Stop the player before anything it reports to goes away; then no more notices can come.
+    if (m_player)
+        m_player->Stop();
+    m_player.reset();
+    m_messages.Close();
+}
+
+bool CMainFrame::Create()
+{
+    // The view first: its window creation builds the analysis tables and the display.
+    m_view = new CTolvaneView(*this, this);
+    setCentralWidget(m_view);
+
+    m_wndStatusBar = new CRecoderStatusBar(this);
+    if (!m_wndStatusBar->Create() || !m_wndStatusBar->SetIndicators(kIndicators))
+        return false;
+    setStatusBar(m_wndStatusBar);
+    SendMessage(platform::UM_SET_PROGRESS, 0, 0);
+
+    CreateCommands();
+    if (!CreateToolBar())
+        return false;
+    CreateMenu();
+
+    resize(kFrameWidth, kFrameHeight);
+    setWindowTitle(FromUtf8(shell::kFrameTitle));
+    return true;
+}
+
+void CMainFrame::InitialUpdateFrame()
+{
+    if (m_view)
+        m_view->OnInitialUpdate();
+}
+
+// --- Commands, menu and tool bar.
+
+void CMainFrame::CreateCommands()
+{
+    for (std::size_t i = 0; i < shell::kCommands.size(); ++i) {
+        const shell::Command& command = shell::kCommands[i];
+        auto* action = new QAction(FromUtf8(command.menuText), this);
+        action->setObjectName(QStringLiteral("command%1").arg(command.id));
+        action->setData(command.id);
+        action->setStatusTip(FromUtf8(shell::PromptOf(command)));
+        action->setToolTip(FromUtf8(shell::ToolTipOf(command)));
+        if (!command.icon.empty())
+            action->setIcon(QIcon(FromUtf8(command.icon)));
+        m_actions[i] = action;
+    }
+
+    connect(CommandAction(shell::ID_PLAY), &QAction::triggered, this, &CMainFrame::OnPlay);
+    connect(CommandAction(shell::ID_PAUSE), &QAction::triggered, this, &CMainFrame::OnPause);
+    connect(CommandAction(shell::ID_STOP), &QAction::triggered, this, &CMainFrame::OnStop);
+    connect(CommandAction(shell::ID_CD_IMPORT), &QAction::triggered, this, &CMainFrame::OnCdImport);
+    connect(CommandAction(shell::ID_FILE_OPEN), &QAction::triggered, this, [this] {
+        if (CTolvaneDoc* document = m_app.GetDocument())
+            document->OnFileOpen();
+    });
+    connect(CommandAction(shell::ID_APP_ABOUT), &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
+    connect(CommandAction(shell::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+
+    // The show/hide commands carry a check mark that follows the bar.
+    QAction* toolBarCommand = CommandAction(shell::ID_VIEW_TOOLBAR);
+    QAction* statusBarCommand = CommandAction(shell::ID_VIEW_STATUS_BAR);
+    toolBarCommand->setCheckable(true);
+    toolBarCommand->setChecked(true);
+    statusBarCommand->setCheckable(true);
+    statusBarCommand->setChecked(true);
+    connect(toolBarCommand, &QAction::toggled, this, [this](bool on) { m_wndToolBar->setVisible(on); });
+    connect(statusBarCommand, &QAction::toggled, this, [this](bool on) { m_wndStatusBar->setVisible(on); });
+
+    // The keyboard table: Ctrl+O opens (through the command, so it follows its enabling); Ctrl+N
+    // makes a new document, Ctrl+S saves nothing, Ctrl+P prints the view. The editing keys of the
+    // table belong to no command and do nothing.
+    CommandAction(shell::ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    auto addKey = [this](QKeySequence key, auto handler) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        if (CTolvaneDoc* document = m_app.GetDocument())
+            document->OnSaveDocument();
+    });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+        if (m_view)
+            m_view->OnFilePrint();
+    });
+}
+
+void CMainFrame::CreateMenu()
+{
+    QMenuBar* bar = menuBar();
+    for (const shell::MenuDef& menuDef : shell::kMenus) {
+        QMenu* menu = bar->addMenu(FromUtf8(menuDef.title));
+        for (std::size_t i = 0; i < menuDef.count; ++i) {
+            if (menuDef.items[i] == shell::ID_SEPARATOR)
+                menu->addSeparator();
+            else
+                menu->addAction(CommandAction(menuDef.items[i]));
+        }
+    }
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    m_wndToolBar = new QToolBar(this);
+    m_wndToolBar->setObjectName(QStringLiteral("toolBar"));
+    // Not dockable: the bar stays at the top.
+    m_wndToolBar->setMovable(false);
+    m_wndToolBar->setFloatable(false);
+    m_wndToolBar->setIconSize(QSize(16, 15));
+    m_wndToolBar->toggleViewAction()->setVisible(false);
+    for (const shell::CommandId id : shell::kToolBar) {
+        if (id == shell::ID_SEPARATOR) {
+            m_wndToolBar->addSeparator();
+            continue;
+        }
+        QAction* action = CommandAction(id);
+        if (!action)
+            return false;
+        m_wndToolBar->addAction(action);
+    }
+    addToolBar(Qt::TopToolBarArea, m_wndToolBar);
+    return true;
+}
+
+QAction* CMainFrame::CommandAction(shell::CommandId id) const
+{
+    for (std::size_t i = 0; i < shell::kCommands.size(); ++i) {
+        if (shell::kCommands[i].id == id)
+            return m_actions[i];
+    }
+    return nullptr;
+}
+
+platform::Dialogs& CMainFrame::GetDialogs() const
+{
+    return m_app.GetDialogs();
+}
+
+// --- Messages.
+
+bool CMainFrame::PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
+{
+    return m_messages.PostMessage(message, wparam, lparam);
+}
+
+platform::LResult CMainFrame::SendMessage(
+    platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
+{
+    return m_messages.SendMessage(message, wparam, lparam);
+}
+
+platform::LResult CMainFrame::CallOnGuiThread(std::function<platform::LResult()> call)
+{
+    return m_messages.Call(std::move(call));
+}
+
+platform::LResult CMainFrame::WindowProc(
+    platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
+{
+    switch (message) {
+    case platform::MM_WOM_DONE:
+        return OnWaveOutDone(wparam, lparam);
+    case platform::UM_SELECT_ITEM:
+        return OnSelectItem(wparam, lparam);
+    case platform::UM_START_PLAYBACK:
+        return OnStartPlayback(wparam, lparam);
+    case platform::UM_PICK_ITEM:
+        return OnPickItem(wparam, lparam);
+    case platform::UM_SOURCE_END:
+        return OnSourceEnd(wparam, lparam);
+    case platform::UM_SET_PROGRESS:
+        return OnSetProgress(wparam, lparam);
+    default:
+        return 0;
+    }
+}
+
+// --- Player state and transport.
+
+void CMainFrame::SetPlayerState(PlayerState state)
+{
+    m_playerState.store(state);
+    // The commands are widgets: a worker's call is carried out on the GUI thread while it waits.
+    CallOnGuiThread([this, state] {
+        ApplyStateToCommands(state);
+        return platform::LResult {0};
+    });
+}
+
+void CMainFrame::ApplyStateToCommands(PlayerState state)
+{
+    // The menu items and the tool-bar buttons are the same actions: one switch sets both, and a
+    // disabled action cannot be carried out from the menu, the bar or the keyboard.
+    for (const shell::CommandId id : shell::kStateCommands) {
+        if (QAction* action = CommandAction(id))
+            action->setEnabled(shell::IsCommandEnabled(state, id));
+    }
+    if (state == PlayerState::Stopped && m_view)
+        m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
+}
+
+void CMainFrame::OnPlay()
+{
+    if (GetPlayerState() == PlayerState::Paused) {
+        // Resume the halted device where it stopped: what was queued at the pause is still heard.
+        SetPlayerState(PlayerState::Playing);
+        m_player->TogglePauseDisc();
+        return;
+    }
+    SetPlayerState(PlayerState::Playing);
+    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
+}
+
+void CMainFrame::OnPause()
+{
+    switch (GetPlayerState()) {
+    case PlayerState::Playing:
+        SetPlayerState(PlayerState::Paused);
+        m_player->TogglePauseDisc();
+        break;
+    case PlayerState::Paused:
+        OnPlay();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnStop()
+{
+    SetPlayerState(PlayerState::Stopped);
+    m_player->Stop();
+    OpenCurrentItem();
+}
+
+void CMainFrame::OpenCurrentItem()
+{
+    const std::string path = m_view ? m_view->GetItemPath(m_currentItem.load()) : std::string();
+    // A row that cannot be opened leaves nothing to play; Play then sounds nothing.
+    m_player->Open(path);
+}
+
+std::string CMainFrame::FormatTime(std::uint32_t ms)
+{
+    const std::uint32_t seconds = ms / 1000;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%03u", static_cast<unsigned>(seconds % 3600 / 60),
+        static_cast<unsigned>(seconds % 60), static_cast<unsigned>(ms % 1000));
+    return text;
+}
+
+std::string CMainFrame::GetPositionText() const
+{
+    return FormatTime(m_player->GetPositionMs());
+}
+
+std::string CMainFrame::GetLengthText() const
+{
+    return FormatTime(m_player->GetLengthMs());
+}
+
+// --- Message handlers.
+
+platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam header)
+{
+    // Buffers that come back after Pause or Stop change nothing.
+    if (GetPlayerState() != PlayerState::Playing || !m_view)
+        return 0;
+    // The header's data is the engine's copy of the block just queued; a short one fills the rest
+    // of the feed with zeros and nothing beyond it is read.
+    const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header);
+    if (returned && returned->lpData)
+        m_feed->CopyFrom(returned->lpData, returned->dwBufferLength);
+    m_view->AnalyseFeed();
+    m_view->RedrawSpectrum();
+    return 0;
+}
+
+platform::LResult CMainFrame::OnSelectItem(platform::WParam row, platform::LParam advance)
+{
+    if (advance == 0)
+        m_currentItem.store(static_cast<int>(row));
+    else if (m_currentItem.load() < m_itemCount.load())
+        m_currentItem.store(m_currentItem.load() + 1);
+    if (m_view)
+        m_view->GetListCtrl().SetItemSelected(m_currentItem.load());
+    OpenCurrentItem();
+    return 0;
+}
+
+platform::LResult CMainFrame::OnStartPlayback(platform::WParam, platform::LParam)
+{
+    SetPlayerState(PlayerState::Playing);
+    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
+    return 0;
+}
+
+platform::LResult CMainFrame::OnPickItem(platform::WParam, platform::LParam row)
+{
+    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+    return 0;
+}
+
+platform::LResult CMainFrame::OnSourceEnd(platform::WParam, platform::LParam)
+{
+    // An end posted just before Pause or Stop arrives after it: the user's command wins, and the
+    // list neither advances nor starts again.
+    if (GetPlayerState() != PlayerState::Playing)
+        return 0;
+    if (m_currentItem.load() + 1 < m_itemCount.load()) {
+        SendMessage(platform::UM_SELECT_ITEM, 0, 1);
+        SendMessage(platform::UM_START_PLAYBACK, 0, 1);
+        return 0;
+    }
+    // The last row has ended: back to row 0, stopped; the list does not repeat.
+    SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    SetPlayerState(PlayerState::Stopped);
+    m_player->Stop();
+    return 0;
+}
+
+platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform::LParam)
+{
+    if (m_wndStatusBar)
+        m_wndStatusBar->SetPos(static_cast<int>(std::min<platform::WParam>(position, INT_MAX)));
+    return 0;
+}
+
+// --- Window events.
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    StopImportJob();
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::StopImportJob()
+{
+    if (!m_importJob)
+        return;
+    // The job may be waiting for this thread in a send: closing the message owner releases it
+    // (its sends now return 0) so that it reaches its next stop check.
+    m_importJob->RequestStop();
+    m_messages.Close();
+    m_importJob->Wait();
+    m_importJob.reset();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    // Each dropped file opens a document by name, one after the other, each replacing the last.
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            m_app.OpenDocumentFile(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,47 @@
+#include "shell/RecentFileList.h"
+
+#include <algorithm>
+
+#include "platform/ui/Profile.h"
+
+namespace {
+
+constexpr const char* kSection = "Recent File List";
+
+std::string KeyOf(std::size_t index)
+{
+    return "File" + std::to_string(index + 1);
+}
+
+} // namespace
+
+CRecentFileList::CRecentFileList(platform::Profile& profile, std::size_t size)
+    : m_profile(profile)
+    , m_size(size)
+{
+}
+
+void CRecentFileList::Load()
+{
+    m_entries.clear();
+    for (std::size_t i = 0; i < m_size; ++i) {
+        std::string path = m_profile.GetString(kSection, KeyOf(i), "");
+        if (!path.empty())
+            m_entries.push_back(std::move(path));
+    }
+}
+
+void CRecentFileList::Add(const std::string& path)
+{
+    std::erase(m_entries, path);
+    m_entries.insert(m_entries.begin(), path);
+    if (m_entries.size() > m_size)
+        m_entries.resize(m_size);
+    Save();
+}
+
+void CRecentFileList::Save()
+{
+    for (std::size_t i = 0; i < m_size; ++i)
+        m_profile.WriteString(kSection, KeyOf(i), i < m_entries.size() ? m_entries[i] : std::string());
+}

@@ -1,0 +1,118 @@
+#include "shell/TolvaneApp.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <utility>
+
+#include "cdaudio/FreeDBSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
+#include "shell/AboutDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/TolvaneDoc.h"
+
+// The compiled resources live in a static library: naming the initialiser pulls them in.
+static void InitResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+constexpr const char* kFreeDBSection = "FreeDB";
+
+std::optional<std::string> ProfileValue(platform::Profile& profile, const char* key)
+{
+    std::string value = profile.GetString(kFreeDBSection, key, "");
+    if (value.empty())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+CTolvaneApp::CTolvaneApp(
+    std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile)
+    : m_dialogs(std::move(dialogs))
+    , m_profile(std::move(profile))
+    , m_recentFiles(*m_profile, kRecentFiles)
+{
+    InitResources();
+}
+
+CTolvaneApp::~CTolvaneApp()
+{
+    // The frame goes first: it stops the player and the import job while the document still exists.
+    m_frame.reset();
+    m_document.reset();
+}
+
+bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
+{
+    QApplication::setApplicationName(QStringLiteral("Tolvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane.svg")));
+    m_recentFiles.Load();
+
+    // The template: one document, one frame, one view for the whole run.
+    m_document = std::make_unique<CTolvaneDoc>(*this);
+    m_frame = std::make_unique<CMainFrame>(*this);
+    if (!m_frame->Create()) {
+        std::fprintf(stderr, "tolvane: the main window could not be made\n");
+        m_frame.reset();
+        return false;
+    }
+    ApplyFreeDBSettings(commandLine);
+
+    if (commandLine.fileName.empty()) {
+        m_document->OnNewDocument();
+        m_frame->InitialUpdateFrame();
+    } else if (!OpenDocumentFile(commandLine.fileName)) {
+        m_frame.reset();
+        return false;
+    }
+
+    m_frame->show();
+    m_frame->setAcceptDrops(true);
+    return true;
+}
+
+void CTolvaneApp::OnAppAbout()
+{
+    CAboutDlg about(m_frame.get());
+    about.exec();
+}
+
+void CTolvaneApp::OnFileNew()
+{
+    m_document->OnNewDocument();
+    if (m_frame)
+        m_frame->InitialUpdateFrame();
+}
+
+bool CTolvaneApp::OpenDocumentFile(const std::string& path)
+{
+    std::string error;
+    if (!m_document->OnOpenDocument(path, error)) {
+        std::fprintf(stderr, "tolvane: opening \"%s\": %s\n", path.c_str(), error.c_str());
+        m_dialogs->MessageBox(path + "\nファイルを開けませんでした。(" + error + ")", "Tolvane",
+            platform::MB_OK | platform::MB_ICONERROR);
+        return false;
+    }
+    m_document->SetPathName(path);
+    m_recentFiles.Add(path);
+    if (m_frame)
+        m_frame->InitialUpdateFrame();
+    return true;
+}
+
+void CTolvaneApp::ApplyFreeDBSettings(const CCommandLineInfo& commandLine)
+{
+    cdaudio::FreeDBOverrides overrides;
+    overrides.serverUrl = ProfileValue(*m_profile, "ServerUrl");
+    overrides.helloUser = ProfileValue(*m_profile, "HelloUser");
+    overrides.helloHost = ProfileValue(*m_profile, "HelloHost");
+    overrides.protoLevel = ProfileValue(*m_profile, "ProtoLevel");
+    overrides.commandLineUrl = commandLine.freedbUrl;
+    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(overrides));
+}

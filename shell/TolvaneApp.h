@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "shell/CommandLineInfo.h"
+#include "shell/RecentFileList.h"
+
+class CMainFrame;
+class CTolvaneDoc;
+
+namespace platform {
+class Dialogs;
+class Profile;
+} // namespace platform
+
+// The application object: start-up, the one document, frame and view of the run, the about
+// command and the opening of documents by name. Made after the QApplication; the dialogs and the
+// profile are given so that tests can answer the dialogs and keep their own settings.
+//
+// Threads: GUI thread only.
+class CTolvaneApp {
+public:
+    static constexpr std::size_t kRecentFiles = 4;
+
+    CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile);
+    ~CTolvaneApp();
+    CTolvaneApp(const CTolvaneApp&) = delete;
+    CTolvaneApp& operator=(const CTolvaneApp&) = delete;
+
+    // Loads the profile, makes the document, frame and view, hands the CDDB settings to the
+    // player, carries out the command line (a new document, or the named one) and shows the
+    // window. False when the frame could not be made or the named document could not be opened.
+    // The wave output and the disc images of the command line are set up before this (main()).
+    bool InitInstance(const CCommandLineInfo& commandLine);
+
+    // The about command: runs the about box modally.
+    void OnAppAbout();
+    // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
+    // update runs again.
+    void OnFileNew();
+    // Opens a document by name: the file is opened for reading and nothing is read; its path
+    // becomes the document's name and enters the recent-file list, and the view's initial update
+    // runs again. A file that cannot be opened is reported and changes nothing.
+    bool OpenDocumentFile(const std::string& path);
+
+    CMainFrame* GetMainFrame() const { return m_frame.get(); }
+    CTolvaneDoc* GetDocument() const { return m_document.get(); }
+    platform::Dialogs& GetDialogs() const { return *m_dialogs; }
+    platform::Profile& GetProfile() const { return *m_profile; }
+    const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
+
+private:
+    void ApplyFreeDBSettings(const CCommandLineInfo& commandLine);
+
+    std::unique_ptr<platform::Dialogs> m_dialogs;
+    std::unique_ptr<platform::Profile> m_profile;
+    CRecentFileList m_recentFiles;
+    std::unique_ptr<CTolvaneDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+};

@@ -1,0 +1,63 @@
+#include "shell/TolvaneDoc.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/path/Path.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Messages.h"
+#include "shell/MainFrame.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneView.h"
+
+CTolvaneDoc::CTolvaneDoc(CTolvaneApp& app)
+    : m_app(app)
+{
+}
+
+void CTolvaneDoc::OnFileOpen()
+{
+    CMainFrame* frame = m_app.GetMainFrame();
+    CTolvaneView* view = frame ? frame->GetActiveView() : nullptr;
+    if (!view)
+        return;
+    const platform::OpenFileRequest request {"*.wav", "wavﾌｧｲﾙ", "*.wav", true};
+    const auto paths = m_app.GetDialogs().GetOpenFileNames(request);
+    if (!paths)
+        return;
+
+    view->GetListCtrl().DeleteAllItems();
+    for (const std::string& path : *paths) {
+        // The file title as a Linux desktop shows it: the name without its folder, extension kept.
+        const std::string title(platform::PathFindFileName(path));
+        view->AddItem(title, title, path);
+    }
+    view->GetListCtrl().SetItemSelected(0);
+    frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+}
+
+bool CTolvaneDoc::OnNewDocument()
+{
+    m_pathName.clear();
+    return true;
+}
+
+bool CTolvaneDoc::OnOpenDocument(const std::string& path, std::string& error)
+{
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        error = "is a folder, not a file";
+        return false;
+    }
+    errno = 0;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = errno != 0 ? std::strerror(errno) : "cannot be read";
+        return false;
+    }
+    // The stored form is empty: nothing is read.
+    return true;
+}

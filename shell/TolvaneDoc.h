@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+class CTolvaneApp;
+
+// The document: it holds no data and its stored form is empty. Its one behaviour is File > Open,
+// which fills the playlist with the chosen WAV files and loads the first of them.
+//
+// Threads: GUI thread only.
+class CTolvaneDoc {
+public:
+    explicit CTolvaneDoc(CTolvaneApp& app);
+
+    // File > Open (Ctrl+O; enabled only while Stopped): the multi-select file dialog; on OK the
+    // playlist is replaced by the chosen files in the dialog's order, row 0 is selected and the
+    // frame is sent UM_SELECT_ITEM for it. Playback does not start. A cancelled dialog changes
+    // nothing.
+    void OnFileOpen();
+
+    // A new, empty document: the name is cleared.
+    bool OnNewDocument();
+    // Opens the file for reading and reads nothing from it. False, with the reason in `error`,
+    // when it cannot be opened.
+    bool OnOpenDocument(const std::string& path, std::string& error);
+    // Save writes nothing: there is nothing to store.
+    bool OnSaveDocument() const { return true; }
+
+    const std::string& GetPathName() const { return m_pathName; }
+    void SetPathName(const std::string& path) { m_pathName = path; }
+
+private:
+    CTolvaneApp& m_app;
+    std::string m_pathName;
+};
