@@ -1,6 +1,7 @@
 #include "spectrum/SineTransform.h"
 
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 #include <utility>
 
@@ -44,48 +45,58 @@ int Log2(int value)
     return bits;
 }
 
-// One radix-2^2 stage over blocks of span complex values (span >= 8). In each block, the four
-// quarters x0..x3 become x0+x1+x2+x3, (x0-x2 + x1-x3... ) as the two radix-2 steps give them, the
-// second to fourth multiplied by W^2k, W^k and W^3k, W = exp(-2 pi i / span). The twiddle of
-// index k sits at table entry k * stride.
+// Twiddle W^k = r - i*i of a butterfly with its square and cube.
+struct Twiddles {
+    double w1r, w1i, w2r, w2i, w3r, w3i;
+};
+
+Twiddles PowersOf(double w1r, double w1i)
+{
+    const double w2r = w1r * w1r - w1i * w1i;
+    const double w2i = 2 * w1r * w1i;
+    return {w1r, w1i, w2r, w2i, w2r * w1r - w2i * w1i, w2r * w1i + w2i * w1r};
+}
+
+// One radix-2^2 butterfly on x0..x3 at p, p + q, p + 2q, p + 3q (q in doubles): the sum of all
+// four stays in place, the second output (multiplied by W^2k) goes to the second quarter, the first
+// (W^k) to the third and the third (W^3k) to the fourth, which leaves the output in bit-reversed order.
+inline void Butterfly(double* __restrict p, std::ptrdiff_t q, const Twiddles& w)
+{
+    double* __restrict p1 = p + q;
+    double* __restrict p2 = p1 + q;
+    double* __restrict p3 = p2 + q;
+    const double y0r = p[0] + p2[0], y0i = p[1] + p2[1];
+    const double y1r = p[0] - p2[0], y1i = p[1] - p2[1];
+    const double y2r = p1[0] + p3[0], y2i = p1[1] + p3[1];
+    const double y3r = p1[1] - p3[1], y3i = p3[0] - p1[0]; // -i (x1 - x3)
+    p[0] = y0r + y2r;
+    p[1] = y0i + y2i;
+    const double tr = y0r - y2r, ti = y0i - y2i;
+    p1[0] = tr * w.w2r + ti * w.w2i;
+    p1[1] = ti * w.w2r - tr * w.w2i;
+    const double ur = y1r + y3r, ui = y1i + y3i;
+    p2[0] = ur * w.w1r + ui * w.w1i;
+    p2[1] = ui * w.w1r - ur * w.w1i;
+    const double vr = y1r - y3r, vi = y1i - y3i;
+    p3[0] = vr * w.w3r + vi * w.w3i;
+    p3[1] = vi * w.w3r - vr * w.w3i;
+}
+
+// One radix-2^2 stage over blocks of span complex values (span >= 16), W = exp(-2 pi i / span). The
+// twiddle of index k sits at table entry k * stride. With several blocks the powers of a twiddle
+// are computed once and used across all blocks.
 void Radix4Stage(double* __restrict a, int count, int span, const double* __restrict w, int stride)
 {
     const int q = span / 4;
-    for (int base = 0; base < count; base += span) {
-        double* __restrict p0 = a + 2 * base;
-        double* __restrict p1 = p0 + 2 * q;
-        double* __restrict p2 = p1 + 2 * q;
-        double* __restrict p3 = p2 + 2 * q;
-        for (int k = 0; k < q; ++k) {
-            // W^k = w1r - i w1i; its square and cube by multiplication.
-            const double w1r = w[2 * k * stride];
-            const double w1i = w[2 * k * stride + 1];
-            const double w2r = w1r * w1r - w1i * w1i;
-            const double w2i = 2 * w1r * w1i;
-            const double w3r = w2r * w1r - w2i * w1i;
-            const double w3i = w2r * w1i + w2i * w1r;
-
-            const double x0r = p0[2 * k], x0i = p0[2 * k + 1];
-            const double x1r = p1[2 * k], x1i = p1[2 * k + 1];
-            const double x2r = p2[2 * k], x2i = p2[2 * k + 1];
-            const double x3r = p3[2 * k], x3i = p3[2 * k + 1];
-            const double y0r = x0r + x2r, y0i = x0i + x2i;
-            const double y1r = x0r - x2r, y1i = x0i - x2i;
-            const double y2r = x1r + x3r, y2i = x1i + x3i;
-            const double y3r = x1i - x3i, y3i = x3r - x1r; // -i (x1 - x3)
-
-            p0[2 * k] = y0r + y2r;
-            p0[2 * k + 1] = y0i + y2i;
-            const double tr = y0r - y2r, ti = y0i - y2i;
-            p1[2 * k] = tr * w2r + ti * w2i;
-            p1[2 * k + 1] = ti * w2r - tr * w2i;
-            const double ur = y1r + y3r, ui = y1i + y3i;
-            p2[2 * k] = ur * w1r + ui * w1i;
-            p2[2 * k + 1] = ui * w1r - ur * w1i;
-            const double vr = y1r - y3r, vi = y1i - y3i;
-            p3[2 * k] = vr * w3r + vi * w3i;
-            p3[2 * k + 1] = vi * w3r - vr * w3i;
-        }
+    if (span == count) {
+        for (int k = 0; k < q; ++k)
+            Butterfly(a + 2 * k, 2 * q, PowersOf(w[2 * k * stride], w[2 * k * stride + 1]));
+        return;
+    }
+    for (int k = 0; k < q; ++k) {
+        const Twiddles t = PowersOf(w[2 * k * stride], w[2 * k * stride + 1]);
+        for (int base = k; base < count; base += span)
+            Butterfly(a + 2 * base, 2 * q, t);
     }
 }
 
@@ -109,7 +120,7 @@ void Radix4LastStage(double* __restrict a, int count)
     }
 }
 
-// The radix-2 stage of span 2 that follows when log2(count) is odd.
+// The radix-2 stage of span 2, the whole FFT of count = 2.
 void Radix2LastStage(double* __restrict a, int count)
 {
     for (int base = 0; base < count; base += 2) {
@@ -119,6 +130,53 @@ void Radix2LastStage(double* __restrict a, int count)
         p[1] += p[3];
         p[2] = xr;
         p[3] = xi;
+    }
+}
+
+// The last two stages when log2(count) is odd: a radix-2^2 stage of span 8, whose twiddles are
+// 1 and the powers of exp(-i pi/4), and the radix-2 stage of span 2, in one pass over each block.
+void Radix8LastStage(double* __restrict a, int count)
+{
+    constexpr double h = 0.70710678118654752440; // sqrt(1/2)
+    for (int base = 0; base < count; base += 8) {
+        double* __restrict p = a + 2 * base;
+        // z0, z2, z4, z6 with twiddle 1.
+        const double a0r = p[0] + p[8], a0i = p[1] + p[9];
+        const double a1r = p[0] - p[8], a1i = p[1] - p[9];
+        const double a2r = p[4] + p[12], a2i = p[5] + p[13];
+        const double a3r = p[5] - p[13], a3i = p[12] - p[4]; // -i (z2 - z6)
+        const double e0r = a0r + a2r, e0i = a0i + a2i;
+        const double e2r = a0r - a2r, e2i = a0i - a2i;
+        const double e4r = a1r + a3r, e4i = a1i + a3i;
+        const double e6r = a1r - a3r, e6i = a1i - a3i;
+        // z1, z3, z5, z7 with W = exp(-i pi/4).
+        const double b0r = p[2] + p[10], b0i = p[3] + p[11];
+        const double b1r = p[2] - p[10], b1i = p[3] - p[11];
+        const double b2r = p[6] + p[14], b2i = p[7] + p[15];
+        const double b3r = p[7] - p[15], b3i = p[14] - p[6]; // -i (z3 - z7)
+        const double o1r = b0r + b2r, o1i = b0i + b2i;
+        const double o3r = b0i - b2i, o3i = b2r - b0r; // (b0 - b2) W^2 = -i (b0 - b2)
+        const double ur = b1r + b3r, ui = b1i + b3i;
+        const double o5r = (ur + ui) * h, o5i = (ui - ur) * h; // u W
+        const double vr = b1r - b3r, vi = b1i - b3i;
+        const double o7r = (vi - vr) * h, o7i = -(vr + vi) * h; // v W^3
+        // Span 2: sums and differences of neighbours.
+        p[0] = e0r + o1r;
+        p[1] = e0i + o1i;
+        p[2] = e0r - o1r;
+        p[3] = e0i - o1i;
+        p[4] = e2r + o3r;
+        p[5] = e2i + o3i;
+        p[6] = e2r - o3r;
+        p[7] = e2i - o3i;
+        p[8] = e4r + o5r;
+        p[9] = e4i + o5i;
+        p[10] = e4r - o5r;
+        p[11] = e4i - o5i;
+        p[12] = e6r + o7r;
+        p[13] = e6i + o7i;
+        p[14] = e6r - o7r;
+        p[15] = e6i - o7i;
     }
 }
 
@@ -155,9 +213,11 @@ void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int
 {
     const int bits = Log2(count);
     int span = count;
-    for (; span >= 8; span /= 4)
+    for (; span >= 16; span /= 4)
         Radix4Stage(a, count, span, w, builtPoints / span);
-    if (span == 4)
+    if (span == 8)
+        Radix8LastStage(a, count);
+    else if (span == 4)
         Radix4LastStage(a, count);
     else
         Radix2LastStage(a, count);
@@ -166,7 +226,8 @@ void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int
 
 } // namespace
 
-void SineTransform(std::int32_t n, std::span<double> data, std::span<std::int32_t> work, std::span<double> table)
+void SineTransform(
+    std::int32_t n, std::span<double> data, std::span<std::int32_t> work, std::span<double> table)
 {
     double* a = data.data();
     double* w = table.data();

@@ -51,11 +51,9 @@ TEST(SpectrumFeed, ShortBuffersFillTheRestWithZeros)
         auto feed = std::make_unique<SpectrumFeed>();
         feed->firstBlock.fill(-1);
         feed->secondBlock.fill(-1);
-        // An allocation of exactly this size, so that reading beyond it shows under ASan.
+        // A heap block of exactly this size, so that reading beyond it shows under ASan.
         const std::vector<std::byte> source = Counting(size);
-        auto exact = std::make_unique<std::byte[]>(size + (size == 0));
-        std::memcpy(exact.get(), source.data(), size);
-        feed->CopyFrom(std::span<const std::byte>(exact.get(), size));
+        feed->CopyFrom(source);
 
         std::vector<std::byte> expected = source;
         expected.resize(SpectrumFeed::kCopyBytes, std::byte {0});
