@@ -1,0 +1,124 @@
+#include "cdimport/CdImportJob.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pumps the GUI thread's events until the job has ended (bounded, so a fault fails instead of
+// hanging).
+bool PumpUntilDone(const CdImportJob& job)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (job.IsRunning()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(CdImportJob, RequestsRunOnTheGuiThreadInOrderWhileTheJobWaits)
+{
+    CdImportJob job;
+    std::vector<int> order;
+    std::vector<bool> onGui;
+    std::vector<bool> results;
+    ASSERT_TRUE(job.StartWork([&] {
+        for (int i = 0; i < 3; ++i) {
+            results.push_back(job.CallOnGuiThread([&, i] {
+                order.push_back(i);
+                onGui.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            }));
+        }
+    }));
+    ASSERT_TRUE(PumpUntilDone(job));
+    job.Wait();
+    EXPECT_EQ(order, (std::vector<int> {0, 1, 2}));
+    EXPECT_EQ(onGui, (std::vector<bool> {true, true, true}));
+    EXPECT_EQ(results, (std::vector<bool> {true, true, true}));
+}
+
+TEST(CdImportJob, OneJobAtATime)
+{
+    CdImportJob job;
+    std::atomic<bool> release {false};
+    std::atomic<int> runs {0};
+    const auto work = [&] {
+        ++runs;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+    };
+    ASSERT_TRUE(job.StartWork(work));
+    EXPECT_TRUE(job.IsRunning());
+    EXPECT_FALSE(job.StartWork(work));
+    release = true;
+    job.Wait();
+    EXPECT_FALSE(job.IsRunning());
+    EXPECT_TRUE(job.StartWork(work)) << "a finished job can be started again";
+    job.Wait();
+    EXPECT_EQ(runs, 2);
+}
+
+// A stop while the job waits for a request the GUI thread has not carried out: the request is
+// dropped (it never runs, even when the event loop gets to it later) and later ones are refused.
+TEST(CdImportJob, StopDropsWaitingRequestsAndRefusesLaterOnes)
+{
+    CdImportJob job;
+    std::atomic<bool> calling {false};
+    std::atomic<bool> ran {false};
+    bool first = true;
+    bool second = true;
+    ASSERT_TRUE(job.StartWork([&] {
+        calling = true;
+        first = job.CallOnGuiThread([&] { ran = true; });
+        second = job.CallOnGuiThread([&] { ran = true; });
+    }));
+    while (!calling)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(20ms);
+    job.RequestStop();
+    job.Wait();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(job.StopRequested());
+}
+
+// The GUI thread waiting for the job must not deadlock with a job waiting for the GUI thread.
+TEST(CdImportJob, WaitCarriesOutTheRequestsOfTheJob)
+{
+    CdImportJob job;
+    int value = 0;
+    bool result = false;
+    ASSERT_TRUE(job.StartWork([&] { result = job.CallOnGuiThread([&] { value = 42; }); }));
+    job.Wait(); // no event loop runs here
+    EXPECT_TRUE(result);
+    EXPECT_EQ(value, 42);
+}
+
+TEST(CdImportJob, DestroyingTheJobStopsAndJoinsIt)
+{
+    std::atomic<bool> refused {false};
+    {
+        CdImportJob job;
+        ASSERT_TRUE(job.StartWork([&] {
+            while (job.CallOnGuiThread([] {}))
+                std::this_thread::sleep_for(1ms);
+            refused = true;
+        }));
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(refused);
+}
+
+} // namespace

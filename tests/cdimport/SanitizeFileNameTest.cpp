@@ -1,0 +1,62 @@
+#include "cdimport/SanitizeFileName.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform/text/TitleText.h"
+
+namespace {
+
+struct SanitizeCase {
+    const char* name;
+    std::string in;
+    std::string out;
+    friend void PrintTo(const SanitizeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SanitizeFileNameTest : public testing::TestWithParam<SanitizeCase> { };
+
+TEST_P(SanitizeFileNameTest, ReplacesTheNineCharactersByFullWidthForms)
+{
+    std::string name = GetParam().in;
+    EXPECT_EQ(SanitizeFileName(name), 1);
+    EXPECT_EQ(name, GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SanitizeFileNameTest,
+    testing::Values(SanitizeCase {"Example", " 3 Rock/Pop: Live?.wav", " 3 Rock／Pop： Live？.wav"},
+        SanitizeCase {"AllNine", "\\/:*?|\"<>", "＼／：＊？｜”＜＞"},
+        SanitizeCase {"NothingToReplace", "Artist - Album", "Artist - Album"},
+        SanitizeCase {"DotsStay", "..", ".."},
+        // ソ and 表 have a backslash as second byte in code page 932; decoded, they stay whole.
+        SanitizeCase {"DecodedShiftJisKept", platform::TitleToUtf8("\x83\x5C\x95\x5C/"), "ソ表／"},
+        SanitizeCase {"Utf8NeighboursKept", "日本/語", "日本／語"},
+        // Bytes that are no valid UTF-8 are copied, never merged with the ASCII byte after them.
+        SanitizeCase {"StrayLeadBeforeSlash", "\xE6/", "\xE6／"}),
+    [](const testing::TestParamInfo<SanitizeCase>& param) { return std::string(param.param.name); });
+
+TEST(SanitizeFileName, LeavesAnEmptyNameAndReturnsZero)
+{
+    std::string name;
+    EXPECT_EQ(SanitizeFileName(name), 0);
+    EXPECT_TRUE(name.empty());
+}
+
+// Whatever bytes a server or disc sends, decoding then sanitising never leaves a separator.
+TEST(SanitizeFileName, NoSeparatorSurvivesAnyTwoBytes)
+{
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const std::string raw {static_cast<char>(a), static_cast<char>(b)};
+            std::string name = platform::TitleToUtf8(raw);
+            SanitizeFileName(name);
+            ASSERT_EQ(name.find('/'), std::string::npos) << a << " " << b;
+            ASSERT_EQ(name.find('\\'), std::string::npos) << a << " " << b;
+            ASSERT_TRUE(platform::IsValidUtf8(name)) << a << " " << b;
+        }
+    }
+}
+
+} // namespace
