@@ -1,19 +1,21 @@
 // Times the sine transform against FFTW's RODFT10 (the same sums, up to a factor 2) on the same
 // input in one run and prints the ratio, then times one whole analysis of a returned buffer.
-#include "spectrum/SineTransform.h"
-#include "spectrum/SpectrumAnalyser.h"
-#include "spectrum/SpectrumFeed.h"
-
 #include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fftw3.h>
 #include <map>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "spectrum/SineTransform.h"
+#include "spectrum/SpectrumAnalyser.h"
+#include "spectrum/SpectrumFeed.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ void BM_FftwRodft10(benchmark::State& state)
     const std::vector<double> input = NoiseInput(n);
     FftwBuffer buffer(n);
     // In place, like the sine transform; planning with MEASURE overwrites the buffer.
-    const FftwPlan plan { fftw_plan_r2r_1d(n, buffer.data, buffer.data, FFTW_RODFT10, FFTW_MEASURE) };
+    const FftwPlan plan {fftw_plan_r2r_1d(n, buffer.data, buffer.data, FFTW_RODFT10, FFTW_MEASURE)};
     for (auto _ : state) {
         std::copy(input.begin(), input.end(), buffer.data);
         fftw_execute(plan.plan);
@@ -93,9 +95,16 @@ void BM_AnalyseFeed(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SineTransform)->Arg(1024)->Arg(4096);
-BENCHMARK(BM_FftwRodft10)->Arg(1024)->Arg(4096);
-BENCHMARK(BM_AnalyseFeed)->Unit(benchmark::kMicrosecond);
+// Other work on the machine only ever adds time, so the fastest of the repetitions is the figure
+// that compares best; the median is shown beside it.
+double Fastest(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
+BENCHMARK(BM_SineTransform)->Arg(1024)->Arg(4096)->Repetitions(15)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_FftwRodft10)->Arg(1024)->Arg(4096)->Repetitions(15)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AnalyseFeed)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest);
 
 // Remembers each run's time per iteration so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -103,20 +112,23 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate)
+                m_times[run.run_name.function_name + "/" + run.run_name.args + "/" + run.aggregate_name]
+                    = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
     void PrintRatios() const
     {
-        for (const char* n : { "1024", "4096" }) {
-            const auto ours = m_times.find(std::string("BM_SineTransform/") + n);
-            const auto fftw = m_times.find(std::string("BM_FftwRodft10/") + n);
-            if (ours == m_times.end() || fftw == m_times.end())
-                continue;
-            std::printf("SineTransform / FFTW RODFT10 at n = %s: %.2f\n", n, ours->second / fftw->second);
-        }
+        for (const char* n : {"1024", "4096"})
+            for (const char* statistic : {"min", "median"}) {
+                const auto ours = m_times.find(std::string("BM_SineTransform/") + n + "/" + statistic);
+                const auto fftw = m_times.find(std::string("BM_FftwRodft10/") + n + "/" + statistic);
+                if (ours == m_times.end() || fftw == m_times.end())
+                    continue;
+                std::printf("SineTransform / FFTW RODFT10 at n = %s (%s): %.0f ns / %.0f ns = %.2f\n", n,
+                    statistic, ours->second, fftw->second, ours->second / fftw->second);
+            }
     }
 
 private:
