@@ -141,7 +141,6 @@ private:
     CueSheet::Track* m_track = nullptr;
     int m_session = 1;
     int m_lastIndex = -1;
-    std::uint32_t m_lastIndexTime = 0;
     std::uint32_t m_fileTime = 0; // the latest index position in the current file
     bool m_fileHasTrack = true;
     int m_fileLine = 0;

@@ -3,11 +3,13 @@
 // then start the player with --cd-image FOLDER/NAME.cue.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "platform/cdrom/DiscImage.h"
 #include "tools/discmaker/DiscMaker.h"
 
 namespace {
@@ -24,6 +26,8 @@ void Usage(std::ostream& out)
            "  --postgap N          N sectors of POSTGAP silence after every audio track\n"
            "  --data-track         make track 1 a data track\n"
            "  --data-session       add a second session with one data track\n"
+           "  --write-replies      also write NAME.toc and NAME.cdtext: the drive's full-TOC and\n"
+           "                       CD-Text replies for the image (fuzzing seeds)\n"
            "Writes FOLDER/NAME.cue and its files; prints the sheet's path.\n";
 }
 
@@ -51,6 +55,27 @@ void AddTexts(discmaker::DiscSpec& disc, bool shiftJis)
     }
 }
 
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool WriteReplies(const std::string& cue, const std::string& base)
+{
+    std::string error;
+    const auto image = platform::DiscImage::Load(cue, error);
+    if (!image) {
+        std::cerr << "tolvane-discmaker: " << error << "\n";
+        return false;
+    }
+    WriteBytes(base + ".toc", image->FullToc());
+    if (!image->CdText().empty()) {
+        WriteBytes(base + ".cdtext", image->CdText());
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -61,6 +86,7 @@ int main(int argc, char** argv)
     bool filePerTrack = false;
     bool dataTrack = false;
     bool dataSession = false;
+    bool writeReplies = false;
     std::uint32_t index0 = 0;
     std::uint32_t pregap = 0;
     std::uint32_t postgap = 0;
@@ -89,6 +115,8 @@ int main(int argc, char** argv)
             dataTrack = true;
         } else if (arg == "--data-session") {
             dataSession = true;
+        } else if (arg == "--write-replies") {
+            writeReplies = true;
         } else if (arg.starts_with("--")) {
             std::cerr << "tolvane-discmaker: unknown or incomplete option " << arg << "\n";
             Usage(std::cerr);
@@ -163,6 +191,9 @@ int main(int argc, char** argv)
     const std::string cue = discmaker::WriteDisc(disc, positional[0], positional[1], error);
     if (cue.empty()) {
         std::cerr << "tolvane-discmaker: " << error << "\n";
+        return 1;
+    }
+    if (writeReplies && !WriteReplies(cue, positional[0] + "/" + positional[1])) {
         return 1;
     }
     std::cout << cue << "\n";

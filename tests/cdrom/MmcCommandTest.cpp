@@ -1,0 +1,53 @@
+#include "platform/cdrom/MmcCommand.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/cdrom/KernelDrives.h"
+
+namespace {
+
+TEST(MmcCommand, ReadTocBlocks)
+{
+    using Cdb = std::array<std::uint8_t, 10>;
+    EXPECT_EQ(platform::ReadTocCommand({platform::kTocFormatFullToc, true, 0}, 2),
+        (Cdb {0x43, 0x02, 0x02, 0, 0, 0, 0, 0x00, 0x02, 0}));
+    EXPECT_EQ(platform::ReadTocCommand({platform::kTocFormatCdText, false, 0}, 0x1234),
+        (Cdb {0x43, 0x00, 0x05, 0, 0, 0, 0, 0x12, 0x34, 0}));
+    EXPECT_EQ(
+        platform::ReadTocCommand({0x12, false, 3}, 0xFFFF), (Cdb {0x43, 0, 0x02, 0, 0, 0, 3, 0xFF, 0xFF, 0}));
+}
+
+TEST(MmcCommand, ReadCdBlockAsksForAudioSectors)
+{
+    using Cdb = std::array<std::uint8_t, 12>;
+    EXPECT_EQ(platform::ReadCdCommand(0x01020304, 25), (Cdb {0xBE, 0x04, 1, 2, 3, 4, 0, 0, 25, 0x10, 0, 0}));
+    EXPECT_EQ(platform::ReadCdCommand(0, 0x010203), (Cdb {0xBE, 0x04, 0, 0, 0, 0, 1, 2, 3, 0x10, 0, 0}));
+}
+
+TEST(MmcCommand, DescribesSense)
+{
+    std::array<std::uint8_t, 18> fixed {};
+    fixed[0] = 0x70;
+    fixed[2] = 0x02;
+    fixed[12] = 0x3A;
+    fixed[13] = 0x02;
+    EXPECT_EQ(
+        platform::DescribeSense(fixed), "sense key 2 (not ready), ASC 3A/02 (medium not present, tray open)");
+    const std::uint8_t descriptor[] = {0x72, 0x03, 0x11, 0x05};
+    EXPECT_EQ(platform::DescribeSense(descriptor),
+        "sense key 3 (medium error), ASC 11/05 (L-EC uncorrectable error)");
+    EXPECT_EQ(platform::DescribeSense({}), "no sense data");
+}
+
+TEST(KernelDrives, ListsDrivesInRegistrationOrder)
+{
+    const char* info = "CD-ROM information, Id: cdrom.c 3.20 2003/12/17\n\n"
+                       "drive name:\t\tsr1\tsr0\n"
+                       "drive speed:\t\t24\t48\n";
+    EXPECT_EQ(platform::ParseCdromInfo(info), (std::vector<std::string> {"/dev/sr0", "/dev/sr1"}));
+    EXPECT_TRUE(platform::ParseCdromInfo("CD-ROM information\n\ndrive name:\n").empty());
+    EXPECT_TRUE(platform::ParseCdromInfo("").empty());
+    EXPECT_EQ(platform::ParseCdromInfo("drive name:\t../x\tsr0\n"), (std::vector<std::string> {"/dev/sr0"}));
+}
+
+} // namespace
