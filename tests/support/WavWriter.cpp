@@ -79,7 +79,7 @@ std::vector<std::uint8_t> BuildWav(const WavLayout& layout, std::span<const std:
     const auto dataSize = layout.dataSize.value_or(static_cast<std::uint32_t>(samples.size()));
     auto putData = [&] {
         if (!layout.omitData)
-            PutChunk(body, "data", dataSize, samples, true);
+            PutChunk(body, "data", dataSize, samples, layout.padData);
     };
     if (layout.dataBeforeFmt)
         putData();

@@ -41,6 +41,9 @@ struct WavLayout {
     bool dataBeforeFmt = false;
     bool omitFmt = false;
     bool omitData = false;
+    // An odd data chunk gets its pad byte unless this is false (a reader then meets the end of
+    // the file right after the samples).
+    bool padData = true;
 };
 
 // The 18-byte record that `layout` describes (cbSize 18, the engine's mark).
