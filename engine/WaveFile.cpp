@@ -229,6 +229,8 @@ bool CWaveFile::WriteWave(platform::MmioFile& file)
     std::vector<std::uint8_t> buffer(block);
     std::uint32_t position = 0;
     for (;;) {
+        if (m_cancelCopy != nullptr && m_cancelCopy->load())
+            return false;
         const std::uint32_t n = ReadAt(buffer.data(), block, &position);
         if (n == 0)
             break;

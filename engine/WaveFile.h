@@ -55,6 +55,10 @@ public:
     // Writes the whole source as a WAV file at `path`, through a temporary file beside it that
     // replaces `path` only when everything was written. False (path untouched) otherwise.
     bool SaveAs(const std::string& path);
+    // When set, WriteWave looks at it before every block and fails once it is true, so SaveAs
+    // removes its temporary file: how the CD import stops at its next block. Set by the import
+    // thread while it writes, null otherwise.
+    const std::atomic<bool>* m_cancelCopy = nullptr;
 
     std::unique_ptr<platform::MmioFile> m_hmmio;
     platform::MMCKINFO m_riffChunk {};
