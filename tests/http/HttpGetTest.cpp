@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/cddbserver/CddbServer.h"
+#include "tools/cddbserver/CddbServerProcess.h"
 #include "tools/cddbserver/ScratchFolder.h"
 #include "tools/cddbserver/XmcdEntry.h"
 
@@ -135,6 +136,20 @@ TEST_F(HttpGetTest, OversizedBodyStopsAtTheLimit)
     EXPECT_FALSE(platform::HttpGet(ReadUrl(), text, limits));
     EXPECT_EQ(text.size(), limits.maxBodyBytes);
     EXPECT_EQ(text.rfind("211 ", 0), 0u);
+}
+
+TEST_F(HttpGetTest, ServerAsChildProcess)
+{
+    cddbserver::CddbServerProcess child;
+    ASSERT_TRUE(child.Start(CDDBSERVER_PROGRAM, m_folder.Path()));
+    std::string text;
+    ASSERT_TRUE(platform::HttpGet(child.Url() + std::string(kReadQuery), text, TestLimits()));
+    EXPECT_EQ(text, kReadReply);
+    child.Stop();
+
+    ASSERT_TRUE(child.Start(CDDBSERVER_PROGRAM, m_folder.Path(), Fault::CloseMidBody));
+    text.clear();
+    EXPECT_FALSE(platform::HttpGet(child.Url() + std::string(kReadQuery), text, TestLimits()));
 }
 
 TEST(HttpGetRefused, NoListenerFails)
