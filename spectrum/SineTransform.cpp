@@ -1,15 +1,17 @@
 #include "spectrum/SineTransform.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 #include <utility>
 
-// The sine sums are computed as in the classic route through a real FFT of the same length: a
-// neighbour-difference pre-pass, a real-FFT unpacking step, a complex FFT of n/2 points and a final
-// rotation by the cosine table. The complex FFT is a radix-2^2 decimation in frequency (radix-4
-// butterflies made of two radix-2 steps, so the output comes out in bit-reversed order), with one
-// radix-2 stage when log2(n/2) is odd, followed by an in-place bit-reversal permutation.
+// The sine sums go the classic route through a real FFT of the same length: a neighbour-difference
+// pre-pass, a real-FFT unpacking step, a complex FFT of n/2 points and a final rotation by the
+// cosine table. The complex FFT is a radix-2^2 decimation in frequency (radix-4 butterflies made of
+// two radix-2 steps, so the output comes out in bit-reversed order); when log2(n/2) is odd its last
+// two stages (spans 8 and 2) run as one pass. An in-place bit-reversal permutation follows. All of it
+// is plain scalar code with independent lanes that the compiler may pair up in vector registers.
 
 namespace {
 
@@ -45,7 +47,8 @@ int Log2(int value)
     return bits;
 }
 
-// Twiddle W^k = r - i*i of a butterfly with its square and cube.
+// A butterfly's twiddle W^k = w1r - i w1i with its square and cube. Deriving the powers by
+// multiplication keeps the table to one quarter circle of W^k.
 struct Twiddles {
     double w1r, w1i, w2r, w2i, w3r, w3i;
 };
@@ -180,31 +183,35 @@ void Radix8LastStage(double* __restrict a, int count)
     }
 }
 
-// Puts count = 2^bits complex values from bit-reversed into natural order. The index splits into
-// a low half of q bits and a high half of r = bits - q bits; scratch holds the q-bit reversals
-// (2^q <= sqrt(count) entries), from which both halves are reversed.
-void BitReverse(double* a, int bits, std::int32_t* scratch)
+// Puts count = 2^bits complex values from bit-reversed into natural order. An index is read as
+// [hi: q bits][mid: bits - 2q, 0 or 1 bit][lo: q bits]; its reversal is [rev lo][mid][rev hi].
+// scratch holds the q-bit reversals (2^q <= sqrt(count) entries). Index i = (hi, lo) pairs with
+// j = (rev lo, rev hi), and i < j exactly when hi < rev lo (hi = rev lo is the fixed point), so
+// every pair is visited once and no test is needed.
+void BitReverse(double* __restrict a, int bits, std::int32_t* __restrict scratch)
 {
     const int q = bits / 2;
-    const int r = bits - q;
+    const int hiShift = bits - q;
     const int low = 1 << q;
     scratch[0] = 0;
-    for (int size = 1; size < low; size *= 2) // reversal of q bits, doubled up a bit at a time
+    for (int size = 1; size < low; size *= 2) // reversal of q bits, built a bit at a time
         for (int x = 0; x < size; ++x) {
             scratch[x] *= 2;
             scratch[x + size] = scratch[x] + 1;
         }
-    for (int hi = 0; hi < (1 << r); ++hi) {
-        const int revHi = r == q ? scratch[hi] : ((hi & 1) << q) | scratch[hi >> 1];
+    const int mids = hiShift > q ? 2 : 1;
+    for (int mid = 0; mid < mids; ++mid)
         for (int lo = 0; lo < low; ++lo) {
-            const int i = (hi << q) | lo;
-            const int j = (scratch[lo] << r) | revHi;
-            if (i < j) {
+            const int revLo = scratch[lo];
+            const int iBase = (mid << q) | lo;
+            const int jBase = (revLo << hiShift) | (mid << q);
+            for (int hi = 0; hi < revLo; ++hi) {
+                const int i = (hi << hiShift) | iBase;
+                const int j = jBase | scratch[hi];
                 std::swap(a[2 * i], a[2 * j]);
                 std::swap(a[2 * i + 1], a[2 * j + 1]);
             }
         }
-    }
 }
 
 // Forward complex DFT of count interleaved values in natural order, in place. The twiddles were
@@ -229,6 +236,9 @@ void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int
 void SineTransform(
     std::int32_t n, std::span<double> data, std::span<std::int32_t> work, std::span<double> table)
 {
+    assert(n >= 4 && (n & (n - 1)) == 0);
+    assert(data.size() >= static_cast<std::size_t>(n));
+    assert(work.size() >= SineTransformWorkSize(n) && table.size() >= SineTransformTableSize(n));
     double* a = data.data();
     double* w = table.data();
     if (n > 4 * work[0]) {

@@ -1,6 +1,7 @@
 #include "spectrum/SpectrumAnalyser.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "spectrum/PeakLevels.h"
@@ -45,6 +46,7 @@ SpectrumAnalyser::SpectrumAnalyser()
 
 void SpectrumAnalyser::TransformBlock(std::span<const std::int16_t> block)
 {
+    assert(block.size() >= static_cast<std::size_t>(kBlockValues));
     const double* w = m_window.data();
     const std::int16_t* s = block.data();
     // The window rises over the first half of the block and falls as its mirror over the second.
