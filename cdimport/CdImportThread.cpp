@@ -1,0 +1,209 @@
+#include "cdimport/CdImportThread.h"
+
+#include <sys/stat.h>
+
+#include <QString>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cdaudio/CDDAFile.h"
+#include "cdimport/CdImportJob.h"
+#include "cdimport/FolderDialog.h"
+#include "cdimport/ImportTexts.h"
+#include "cdimport/SanitizeFileName.h"
+#include "platform/path/Path.h"
+#include "platform/ui/Messages.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+
+namespace {
+
+// One run of the job. Everything that touches a window is a request the GUI thread carries out
+// while this thread waits; a refused request means a stop was asked, and the run ends at once.
+class ImportRun {
+public:
+    explicit ImportRun(CMainFrame& frame)
+        : m_frame(frame)
+        , m_job(*frame.m_importJob)
+        , m_player(*frame.m_player)
+    {
+    }
+
+    int Run();
+
+private:
+    template <class F> bool OnGui(F&& request) { return m_job.CallOnGuiThread(std::forward<F>(request)); }
+    bool SetState(PlayerState state)
+    {
+        return OnGui([&] { m_frame.SetPlayerState(state); });
+    }
+    CSoundListCtrl& List() { return m_frame.GetActiveView()->GetListCtrl(); }
+
+    bool LookUp();
+    bool ListNumberedRows();
+    bool ChooseOutputFolder(std::string& outDir);
+    int CopyRows(const std::string& outDir);
+
+    CMainFrame& m_frame;
+    CdImportJob& m_job;
+    CDDAFile& m_player;
+};
+
+// The first match whose record can be read fills the title table.
+bool ImportRun::LookUp()
+{
+    const int matches = m_player.QueryFreeDB();
+    for (int i = 0; i < matches && !m_job.StopRequested(); ++i) {
+        if (m_player.ReadQueryMatch(i))
+            break;
+    }
+    return m_player.HasTitles();
+}
+
+bool ImportRun::ListNumberedRows()
+{
+    const std::string title = cdimport::WindowTitle(m_player);
+    const char letter = FindCDDrive({}, 'C');
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    m_player.GetAudioTrackRange(&first, &last);
+    struct Row {
+        std::string text, fileName, path;
+    };
+    std::vector<Row> rows;
+    for (std::uint32_t n = first; n <= last && n != 0; ++n) {
+        const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
+        const int number = static_cast<int>(n);
+        rows.push_back({cdimport::NumberedTitle(number, t), cdimport::WavFileName(number, t),
+            cdimport::CdTrackPath(letter, number)});
+    }
+    return OnGui([&] {
+        m_frame.setWindowTitle(QString::fromStdString(title));
+        List().DeleteAllItems();
+        for (const Row& row : rows)
+            m_frame.GetActiveView()->AddItem(row.text, row.fileName, row.path);
+    });
+}
+
+// The picker, then the folder named after the disc inside the chosen one. False when the user
+// cancelled, the choice had no path, or a stop was asked.
+bool ImportRun::ChooseOutputFolder(std::string& outDir)
+{
+    std::string folderName;
+    int result = CFolderDialog::kCancelled;
+    const bool asked = OnGui([&] {
+        folderName = m_frame.windowTitle().toStdString();
+        CFolderDialog dialog(m_job.GetFolderChooser(&m_frame));
+        result = dialog.DoModal();
+        if (result == CFolderDialog::kConfirmed)
+            m_frame.m_importFolder = dialog.m_folderPath;
+        outDir = m_frame.m_importFolder;
+    });
+    if (!asked || result != CFolderDialog::kConfirmed)
+        return false;
+    SanitizeFileName(folderName);
+    outDir = platform::JoinPath(outDir, folderName);
+    // An existing folder is simply used; any other failure shows in the writes that follow.
+    if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST)
+        std::fprintf(stderr, "cd import: mkdir(\"%s\") failed: %s\n", outDir.c_str(), std::strerror(errno));
+    return true;
+}
+
+int ImportRun::CopyRows(const std::string& outDir)
+{
+    int rows = 0;
+    if (!OnGui([&] { rows = List().GetItemCount(); }))
+        return 0;
+    for (int k = 0; k < rows; ++k) {
+        std::string path;
+        std::string name;
+        if (!OnGui([&] {
+                List().SetItemSelected(k);
+                path = List().GetItemText(k, CSoundListCtrl::kPathColumn);
+                name = List().GetItemText(k, CSoundListCtrl::kFileNameColumn);
+            }))
+            return 0;
+        if (!m_player.Open(path)) {
+            SetState(PlayerState::Stopped);
+            return 0;
+        }
+        const std::uint32_t length = m_player.m_dataLength;
+        if (!OnGui([&] {
+                m_frame.GetStatusBar()->SetRange32(
+                    0, static_cast<int>(std::min<std::uint32_t>(length, INT_MAX)));
+            }))
+            return 0;
+        SanitizeFileName(name);
+        const std::string target = platform::JoinPath(outDir, name);
+        // A failed write is not reported; the row still gets the target. A stop asked for meanwhile
+        // ends the copy before its next block, and SaveAs removes the unfinished file.
+        m_player.m_cancelCopy = &m_job.StopFlag();
+        m_player.SaveAs(target);
+        m_player.m_cancelCopy = nullptr;
+        if (m_job.StopRequested())
+            return 0;
+        if (!OnGui([&] { List().SetItemText(k, CSoundListCtrl::kPathColumn, target); }))
+            return 0;
+    }
+    return 1;
+}
+
+int ImportRun::Run()
+{
+    if (!SetState(PlayerState::Importing))
+        return 0;
+    if (!LookUp() || m_job.StopRequested()) {
+        SetState(PlayerState::Stopped);
+        return 0;
+    }
+    if (!ListNumberedRows())
+        return 0;
+    std::string outDir;
+    if (!ChooseOutputFolder(outDir)) {
+        OnGui([&] {
+            m_frame.SetPlayerState(PlayerState::Stopped);
+            List().DeleteAllItems();
+        });
+        return 0;
+    }
+    if (m_player.m_paused)
+        m_player.TogglePauseDisc();
+    m_player.Stop();
+    if (CopyRows(outDir) == 0)
+        return 0;
+    if (!OnGui([&] {
+            m_frame.SetPlayerState(PlayerState::Stopped);
+            m_frame.GetStatusBar()->SetPos(0);
+            // Row 0, now the first WAV file, becomes current and is opened.
+            m_frame.SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+        }))
+        return 0;
+    return 1;
+}
+
+} // namespace
+
+int CdImportThread(CMainFrame* frame)
+{
+    if (frame == nullptr)
+        return 0;
+    return RunCdImport(frame);
+}
+
+int RunCdImport(CMainFrame* frame)
+{
+    return ImportRun(*frame).Run();
+}
+
+bool CdImportJob::Start(CMainFrame* frame)
+{
+    return StartWork([frame] { CdImportThread(frame); });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class CDDAFile;
+
+// The texts the CD import makes from the disc: titles from the player's title table, decoded to
+// UTF-8 (they are kept as the bytes that came from the disc or the server), and the formats of the
+// rows, file names and paths.
+namespace cdimport {
+
+inline constexpr std::string_view kDefaultTitle = "Kelmorith"; // window title until titles are found
+inline constexpr std::string_view kUnreadableText = "CDが読めません";
+inline constexpr std::string_view kUnreadableCaption = "CD読み込みエラー";
+
+// Title of track n (0: the disc), empty when the table has none.
+std::string TrackTitle(const CDDAFile& player, int n);
+std::string DiscTitle(const CDDAFile& player);
+std::string Performer(const CDDAFile& player);
+// "performer - disc title": the window title once titles are known, and the output folder's name.
+std::string WindowTitle(const CDDAFile& player);
+
+// "%c:\Track%2.2d.cdda": the path the player opens for track n of the drive.
+std::string CdTrackPath(char letter, int n);
+// "%2d %s": the row text after the lookup.
+std::string NumberedTitle(int n, std::string_view title);
+// "%2d %s.wav": the WAV file's name after the lookup.
+std::string WavFileName(int n, std::string_view title);
+
+} // namespace cdimport
