@@ -1,0 +1,521 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
+#include "platform/waveout/WaveHeader.h"
+#include "platform/waveout/WaveOut.h"
+#include "shell/CommandLineInfo.h"
+#include "shell/MainFrame.h"
+#include "shell/PlayerState.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneView.h"
+#include "spectrum/PeakLevels.h"
+#include "spectrum/SpectrumAnalyser.h"
+#include "spectrum/SpectrumFeed.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+class AnsweringDialogs : public platform::Dialogs {
+public:
+    std::optional<std::vector<std::string>> GetOpenFileNames(const platform::OpenFileRequest&) override
+    {
+        return std::nullopt;
+    }
+    int MessageBox(std::string_view, std::string_view, std::uint32_t) override { return platform::IDOK; }
+    bool PrintBlankPage(std::string_view) override
+    {
+        ++printed;
+        return true;
+    }
+    int printed = 0;
+};
+
+class MemoryProfile : public platform::Profile {
+public:
+    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
+    {
+        const auto it = m_values.find(Key(section, key));
+        return it == m_values.end() ? std::string(fallback) : it->second;
+    }
+    int GetInt(std::string_view section, std::string_view key, int fallback) override
+    {
+        const auto it = m_values.find(Key(section, key));
+        return it == m_values.end() ? fallback : std::stoi(it->second);
+    }
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override
+    {
+        m_values[Key(section, key)] = std::string(value);
+    }
+    void WriteInt(std::string_view section, std::string_view key, int value) override
+    {
+        m_values[Key(section, key)] = std::to_string(value);
+    }
+
+private:
+    static std::string Key(std::string_view section, std::string_view key)
+    {
+        return std::string(section) + "/" + std::string(key);
+    }
+    std::map<std::string, std::string> m_values;
+};
+
+std::uint32_t DeviceVolume()
+{
+    std::uint32_t volume = 0;
+    platform::waveOutGetVolume(nullptr, &volume);
+    return volume;
+}
+
+// Handles events until condition holds; false when it did not within the time.
+template <typename Condition> bool WaitUntil(Condition condition, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+bool AllZero(std::span<const std::uint8_t> bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// The whole player window on the null output, with dialogs answered by the test.
+class ViewTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(platform::SelectWaveOutput("null")); }
+
+    void SetUp() override { Start(); }
+
+    void TearDown() override
+    {
+        m_app.reset();
+        // The destroyed view posts the end of the event loop; let it pass while no loop runs.
+        QCoreApplication::processEvents();
+        g_peakLevels.fill(0);
+    }
+
+    void Start()
+    {
+        auto dialogs = std::make_unique<AnsweringDialogs>();
+        m_dialogs = dialogs.get();
+        m_app = std::make_unique<CTolvaneApp>(std::move(dialogs), std::make_unique<MemoryProfile>());
+        ASSERT_TRUE(m_app->InitInstance(CCommandLineInfo {}));
+        m_frame = m_app->GetMainFrame();
+        m_view = m_frame->GetActiveView();
+        ASSERT_NE(m_view, nullptr);
+        QCoreApplication::processEvents();
+    }
+
+    // Three rows of tone files of different lengths, so that the open source tells which row it is.
+    void AddThreeRows()
+    {
+        const test::WavLayout layout;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = "tone" + std::to_string(i);
+            const std::string path = m_dir.File(name + ".wav");
+            const auto frames = static_cast<std::uint32_t>(44100 * (i + 1) / 10);
+            ASSERT_TRUE(test::WriteWavFile(path, layout, test::ToneSamples(layout, frames)));
+            m_view->AddItem(name, name, path);
+        }
+        m_view->GetListCtrl().SetItemSelected(0);
+        m_frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    }
+    static std::uint32_t LengthOfRow(int row) { return static_cast<std::uint32_t>(100 * (row + 1)); }
+
+    QPoint RowCentre(int row)
+    {
+        CSoundListCtrl& list = m_view->GetListCtrl();
+        return list.visualRect(list.model()->index(row, 0)).center();
+    }
+    void Click(QPoint point)
+    {
+        QTest::mouseClick(m_view->GetListCtrl().viewport(), Qt::LeftButton, {}, point);
+    }
+    void DoubleClick(QPoint point)
+    {
+        QTest::mouseDClick(m_view->GetListCtrl().viewport(), Qt::LeftButton, {}, point);
+    }
+
+    test::TempDir m_dir;
+    std::unique_ptr<CTolvaneApp> m_app;
+    AnsweringDialogs* m_dialogs = nullptr;
+    CMainFrame* m_frame = nullptr;
+    CTolvaneView* m_view = nullptr;
+};
+
+TEST_F(ViewTest, ChildrenKeepTheirPlacesWhenTheWindowIsResized)
+{
+    for (const QSize size : {QSize(1000, 500), QSize(640, 300), QSize(300, 420), QSize(1400, 900)}) {
+        m_frame->resize(size);
+        QCoreApplication::processEvents();
+        const QSize client = m_view->size();
+        EXPECT_EQ(m_view->GetListCtrl().geometry(), QRect(0, 0, 201, client.height())) << size.width();
+        EXPECT_EQ(m_view->GetVolumeCtrl().geometry(), QRect(client.width() - 25, 0, 25, client.height()))
+            << size.width();
+    }
+}
+
+TEST_F(ViewTest, PlaylistHasThreeColumnsOfWhichOnlyTheFirstIsSeen)
+{
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    ASSERT_EQ(list.model()->columnCount(), 3);
+    const char* headers[] = {"曲名", "ファイル名", "トラック名"};
+    const int widths[] = {200, 0, 0};
+    for (int column = 0; column < 3; ++column) {
+        EXPECT_EQ(
+            list.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
+        EXPECT_EQ(list.columnWidth(column), widths[column]);
+    }
+}
+
+TEST_F(ViewTest, AddItemKeepsTheBytesAndTheFramesRowCount)
+{
+    EXPECT_EQ(m_view->AddItem("first", "first.wav", "/music/first.wav"), 0);
+    EXPECT_EQ(m_frame->m_itemCount.load(), 1);
+    // A title and a path that are not UTF-8 come back unchanged.
+    const std::string title = "\x83\x65\x83\x58\x83\x67"; // code page 932
+    const std::string path = "/music/\xFF\xFE.wav";
+    EXPECT_EQ(m_view->AddItem(title, title + ".wav", path), 0);
+    EXPECT_EQ(m_frame->m_itemCount.load(), 2);
+
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    EXPECT_EQ(list.GetItemText(1, CSoundListCtrl::kTextColumn), title);
+    EXPECT_EQ(list.GetItemText(1, CSoundListCtrl::kFileNameColumn), title + ".wav");
+    EXPECT_EQ(m_view->GetItemPath(1), path);
+    EXPECT_EQ(m_view->GetItemPath(0), "/music/first.wav");
+    EXPECT_EQ(m_view->GetItemPath(2), "");
+    EXPECT_EQ(m_view->GetItemPath(-1), "");
+
+    // Clearing the list leaves the count until the next row is added.
+    list.DeleteAllItems();
+    EXPECT_EQ(list.GetItemCount(), 0);
+    EXPECT_EQ(m_frame->m_itemCount.load(), 2);
+    m_view->AddItem("again", "again", "/again.wav");
+    EXPECT_EQ(m_frame->m_itemCount.load(), 1);
+}
+
+TEST_F(ViewTest, RowOperationsFromAWorkerThreadRunOnTheGuiThread)
+{
+    std::atomic<bool> done {false};
+    std::string pathSeen;
+    int selected = -2;
+    std::thread worker([&] {
+        CSoundListCtrl& list = m_view->GetListCtrl();
+        list.DeleteAllItems();
+        for (int n = 1; n <= 3; ++n) {
+            m_view->AddItem(
+                std::to_string(n), std::to_string(n) + ".wav", "D:\\Track0" + std::to_string(n) + ".cdda");
+        }
+        list.SetItemText(1, CSoundListCtrl::kPathColumn, "/out/2.wav");
+        list.SetItemSelected(1);
+        pathSeen = m_view->GetItemPath(1);
+        selected = list.GetFirstSelected();
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    worker.join();
+    EXPECT_EQ(pathSeen, "/out/2.wav");
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(m_view->GetListCtrl().GetItemCount(), 3);
+    EXPECT_EQ(m_frame->m_itemCount.load(), 3);
+}
+
+TEST_F(ViewTest, ClickInStoppedMakesTheRowCurrentWithoutPlaying)
+{
+    AddThreeRows();
+    ASSERT_EQ(m_frame->m_currentItem.load(), 0);
+    Click(RowCentre(2));
+    EXPECT_EQ(m_frame->m_currentItem.load(), 2);
+    EXPECT_EQ(m_view->GetListCtrl().GetFirstSelected(), 2);
+    EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(2));
+    EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_frame->m_player->m_hWaveOut, nullptr); // nothing plays
+
+    // A double click on another row acts like a click.
+    DoubleClick(RowCentre(1));
+    EXPECT_EQ(m_frame->m_currentItem.load(), 1);
+    EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(1));
+}
+
+TEST_F(ViewTest, ClickWhilePlayingStartsTheClickedRow)
+{
+    AddThreeRows();
+    m_frame->OnPlay();
+    ASSERT_EQ(m_frame->GetPlayerState(), PlayerState::Playing);
+    Click(RowCentre(1));
+    EXPECT_EQ(m_frame->m_currentItem.load(), 1);
+    EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(1));
+    EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Playing);
+    EXPECT_NE(m_frame->m_player->m_hWaveOut, nullptr); // the output runs
+    m_frame->OnStop();
+}
+
+TEST_F(ViewTest, ClicksThatChangeNothing)
+{
+    AddThreeRows();
+    struct Case {
+        const char* what;
+        PlayerState state;
+        int row; // -1: below the last row
+    };
+    const Case cases[] = {
+        {"paused", PlayerState::Paused, 2},
+        {"importing", PlayerState::Importing, 2},
+        {"current row", PlayerState::Stopped, 0},
+        {"below the rows", PlayerState::Stopped, -1},
+    };
+    for (const Case& c : cases) {
+        m_frame->SetPlayerState(c.state);
+        const QPoint point = c.row >= 0 ? RowCentre(c.row) : RowCentre(2) + QPoint(0, 200);
+        Click(point);
+        DoubleClick(point);
+        EXPECT_EQ(m_frame->m_currentItem.load(), 0) << c.what;
+        EXPECT_EQ(m_view->GetListCtrl().GetFirstSelected(), 0) << c.what;
+        EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(0)) << c.what;
+        EXPECT_EQ(m_frame->GetPlayerState(), c.state) << c.what;
+    }
+}
+
+TEST_F(ViewTest, SliderStartsFromTheLeftChannelOfTheDeviceVolume)
+{
+    struct Case {
+        std::uint32_t volume;
+        int position;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFFu, 0}, // full: the top
+        {0xFFFF0000u, 0xFFFF}, // left silent: the bottom, whatever the right channel
+        {0x00004000u, 0xBFFF},
+    };
+    for (const Case& c : cases) {
+        m_app.reset();
+        QCoreApplication::processEvents();
+        platform::waveOutSetVolume(nullptr, c.volume);
+        Start();
+        const CVolumeCtrl& slider = m_view->GetVolumeCtrl();
+        EXPECT_EQ(slider.minimum(), 0);
+        EXPECT_EQ(slider.maximum(), 0xFFFF);
+        EXPECT_EQ(slider.value(), c.position) << std::hex << c.volume;
+    }
+    platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
+}
+
+TEST_F(ViewTest, OnlyADragChangesTheVolume)
+{
+    struct Case {
+        int code;
+        int position;
+        std::uint32_t volume;
+    };
+    constexpr int kThumbTrack = CTolvaneView::kThumbTrack;
+    const Case cases[] = {
+        {kThumbTrack, 0, 0xFFFFFFFFu}, {kThumbTrack, 0xFFFF, 0}, {kThumbTrack, 0x4000, 0xBFFFBFFFu},
+        {4, 0x1000, 0xBFFFBFFFu}, // end of a drag at a position: unchanged
+        {8, 0, 0xBFFFBFFFu}, // end of scrolling: unchanged
+    };
+    for (const Case& c : cases) {
+        m_view->OnVScroll(c.code, c.position);
+        EXPECT_EQ(DeviceVolume(), c.volume) << c.code << " " << c.position;
+    }
+    platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
+}
+
+TEST_F(ViewTest, DraggingTheThumbSetsBothChannelsAndKeysDoNot)
+{
+    CVolumeCtrl& slider = m_view->GetVolumeCtrl();
+    ASSERT_EQ(slider.value(), 0);
+    // Page Down moves the thumb down without touching the volume.
+    slider.setFocus();
+    QTest::keyClick(&slider, Qt::Key_PageDown);
+    EXPECT_GT(slider.value(), 0);
+    EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu);
+
+    // Drag the thumb from where it is to the bottom end of the slider.
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = slider.orientation();
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = slider.sliderPosition();
+    option.sliderValue = slider.value();
+    option.upsideDown = slider.invertedAppearance() ? false : true;
+    const QRect handle
+        = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    QTest::mousePress(&slider, Qt::LeftButton, {}, handle.center());
+    QTest::mouseMove(&slider, QPoint(handle.center().x(), slider.height() + 50));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(handle.center().x(), slider.height() + 50));
+    EXPECT_EQ(slider.value(), 0xFFFF);
+    EXPECT_EQ(DeviceVolume(), 0u);
+    platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
+}
+
+TEST_F(ViewTest, DisplayIsStretchedBetweenListAndSlider)
+{
+    m_frame->resize(1000, 500);
+    QCoreApplication::processEvents();
+    m_view->RedrawSpectrum();
+    const QImage& window = m_view->WindowImage();
+    ASSERT_EQ(window.size(), m_view->size());
+    const QRect r = SpectrumPainter::StretchRect(m_view->size());
+    ASSERT_GT(r.width(), 0);
+    EXPECT_EQ(r.right() + 1, m_view->width() - 25);
+    EXPECT_EQ(window.pixel(r.left(), r.top()), qRgb(0, 0, 0)); // image 0, black
+    EXPECT_EQ(window.pixel(r.right(), r.bottom()), qRgb(128, 128, 0)); // the lower label bar
+    EXPECT_NE(window.pixel(r.left() - 1, r.top()), qRgb(0, 0, 0)); // outside: background
+    EXPECT_NE(window.pixel(r.left(), r.bottom() + 1), qRgb(128, 128, 0));
+}
+
+TEST_F(ViewTest, ReturnedBuffersAreShownOnlyWhilePlaying)
+{
+    // A loud buffer: the bands light up when it is analysed.
+    const test::WavLayout layout;
+    std::vector<std::uint8_t> loud = test::ToneSamples(layout, 4096, 1000.0);
+    platform::WAVEHDR header;
+    header.lpData = loud.data();
+    header.dwBufferLength = static_cast<std::uint32_t>(loud.size());
+    const SpectrumImages& images = m_view->GetAnalyser().Images();
+
+    for (const PlayerState state : {PlayerState::Paused, PlayerState::Importing}) {
+        m_frame->SetPlayerState(state);
+        m_frame->OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+        EXPECT_TRUE(AllZero(images.Pixels(0))) << static_cast<int>(state);
+        EXPECT_TRUE(AllZero(images.Pixels(1))) << static_cast<int>(state);
+    }
+    m_frame->SetPlayerState(PlayerState::Playing);
+    m_frame->OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+    EXPECT_FALSE(AllZero(images.Pixels(0)));
+    EXPECT_FALSE(AllZero(images.Pixels(1)));
+
+    // Entering Stopped clears both images and the composite's at once.
+    m_frame->SetPlayerState(PlayerState::Stopped);
+    EXPECT_TRUE(AllZero(images.Pixels(0)));
+    EXPECT_TRUE(AllZero(images.Pixels(1)));
+    const QImage& composite = m_view->Composite();
+    for (const int y : {0, 79, 92, 171}) {
+        EXPECT_TRUE(AllZero(std::span(composite.constScanLine(y), 320))) << y;
+    }
+}
+
+TEST_F(ViewTest, ShortBufferFillsTheFeedWithZerosAndReadsNoFurther)
+{
+    // Exactly 1000 bytes: the sanitizer builds catch any read past them.
+    auto data = std::make_unique<std::uint8_t[]>(1000);
+    std::fill_n(data.get(), 1000, std::uint8_t {0x40});
+    platform::WAVEHDR header;
+    header.lpData = data.get();
+    header.dwBufferLength = 1000;
+    m_frame->m_feed->firstBlock.fill(0x1234);
+    m_frame->m_feed->secondBlock.fill(0x1234);
+    m_frame->SetPlayerState(PlayerState::Playing);
+    m_frame->OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+
+    const SpectrumFeed& feed = *m_frame->m_feed;
+    EXPECT_EQ(feed.firstBlock[0], 0x4040);
+    EXPECT_EQ(feed.firstBlock[499], 0x4040);
+    EXPECT_EQ(feed.firstBlock[500], 0);
+    EXPECT_EQ(feed.firstBlock[4095], 0);
+    EXPECT_EQ(feed.secondBlock[0], 0);
+    EXPECT_EQ(feed.secondBlock[4095], 0);
+}
+
+TEST_F(ViewTest, TimeTextReachesTheScreenOneRedrawLate)
+{
+    const auto upperBar = [this] {
+        const QRect r = SpectrumPainter::StretchRect(m_view->size());
+        // The upper label bar lies at 80 .. 91 of the composite's 184 lines.
+        const int top = r.top() + r.height() * 80 / 184;
+        return m_view->WindowImage().copy(r.left(), top + 1, r.width(), r.height() * 12 / 184 - 2);
+    };
+    m_view->RedrawSpectrum();
+    const QImage idle = upperBar();
+
+    m_frame->SetPlayerState(PlayerState::Playing);
+    m_view->RedrawSpectrum(); // draws the bar as it was, then the bar with the time text
+    EXPECT_EQ(upperBar(), idle);
+    m_view->RedrawSpectrum();
+    const QImage playing = upperBar();
+    EXPECT_NE(playing, idle);
+
+    // Leaving Playing: the first redraw still shows the time text, the second no longer.
+    m_frame->SetPlayerState(PlayerState::Paused);
+    m_view->RedrawSpectrum();
+    EXPECT_EQ(upperBar(), playing);
+    m_view->RedrawSpectrum();
+    EXPECT_EQ(upperBar(), idle);
+}
+
+TEST_F(ViewTest, TimerLowersHeldPeaksOnlyWhilePlaying)
+{
+    m_frame->SetPlayerState(PlayerState::Playing);
+    g_peakLevels.fill(80);
+    EXPECT_TRUE(WaitUntil([] { return g_peakLevels[10] < 80; }));
+    m_frame->SetPlayerState(PlayerState::Stopped);
+    EXPECT_TRUE(WaitUntil([] { return g_peakLevels[159] == 0; }));
+
+    // Paused and Importing keep the peaks through several periods.
+    for (const PlayerState state : {PlayerState::Paused, PlayerState::Importing}) {
+        m_frame->SetPlayerState(state);
+        g_peakLevels.fill(80);
+        QTest::qWait(4 * CTolvaneView::kTimerPeriodMs);
+        EXPECT_EQ(g_peakLevels[10], 80) << static_cast<int>(state);
+    }
+}
+
+TEST_F(ViewTest, PrintShowsThePrintDialog)
+{
+    m_view->OnFilePrint();
+    EXPECT_EQ(m_dialogs->printed, 1);
+}
+
+TEST_F(ViewTest, SecondInitialUpdateKeepsListSliderAndTimer)
+{
+    AddThreeRows();
+    m_view->GetVolumeCtrl().setValue(0x2000);
+    m_frame->SetPlayerState(PlayerState::Playing);
+    m_view->OnInitialUpdate();
+    EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_view->GetListCtrl().GetItemCount(), 3);
+    EXPECT_EQ(m_view->GetVolumeCtrl().value(), 0x2000);
+    EXPECT_EQ(m_view->findChildren<CSoundListCtrl*>().size(), 1);
+    EXPECT_EQ(m_view->findChildren<CVolumeCtrl*>().size(), 1);
+}
+
+TEST_F(ViewTest, DestroyingTheViewEndsTheEventLoopWithExitCode0)
+{
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    watchdog.start(10000);
+    QTimer::singleShot(0, [this] {
+        // Closing the main window: the frame goes, and with it the view.
+        m_frame->close();
+        m_app.reset();
+    });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+} // namespace
