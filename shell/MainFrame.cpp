@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include "cdimport/CdImportJob.h"
 #include "platform/waveout/WaveHeader.h"
 #include "shell/CommandEnabling.h"
+#include "shell/LockIndicators.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
@@ -77,6 +79,8 @@ bool CMainFrame::Create()
     if (!m_wndStatusBar->Create() || !m_wndStatusBar->SetIndicators(kIndicators))
         return false;
     setStatusBar(m_wndStatusBar);
+    qApp->installEventFilter(new CLockIndicators(
+        *m_wndStatusBar, QGuiApplication::platformName() == QStringLiteral("xcb"), m_wndStatusBar));
     SendMessage(platform::UM_SET_PROGRESS, 0, 0);
 
     CreateCommands();
@@ -423,10 +427,18 @@ void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 
 void CMainFrame::dropEvent(QDropEvent* event)
 {
-    // Each dropped file opens a document by name, one after the other, each replacing the last.
+    std::vector<std::string> paths;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            m_app.OpenDocumentFile(url.toLocalFile().toStdString());
+            paths.push_back(url.toLocalFile().toStdString());
     }
+    OnDropFiles(paths);
     event->acceptProposedAction();
+}
+
+void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
+{
+    // Each dropped file opens a document by name, one after the other, each replacing the last.
+    for (const std::string& path : paths)
+        m_app.OpenDocumentFile(path);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/MessageOwner.h"
 #include "platform/ui/qt/QtMessageOwner.h"
@@ -91,6 +92,9 @@ public:
     platform::LResult OnPickItem(platform::WParam wparam, platform::LParam row);
     platform::LResult OnSourceEnd(platform::WParam wparam, platform::LParam lparam);
     platform::LResult OnSetProgress(platform::WParam position, platform::LParam lparam);
+
+    // Files dropped on the window: each opens a document by name, in order.
+    void OnDropFiles(const std::vector<std::string>& paths);
 
     // --- Parts for the view, the document and the import job.
     CTolvaneView* GetActiveView() const { return m_view; }

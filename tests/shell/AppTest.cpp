@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include "cdaudio/CDDAFile.h"
+#include "shell/AboutDlg.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneDoc.h"
+#include "shell/TolvaneView.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+QString Q(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+class AppTest : public ShellTest { };
+
+TEST_F(AppTest, StartUpShowsTheFrameStoppedWithItsBars)
+{
+    ASSERT_TRUE(Start());
+    CMainFrame& frame = Frame();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.windowTitle(), Q("トルヴェーン"));
+    EXPECT_EQ(frame.size(), QSize(1000, 500));
+    EXPECT_TRUE(frame.acceptDrops());
+    EXPECT_EQ(frame.GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(frame.centralWidget(), frame.GetActiveView());
+    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
+    EXPECT_FALSE(frame.m_player->IsOpen());
+
+    auto* idle = frame.GetStatusBar()->findChild<QLabel*>(QStringLiteral("idleText"));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->text(), Q("レディ"));
+    // The progress bar starts empty: range 0 to 400, the bar's own 10 replaced by the frame's 0.
+    QProgressBar* progress = frame.GetStatusBar()->GetProgressCtrl();
+    EXPECT_EQ(progress->minimum(), 0);
+    EXPECT_EQ(progress->maximum(), 400);
+    EXPECT_EQ(progress->value(), 0);
+}
+
+TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
+{
+    ASSERT_TRUE(Start());
+    const QList<QAction*> menus = Frame().menuBar()->actions();
+    ASSERT_EQ(menus.size(), 4);
+    const char* titles[] = {"ファイル(&F)", "表示(&V)", "操作", "ヘルプ(&H)"};
+    // Each item as its command id; 0 for a separator.
+    const std::vector<std::vector<shell::CommandId>> items = {
+        {shell::ID_FILE_OPEN, 0, 0, shell::ID_APP_EXIT},
+        {shell::ID_VIEW_TOOLBAR, shell::ID_VIEW_STATUS_BAR},
+        {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_CD_IMPORT},
+        {shell::ID_APP_ABOUT},
+    };
+    auto idsOf = [](const QList<QAction*>& actions) {
+        std::vector<shell::CommandId> ids;
+        for (QAction* action : actions)
+            ids.push_back(action->isSeparator() ? 0 : action->data().toUInt());
+        return ids;
+    };
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(menus[i]->text(), Q(titles[i]));
+        EXPECT_EQ(idsOf(menus[i]->menu()->actions()), items[static_cast<std::size_t>(i)]) << titles[i];
+    }
+    EXPECT_EQ(idsOf(Frame().GetToolBar()->actions()),
+        (std::vector<shell::CommandId> {shell::ID_FILE_OPEN, 0, shell::ID_PLAY, shell::ID_PAUSE,
+            shell::ID_STOP, shell::ID_CD_IMPORT, 0, shell::ID_APP_ABOUT}));
+
+    QAction* import = Frame().CommandAction(shell::ID_CD_IMPORT);
+    EXPECT_EQ(import->text(), Q("CD取込"));
+    EXPECT_EQ(import->statusTip(), Q("CD取込"));
+    EXPECT_EQ(import->toolTip(), Q("取込"));
+    EXPECT_FALSE(import->icon().isNull());
+    // A backslash in the table is no line break: the whole text is the prompt.
+    EXPECT_EQ(Frame().CommandAction(shell::ID_APP_EXIT)->statusTip(),
+        Q("アプリケーションを終了し、ファイルの保存を指示\\終了"));
+    EXPECT_EQ(Frame().CommandAction(shell::ID_FILE_OPEN)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+TEST_F(AppTest, PointingAtACommandShowsItsPromptInTheStatusLine)
+{
+    ASSERT_TRUE(Start());
+    QAction* import = Frame().CommandAction(shell::ID_CD_IMPORT);
+    auto* idle = Frame().GetStatusBar()->findChild<QLabel*>(QStringLiteral("idleText"));
+    import->showStatusText(&Frame());
+    EXPECT_EQ(Frame().GetStatusBar()->currentMessage(), Q("CD取込"));
+    EXPECT_FALSE(idle->isVisible());
+    Frame().GetStatusBar()->clearMessage();
+    EXPECT_TRUE(idle->isVisible());
+}
+
+TEST_F(AppTest, ViewCommandsShowAndHideTheBars)
+{
+    ASSERT_TRUE(Start());
+    Frame().CommandAction(shell::ID_VIEW_TOOLBAR)->trigger();
+    EXPECT_FALSE(Frame().GetToolBar()->isVisible());
+    Frame().CommandAction(shell::ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_FALSE(Frame().GetStatusBar()->isVisible());
+    EXPECT_FALSE(Frame().GetStatusBar()->GetProgressCtrl()->isVisible());
+    Frame().CommandAction(shell::ID_VIEW_TOOLBAR)->trigger();
+    Frame().CommandAction(shell::ID_VIEW_STATUS_BAR)->trigger();
+    EXPECT_TRUE(Frame().GetToolBar()->isVisible());
+    EXPECT_TRUE(Frame().GetStatusBar()->GetProgressCtrl()->isVisible());
+}
+
+TEST_F(AppTest, ADocumentNamedOnTheCommandLineLoadsNothing)
+{
+    const std::string path = MakeWav("named.wav", 4410);
+    ASSERT_TRUE(Start({path}));
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(m_app->GetDocument()->GetPathName(), path);
+    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
+    EXPECT_FALSE(Frame().m_player->IsOpen());
+    EXPECT_EQ(Frame().windowTitle(), Q("トルヴェーン"));
+    EXPECT_EQ(m_profile->values["Recent File List/File1"], path);
+}
+
+TEST_F(AppTest, ADocumentThatCannotBeOpenedEndsTheStartUp)
+{
+    EXPECT_FALSE(Start({m_dir.File("missing.wav")}));
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_NE(m_dialogs->messages[0].find("missing.wav"), std::string::npos);
+    EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+}
+
+TEST_F(AppTest, OpeningByNameRerunsTheInitialUpdateAndKeepsThePlaylist)
+{
+    ASSERT_TRUE(Start());
+    const std::string song = MakeWav("song.wav", 44100);
+    OpenFiles({song});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+
+    const std::string doc = MakeWav("doc.wav", 10);
+    ASSERT_TRUE(m_app->OpenDocumentFile(doc));
+    // The state is Stopped again, the engine is not touched, the list stays.
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_NE(m_output.Device(), nullptr);
+    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 1);
+    EXPECT_EQ(View().GetItemPath(0), song);
+    EXPECT_EQ(m_app->GetDocument()->GetPathName(), doc);
+}
+
+TEST_F(AppTest, RecentFilesKeepTheLastFourNewestFirst)
+{
+    ASSERT_TRUE(Start());
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i)
+        paths.push_back(MakeWav("doc" + std::to_string(i) + ".wav", 10));
+    for (const std::string& path : paths)
+        ASSERT_TRUE(m_app->OpenDocumentFile(path));
+    ASSERT_TRUE(m_app->OpenDocumentFile(paths[2]));
+    EXPECT_EQ(m_app->GetRecentFileList().Entries(),
+        (std::vector<std::string> {paths[2], paths[4], paths[3], paths[1]}));
+    EXPECT_EQ(m_profile->values["Recent File List/File1"], paths[2]);
+    EXPECT_EQ(m_profile->values["Recent File List/File4"], paths[1]);
+}
+
+TEST_F(AppTest, DroppedFilesOpenDocumentsOneAfterTheOther)
+{
+    ASSERT_TRUE(Start());
+    const std::string first = MakeWav("first.wav", 10);
+    const std::string second = MakeWav("second.wav", 10);
+    Frame().OnDropFiles({first, second});
+    EXPECT_EQ(m_app->GetDocument()->GetPathName(), second);
+    EXPECT_EQ(m_app->GetRecentFileList().Entries(), (std::vector<std::string> {second, first}));
+    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
+}
+
+TEST_F(AppTest, FreeDBSettingsComeFromTheProfileAndTheCommandLine)
+{
+    m_initialProfile["FreeDB/ServerUrl"] = "http://profile.example/cddb.cgi";
+    m_initialProfile["FreeDB/HelloUser"] = "someone";
+    m_initialProfile["FreeDB/ProtoLevel"] = "5";
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().m_player->m_serverUrl, "http://profile.example/cddb.cgi");
+    EXPECT_EQ(Frame().m_player->m_helloUser, "someone");
+    EXPECT_EQ(Frame().m_player->m_protoLevel, 5);
+    m_app.reset();
+
+    ASSERT_TRUE(Start({"--freedb-url", "http://127.0.0.1:1/cddb.cgi"}));
+    EXPECT_EQ(Frame().m_player->m_serverUrl, "http://127.0.0.1:1/cddb.cgi");
+}
+
+TEST_F(AppTest, PrintGoesThroughThePrintDialog)
+{
+    ASSERT_TRUE(Start());
+    // The keyboard table's Ctrl+P.
+    QAction* print = nullptr;
+    for (QAction* action : Frame().actions()) {
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_P))
+            print = action;
+    }
+    ASSERT_NE(print, nullptr);
+    print->trigger();
+    EXPECT_EQ(m_dialogs->prints, 1);
+}
+
+TEST_F(AppTest, NewDocumentClearsTheNameAndStopsTheDisplay)
+{
+    const std::string path = MakeWav("named.wav", 10);
+    ASSERT_TRUE(Start({path}));
+    Frame().SetPlayerState(PlayerState::Paused);
+    m_app->OnFileNew();
+    EXPECT_TRUE(m_app->GetDocument()->GetPathName().empty());
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+TEST_F(AppTest, ClosingTheWindowEndsTheProgramWithExitCodeZero)
+{
+    ASSERT_TRUE(Start());
+    QTimer::singleShot(0, &Frame(), [this] { Frame().CommandAction(shell::ID_APP_EXIT)->trigger(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+TEST(AboutDlg, ShowsTheVersionAndClosesWithOk)
+{
+    CAboutDlg about;
+    EXPECT_EQ(about.windowTitle(), Q("バージョン情報 Tolvane"));
+    auto* text = about.findChild<QLabel*>(QStringLiteral("versionText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), Q("Tolvane Version 1.0"));
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("okButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    // The text and the button lie inside the dialog, the button right of the text.
+    EXPECT_TRUE(about.rect().contains(text->geometry()));
+    EXPECT_TRUE(about.rect().contains(ok->geometry()));
+    EXPECT_GT(ok->geometry().left(), text->geometry().right());
+    QTimer::singleShot(0, ok, &QPushButton::click);
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenuBar>
+#include <QToolBar>
+#include <algorithm>
+#include <cstring>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/waveout/WaveHeader.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+#include "spectrum/SpectrumAnalyser.h"
+#include "spectrum/SpectrumFeed.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// 0.15 s at 44.1 kHz: one full 100 ms buffer and a part of the second.
+constexpr std::uint32_t kShortFrames = 6615;
+constexpr std::uint32_t kBytesPerFrame = 4;
+
+class FrameTest : public ShellTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+
+    // Three short files opened through File > Open.
+    std::vector<std::string> OpenThree()
+    {
+        std::vector<std::string> paths {MakeWav("one.wav", kShortFrames),
+            MakeWav("two.wav", kShortFrames + 100), MakeWav("three.wav", kShortFrames + 200)};
+        OpenFiles(paths);
+        return paths;
+    }
+
+    bool AnyPixelSet() const
+    {
+        const SpectrumImages& images = View().GetAnalyser().Images();
+        for (int image = 0; image < SpectrumImages::kImageCount; ++image) {
+            const auto pixels = images.Pixels(image);
+            if (std::any_of(pixels.begin(), pixels.end(), [](std::uint8_t p) { return p != 0; }))
+                return true;
+        }
+        return false;
+    }
+
+    // An MM_WOM_DONE as the engine posts it, with `bytes` of loud data, handled at once.
+    void DeliverBuffer(std::vector<std::uint8_t>& bytes)
+    {
+        platform::WAVEHDR header;
+        header.lpData = bytes.data();
+        header.dwBufferLength = static_cast<std::uint32_t>(bytes.size());
+        Frame().SendMessage(platform::MM_WOM_DONE, 0, reinterpret_cast<platform::LParam>(&header));
+    }
+
+    static std::vector<std::uint8_t> LoudBytes(std::size_t size)
+    {
+        std::vector<std::uint8_t> bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>((i * 37) ^ (i >> 3));
+        return bytes;
+    }
+};
+
+struct EnablingCase {
+    PlayerState state;
+    bool play, pause, stop, import, open;
+};
+
+TEST_F(FrameTest, CommandsFollowThePlayerStateInMenuAndToolBar)
+{
+    const EnablingCase cases[] = {
+        {PlayerState::Stopped, true, false, false, true, true},
+        {PlayerState::Playing, false, true, true, false, false},
+        {PlayerState::Paused, true, false, true, false, false},
+        {PlayerState::Importing, false, false, false, false, false},
+        {PlayerState::Stopped, true, false, false, true, true},
+    };
+    for (const EnablingCase& c : cases) {
+        Frame().SetPlayerState(c.state);
+        const std::pair<shell::CommandId, bool> expected[]
+            = {{shell::ID_PLAY, c.play}, {shell::ID_PAUSE, c.pause}, {shell::ID_STOP, c.stop},
+                {shell::ID_CD_IMPORT, c.import}, {shell::ID_FILE_OPEN, c.open}};
+        for (const auto& [id, enabled] : expected) {
+            QAction* action = Frame().CommandAction(id);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->isEnabled(), enabled)
+                << "command " << id << " state " << static_cast<int>(c.state);
+            QWidget* button = Frame().GetToolBar()->widgetForAction(action);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isEnabled(), enabled) << "button " << id;
+        }
+        // Commands outside the table stay enabled in every state.
+        EXPECT_TRUE(Frame().CommandAction(shell::ID_APP_ABOUT)->isEnabled());
+        EXPECT_TRUE(Frame().CommandAction(shell::ID_APP_EXIT)->isEnabled());
+    }
+}
+
+TEST_F(FrameTest, SetPlayerStateFromAWorkerThreadEnablesOnTheGuiThread)
+{
+    std::thread worker([this] { Frame().SetPlayerState(PlayerState::Importing); });
+    // The worker waits for the GUI thread: pump until it is done.
+    while (Frame().CommandAction(shell::ID_FILE_OPEN)->isEnabled())
+        Pump();
+    worker.join();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Importing);
+    EXPECT_FALSE(Frame().CommandAction(shell::ID_PLAY)->isEnabled());
+}
+
+TEST_F(FrameTest, DisabledOpenIsNotCarriedOut)
+{
+    Frame().SetPlayerState(PlayerState::Playing);
+    m_dialogs->openAnswers.emplace_back(std::vector<std::string> {MakeWav("a.wav", kShortFrames)});
+    Frame().CommandAction(shell::ID_FILE_OPEN)->trigger();
+    Pump();
+    EXPECT_TRUE(m_dialogs->openRequests.empty());
+    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
+}
+
+TEST_F(FrameTest, FileOpenListsFilesInOrderAndLoadsTheFirst)
+{
+    const auto paths = OpenThree();
+    ASSERT_EQ(m_dialogs->openRequests.size(), 1u);
+    EXPECT_EQ(m_dialogs->openRequests[0].filterName, "wavﾌｧｲﾙ");
+    EXPECT_EQ(m_dialogs->openRequests[0].filterPattern, "*.wav");
+    EXPECT_TRUE(m_dialogs->openRequests[0].multiSelect);
+
+    CSoundListCtrl& list = View().GetListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 3);
+    const char* titles[] = {"one.wav", "two.wav", "three.wav"};
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(list.GetItemText(row, 0), titles[row]);
+        EXPECT_EQ(list.GetItemText(row, 1), titles[row]);
+        EXPECT_EQ(list.GetItemText(row, 2), paths[static_cast<std::size_t>(row)]);
+    }
+    EXPECT_EQ(list.GetFirstSelected(), 0);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_EQ(Frame().m_itemCount.load(), 3);
+    EXPECT_TRUE(Frame().m_player->IsOpen());
+    EXPECT_EQ(Frame().m_player->m_dataLength.load(), kShortFrames * kBytesPerFrame);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_output.Device(), nullptr) << "opening must not start playback";
+}
+
+TEST_F(FrameTest, FileOpenReplacesTheListAndCancelChangesNothing)
+{
+    OpenThree();
+    const std::string single = MakeWav("single.wav", kShortFrames + 300);
+    OpenFiles({single});
+    CSoundListCtrl& list = View().GetListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(View().GetItemPath(0), single);
+
+    // No answer queued: the dialog is cancelled.
+    Frame().CommandAction(shell::ID_FILE_OPEN)->trigger();
+    Pump();
+    EXPECT_EQ(m_dialogs->openRequests.size(), 3u);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(View().GetItemPath(0), single);
+    EXPECT_EQ(Frame().m_player->m_dataLength.load(), (kShortFrames + 300) * kBytesPerFrame);
+}
+
+TEST_F(FrameTest, ItemsAdvanceAtTheirEndAndTheListStopsAfterTheLast)
+{
+    const auto paths = OpenThree();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_NE(m_output.Device(), nullptr);
+
+    std::vector<int> rowsPlayed {Frame().m_currentItem.load()};
+    for (int i = 0; i < 100 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
+        ASSERT_TRUE(CompleteBuffer());
+        const int row = Frame().m_currentItem.load();
+        if (row == rowsPlayed.back())
+            continue;
+        rowsPlayed.push_back(row);
+        EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), row);
+        if (Frame().GetPlayerState() == PlayerState::Playing) {
+            // The next row is opened and started from its first sample on a new device.
+            ASSERT_NE(m_output.Device(), nullptr);
+            EXPECT_TRUE(m_output.Device()->Played().empty());
+            EXPECT_EQ(Frame().m_player->m_dataLength.load(), (kShortFrames + 100 * row) * kBytesPerFrame);
+        }
+    }
+    EXPECT_EQ(rowsPlayed, (std::vector<int> {0, 1, 2, 0}));
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 0);
+    EXPECT_EQ(m_output.Device(), nullptr) << "the last end stops the output";
+    // Row 0 is open again, rewound: Play starts it from its beginning.
+    EXPECT_EQ(Frame().m_player->m_dataLength.load(), kShortFrames * kBytesPerFrame);
+    EXPECT_EQ(Frame().m_player->m_position.load(), 0u);
+}
+
+TEST_F(FrameTest, ASingleRowStopsOnItselfRewound)
+{
+    OpenFiles({MakeWav("only.wav", kShortFrames)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    PlayUntilStateChanges();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_EQ(Frame().m_player->m_position.load(), 0u);
+
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_NE(m_output.Device(), nullptr);
+    PlayUntilStateChanges();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+TEST_F(FrameTest, StopThenPlayStartsFromTheBeginning)
+{
+    const std::uint32_t frames = 44100; // a second: ten buffers
+    OpenFiles({MakeWav("long.wav", frames)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(CompleteBuffer());
+    ASSERT_TRUE(CompleteBuffer());
+    Frame().CommandAction(shell::ID_STOP)->trigger();
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_output.Device(), nullptr);
+    EXPECT_EQ(Frame().m_player->m_position.load(), 0u);
+
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    test::FakeWaveDevice* device = m_output.Device();
+    ASSERT_NE(device, nullptr);
+    device->CompleteAll(2);
+    const std::vector<std::uint8_t> heard = device->Played();
+    const std::vector<std::uint8_t> source = SamplesOf(frames);
+    ASSERT_GE(heard.size(), 1000u);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), source.begin()));
+}
+
+TEST_F(FrameTest, PauseThenPlayContinuesWithoutAGap)
+{
+    const std::uint32_t frames = 44100;
+    OpenFiles({MakeWav("long.wav", frames)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    test::FakeWaveDevice* device = m_output.Device();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(CompleteBuffer());
+    ASSERT_TRUE(CompleteBuffer());
+
+    Frame().CommandAction(shell::ID_PAUSE)->trigger();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Paused);
+    EXPECT_TRUE(device->Paused());
+    EXPECT_FALSE(device->Complete()) << "a paused device plays nothing";
+
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    ASSERT_EQ(m_output.Device(), device) << "the halted device is resumed, not opened again";
+    EXPECT_EQ(m_output.Backend().Opens(), 1u);
+
+    // What was queued at the pause is heard after it: eight buffers in, the device has played
+    // the first eight tenths of the file exactly, with nothing skipped or repeated.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(CompleteBuffer());
+    const std::vector<std::uint8_t> heard = device->Played();
+    const std::vector<std::uint8_t> source = SamplesOf(frames);
+    ASSERT_EQ(heard.size(), 8u * 4410u * kBytesPerFrame);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), source.begin()));
+}
+
+TEST_F(FrameTest, PauseIsIgnoredOutsidePlayingAndPaused)
+{
+    OpenFiles({MakeWav("a.wav", kShortFrames)});
+    Frame().OnPause();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_output.Device(), nullptr);
+}
+
+TEST_F(FrameTest, BuffersReturnedAfterPauseOrStopChangeNothing)
+{
+    OpenFiles({MakeWav("long.wav", 44100)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    std::vector<std::uint8_t> loud = LoudBytes(SpectrumFeed::kCopyBytes);
+    DeliverBuffer(loud);
+    ASSERT_TRUE(AnyPixelSet());
+
+    Frame().CommandAction(shell::ID_PAUSE)->trigger();
+    const QImage before = View().Composite().copy();
+    std::vector<std::uint8_t> other = LoudBytes(SpectrumFeed::kCopyBytes);
+    std::reverse(other.begin(), other.end());
+    DeliverBuffer(other);
+    EXPECT_EQ(View().Composite(), before);
+    EXPECT_EQ(Frame().m_feed->firstBlock[0], static_cast<std::int16_t>(loud[0] | (loud[1] << 8)));
+
+    Frame().CommandAction(shell::ID_STOP)->trigger();
+    EXPECT_FALSE(AnyPixelSet()) << "entering Stopped clears the images";
+    DeliverBuffer(other);
+    EXPECT_FALSE(AnyPixelSet());
+}
+
+TEST_F(FrameTest, AShortReturnedBufferFillsTheFeedWithZeros)
+{
+    OpenFiles({MakeWav("a.wav", kShortFrames)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    // Exactly 100 bytes allocated: a read past them shows under the address sanitizer.
+    std::vector<std::uint8_t> shortBuffer = LoudBytes(100);
+    std::fill(Frame().m_feed->secondBlock.begin(), Frame().m_feed->secondBlock.end(), std::int16_t {7});
+    DeliverBuffer(shortBuffer);
+    std::int16_t first = 0;
+    std::memcpy(&first, shortBuffer.data(), sizeof first);
+    EXPECT_EQ(Frame().m_feed->firstBlock[0], first);
+    EXPECT_EQ(Frame().m_feed->firstBlock[50], 0);
+    EXPECT_EQ(Frame().m_feed->firstBlock[4095], 0);
+    EXPECT_EQ(Frame().m_feed->secondBlock[0], 0);
+    EXPECT_EQ(Frame().m_feed->secondBlock[4095], 0);
+
+    // A header without data analyses the previous feed again.
+    platform::WAVEHDR empty;
+    Frame().SendMessage(platform::MM_WOM_DONE, 0, reinterpret_cast<platform::LParam>(&empty));
+    EXPECT_EQ(Frame().m_feed->firstBlock[0], first);
+}
+
+TEST_F(FrameTest, EnteringStoppedClearsTheDisplay)
+{
+    OpenFiles({MakeWav("a.wav", 44100)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    std::vector<std::uint8_t> loud = LoudBytes(SpectrumFeed::kCopyBytes);
+    DeliverBuffer(loud);
+    ASSERT_TRUE(AnyPixelSet());
+    Frame().SetPlayerState(PlayerState::Stopped);
+    EXPECT_FALSE(AnyPixelSet());
+}
+
+TEST(FrameTimeText, DropsHoursAndPadsEachField)
+{
+    const std::pair<std::uint32_t, const char*> cases[] = {
+        {0, "00:00:000"},
+        {3725500, "02:05:500"},
+        {59999, "00:59:999"},
+        {3599999, "59:59:999"},
+        {3600000, "00:00:000"},
+        {4294967295u, "02:47:295"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(CMainFrame::FormatTime(ms), text) << ms;
+}
+
+TEST_F(FrameTest, TimeTextsFollowThePlayer)
+{
+    OpenFiles({MakeWav("a.wav", 44100 * 2 + 22050)});
+    EXPECT_EQ(Frame().GetPositionText(), "00:00:000");
+    EXPECT_EQ(Frame().GetLengthText(), "00:02:500");
+}
+
+TEST_F(FrameTest, ProgressMessagesMoveTheBarWithinItsRange)
+{
+    CRecoderStatusBar* bar = Frame().GetStatusBar();
+    Frame().SendMessage(platform::UM_SET_PROGRESS, 250, 0);
+    EXPECT_EQ(bar->GetPos(), 250);
+    Frame().PostMessage(platform::UM_SET_PROGRESS, 1'000'000, 0);
+    Pump();
+    EXPECT_EQ(bar->GetPos(), 400);
+}
+
+TEST_F(FrameTest, EndNoticeAfterStopDoesNotRestartTheList)
+{
+    OpenThree();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    // The end of the source is posted just before the user stops.
+    Frame().PostMessage(platform::UM_SOURCE_END, 0, 0);
+    Frame().CommandAction(shell::ID_STOP)->trigger();
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_EQ(m_output.Device(), nullptr);
+}
+
+} // namespace

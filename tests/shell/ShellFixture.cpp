@@ -1,0 +1,135 @@
+#include "tests/shell/ShellFixture.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "shell/MainFrame.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneView.h"
+
+namespace shelltest {
+
+std::optional<std::vector<std::string>> FakeDialogs::GetOpenFileNames(
+    const platform::OpenFileRequest& request)
+{
+    openRequests.push_back(request);
+    if (openAnswers.empty())
+        return std::nullopt;
+    auto answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+int FakeDialogs::MessageBox(std::string_view text, std::string_view, std::uint32_t)
+{
+    messages.emplace_back(text);
+    return platform::IDOK;
+}
+
+bool FakeDialogs::PrintBlankPage(std::string_view)
+{
+    ++prints;
+    return true;
+}
+
+std::string MemoryProfile::GetString(
+    std::string_view section, std::string_view key, std::string_view fallback)
+{
+    const auto found = values.find(std::string(section) + "/" + std::string(key));
+    return found == values.end() ? std::string(fallback) : found->second;
+}
+
+int MemoryProfile::GetInt(std::string_view section, std::string_view key, int fallback)
+{
+    const std::string text = GetString(section, key, "");
+    return text.empty() ? fallback : std::stoi(text);
+}
+
+void MemoryProfile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    values[std::string(section) + "/" + std::string(key)] = std::string(value);
+}
+
+void MemoryProfile::WriteInt(std::string_view section, std::string_view key, int value)
+{
+    WriteString(section, key, std::to_string(value));
+}
+
+ShellTest::ShellTest() = default;
+
+ShellTest::~ShellTest()
+{
+    m_app.reset();
+    Pump();
+    // The view ends the event loop when it goes; with no loop running, Qt keeps that request and
+    // ends the next modal loop at once. A loop of our own takes it up.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+bool ShellTest::Start(const std::vector<std::string>& args)
+{
+    auto dialogs = std::make_unique<FakeDialogs>();
+    auto profile = std::make_unique<MemoryProfile>();
+    profile->values = m_initialProfile;
+    m_dialogs = dialogs.get();
+    m_profile = profile.get();
+    m_app = std::make_unique<CTolvaneApp>(std::move(dialogs), std::move(profile));
+    const CCommandLineInfo info = CCommandLineInfo::Parse(args);
+    const bool started = m_app->InitInstance(info);
+    Pump();
+    return started;
+}
+
+CMainFrame& ShellTest::Frame() const
+{
+    return *m_app->GetMainFrame();
+}
+
+CTolvaneView& ShellTest::View() const
+{
+    return *Frame().GetActiveView();
+}
+
+void ShellTest::Pump()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+std::string ShellTest::MakeWav(const std::string& name, std::uint32_t frames)
+{
+    const std::string path = m_dir.File(name);
+    EXPECT_TRUE(test::WriteWavFile(path, m_layout, SamplesOf(frames)));
+    return path;
+}
+
+std::vector<std::uint8_t> ShellTest::SamplesOf(std::uint32_t frames) const
+{
+    return test::PatternSamples(m_layout, frames);
+}
+
+void ShellTest::OpenFiles(const std::vector<std::string>& paths)
+{
+    m_dialogs->openAnswers.emplace_back(paths);
+    Frame().CommandAction(shell::ID_FILE_OPEN)->trigger();
+    Pump();
+}
+
+bool ShellTest::CompleteBuffer()
+{
+    test::FakeWaveDevice* device = m_output.Device();
+    const bool completed = device && device->Complete();
+    Pump();
+    return completed;
+}
+
+void ShellTest::PlayUntilStateChanges(std::size_t limit)
+{
+    for (std::size_t i = 0; i < limit && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
+        if (!CompleteBuffer())
+            break;
+    }
+}
+
+} // namespace shelltest

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
+#include "shell/CommandLineInfo.h"
+#include "shell/PlayerState.h"
+#include "tests/support/FakeWaveOut.h"
+#include "tests/support/WavWriter.h"
+
+class CMainFrame;
+class CTolvaneApp;
+class CTolvaneView;
+
+namespace shelltest {
+
+// Dialogs answered by the test: each file dialog takes the next queued answer (cancelled when
+// none is queued); message boxes and print requests are recorded.
+class FakeDialogs final : public platform::Dialogs {
+public:
+    std::optional<std::vector<std::string>> GetOpenFileNames(
+        const platform::OpenFileRequest& request) override;
+    int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override;
+    bool PrintBlankPage(std::string_view documentName) override;
+
+    std::deque<std::optional<std::vector<std::string>>> openAnswers;
+    std::vector<platform::OpenFileRequest> openRequests;
+    std::vector<std::string> messages;
+    int prints = 0;
+};
+
+// A profile kept in memory, keyed "section/key".
+class MemoryProfile final : public platform::Profile {
+public:
+    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override;
+    int GetInt(std::string_view section, std::string_view key, int fallback) override;
+    void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
+    void WriteInt(std::string_view section, std::string_view key, int value) override;
+
+    std::map<std::string, std::string> values;
+};
+
+// The whole application on the offscreen platform, playing into the fake wave device, which the
+// test drives buffer by buffer.
+class ShellTest : public ::testing::Test {
+protected:
+    ShellTest();
+    ~ShellTest() override;
+
+    // Makes the application and runs its start-up with `args` (without the program name).
+    bool Start(const std::vector<std::string>& args = {});
+    CMainFrame& Frame() const;
+    CTolvaneView& View() const;
+    // Handles every event queued for the GUI thread (the frame's posted messages among them).
+    static void Pump();
+
+    // A 16-bit stereo 44.1 kHz WAV file of `frames` frames of the pattern samples; its path.
+    std::string MakeWav(const std::string& name, std::uint32_t frames);
+    std::vector<std::uint8_t> SamplesOf(std::uint32_t frames) const;
+    // File > Open answered with `paths`.
+    void OpenFiles(const std::vector<std::string>& paths);
+
+    // Completes one buffer on the fake device and handles what the engine posted.
+    bool CompleteBuffer();
+    // Completes buffers until the state leaves Playing or `limit` buffers were completed.
+    void PlayUntilStateChanges(std::size_t limit = 200);
+
+    test::ScopedFakeWaveOut m_output;
+    test::TempDir m_dir;
+    test::WavLayout m_layout;
+    FakeDialogs* m_dialogs = nullptr; // owned by the application
+    MemoryProfile* m_profile = nullptr; // owned by the application
+    std::unique_ptr<CTolvaneApp> m_app;
+    std::map<std::string, std::string> m_initialProfile;
+};
+
+} // namespace shelltest

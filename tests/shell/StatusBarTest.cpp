@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+#include "shell/LockIndicators.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+class StatusBarTest : public ShellTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+
+    CRecoderStatusBar& Bar() { return *Frame().GetStatusBar(); }
+
+    // The placement rule: from x 200 to the right edge of pane 1 (caps lock), at its height.
+    void ExpectProgressPlaced()
+    {
+        const QRect pane = Bar().GetItemRect(1);
+        const QRect progress = Bar().GetProgressCtrl()->geometry();
+        EXPECT_EQ(progress.left(), 200);
+        EXPECT_EQ(progress.right(), pane.right());
+        EXPECT_EQ(progress.top(), pane.top());
+        EXPECT_EQ(progress.height(), pane.height());
+        // The num-lock and scroll-lock panes stay uncovered.
+        EXPECT_LT(progress.right(), Bar().GetItemRect(2).left());
+    }
+};
+
+TEST_F(StatusBarTest, ProgressCoversThePanesByThePlacementRuleAtEverySize)
+{
+    ExpectProgressPlaced();
+    for (const int width : {1000, 640, 1400}) {
+        Frame().resize(width, 500);
+        Pump();
+        ExpectProgressPlaced();
+    }
+}
+
+TEST_F(StatusBarTest, APaneEndingLeftOfTheStartGivesAnEmptyBar)
+{
+    Frame().setMinimumSize(0, 0);
+    Frame().resize(150, 500);
+    Pump();
+    ASSERT_LT(Bar().GetItemRect(1).right(), 200);
+    EXPECT_EQ(Bar().GetProgressCtrl()->width(), 0);
+}
+
+TEST_F(StatusBarTest, PositionsAreClampedToTheRange)
+{
+    struct Case {
+        int low, high, position, shown;
+    };
+    const Case cases[] = {
+        {0, 400, 10, 10},
+        {0, 400, 401, 400},
+        {0, 400, -5, 0},
+        {0, 1'800'000'000, 1'700'000'000, 1'700'000'000},
+        {0, 100, 1'700'000'000, 100},
+    };
+    for (const Case& c : cases) {
+        Bar().SetRange32(c.low, c.high);
+        Bar().SetPos(c.position);
+        EXPECT_EQ(Bar().GetPos(), c.shown) << c.position << " in " << c.high;
+        EXPECT_EQ(Bar().GetProgressCtrl()->value(), c.shown);
+    }
+    // A narrower range takes a position above it to its top.
+    Bar().SetRange32(0, 400);
+    Bar().SetPos(300);
+    Bar().SetRange32(0, 200);
+    EXPECT_EQ(Bar().GetProgressCtrl()->value(), 200);
+}
+
+TEST_F(StatusBarTest, IndicatorsShowTheirTextOnlyWhileLit)
+{
+    const std::pair<shell::CommandId, const char*> indicators[] = {{shell::ID_INDICATOR_CAPS, "CAP"},
+        {shell::ID_INDICATOR_NUM, "NUM"}, {shell::ID_INDICATOR_SCRL, "SCRL"}};
+    for (const auto& [id, text] : indicators) {
+        auto* label = Bar().findChild<QLabel*>(QString::fromUtf8(text));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(Bar().IsIndicatorOn(id));
+        EXPECT_TRUE(label->text().isEmpty());
+        const int width = label->width();
+        Bar().SetIndicatorOn(id, true);
+        EXPECT_EQ(label->text(), QString::fromUtf8(text));
+        EXPECT_EQ(label->width(), width) << "a pane keeps its place when lit";
+        Bar().SetIndicatorOn(id, false);
+    }
+}
+
+TEST_F(StatusBarTest, UnknownIndicatorsFailTheCreation)
+{
+    CRecoderStatusBar bar(nullptr);
+    ASSERT_TRUE(bar.Create());
+    const shell::CommandId bad[] = {shell::ID_SEPARATOR, 12345};
+    EXPECT_FALSE(bar.SetIndicators(bad));
+    EXPECT_FALSE(bar.Create()) << "the progress control is made once";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StatusBarTest, LockIndicatorsFollowTheKeyStateWhereTheWindowSystemTellsIt)
+{
+    struct Case {
+        bool known;
+        std::uint32_t state;
+        bool caps, num;
+    };
+    const Case cases[] = {
+        {true, CLockIndicators::kX11LockMask, true, false},
+        {true, CLockIndicators::kX11Mod2Mask | 0x01, false, true},
+        {true, 0, false, false},
+        {false, CLockIndicators::kX11LockMask | CLockIndicators::kX11Mod2Mask, false, false},
+    };
+    for (const Case& c : cases) {
+        CLockIndicators indicators(Bar(), c.known);
+        Frame().installEventFilter(&indicators);
+        QKeyEvent key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, 38, 0x61, c.state);
+        QCoreApplication::sendEvent(&Frame(), &key);
+        EXPECT_EQ(Bar().IsIndicatorOn(shell::ID_INDICATOR_CAPS), c.caps) << c.state;
+        EXPECT_EQ(Bar().IsIndicatorOn(shell::ID_INDICATOR_NUM), c.num) << c.state;
+        EXPECT_FALSE(Bar().IsIndicatorOn(shell::ID_INDICATOR_SCRL));
+    }
+}
+
+} // namespace
