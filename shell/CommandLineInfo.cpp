@@ -27,12 +27,14 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
 {
     CCommandLineInfo info;
     bool optionsEnded = false;
-    auto fail = [&info](std::string message) {
+    std::size_t i = 0;
+    auto fail = [&info, &args, &i](std::string message) {
         info.action = Action::Error;
         info.error = std::move(message);
+        info.errorArgument = i < args.size() ? args[i] : std::string();
         return info;
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;

@@ -18,6 +18,7 @@ struct CCommandLineInfo {
     std::optional<std::string> freedbUrl;
     std::string fileName; // a document to open by name, empty for a new document
     std::string error; // for Action::Error: what was wrong
+    std::string errorArgument; // for Action::Error: the argument it was found at
 
     // `args` without the program name.
     static CCommandLineInfo Parse(std::span<const std::string> args);

@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cdrom/DriveTable.h"
@@ -21,6 +23,25 @@ std::vector<std::string> Arguments(int argc, char** argv)
     return args;
 }
 
+// Options that QApplication takes out of argv itself (with one dash or two).
+bool IsQtOption(std::string_view arg)
+{
+    static constexpr std::string_view kQtOptions[]
+        = {"platform", "platformpluginpath", "platformtheme", "plugin", "style", "stylesheet", "display",
+            "geometry", "qwindowgeometry", "qwindowtitle", "qwindowicon", "reverse", "session", "name",
+            "title", "widgetcount", "qmljsdebugger", "nograb", "dograb", "sync"};
+    while (arg.starts_with('-'))
+        arg.remove_prefix(1);
+    arg = arg.substr(0, arg.find('='));
+    return std::find(std::begin(kQtOptions), std::end(kQtOptions), arg) != std::end(kQtOptions);
+}
+
+int ReportError(const CCommandLineInfo& info)
+{
+    std::fprintf(stderr, "tolvane: %s\n%s", info.error.c_str(), CCommandLineInfo::Usage().c_str());
+    return 2;
+}
+
 // --help and --version answer before any window system is needed.
 bool AnswerInfoOptions(const CCommandLineInfo& info)
 {
@@ -39,18 +60,20 @@ bool AnswerInfoOptions(const CCommandLineInfo& info)
 
 int main(int argc, char** argv)
 {
-    if (AnswerInfoOptions(CCommandLineInfo::Parse(Arguments(argc, argv))))
+    // A usage error is told before a display is needed, unless it may be one of Qt's own options.
+    const CCommandLineInfo early = CCommandLineInfo::Parse(Arguments(argc, argv));
+    if (AnswerInfoOptions(early))
         return 0;
+    if (early.action == CCommandLineInfo::Action::Error && !IsQtOption(early.errorArgument))
+        return ReportError(early);
 
     // Qt takes its own options (-platform, -style, ...) out of argv; ours are what remains.
     QApplication application(argc, argv);
     const CCommandLineInfo commandLine = CCommandLineInfo::Parse(Arguments(argc, argv));
     if (AnswerInfoOptions(commandLine))
         return 0;
-    if (commandLine.action == CCommandLineInfo::Action::Error) {
-        std::fprintf(stderr, "tolvane: %s\n%s", commandLine.error.c_str(), CCommandLineInfo::Usage().c_str());
-        return 2;
-    }
+    if (commandLine.action == CCommandLineInfo::Action::Error)
+        return ReportError(commandLine);
     if (!commandLine.audioOutput.empty() && !platform::SelectWaveOutput(commandLine.audioOutput))
         return 2;
     // Disc images become drives D:, E:, ... before the player looks for its drive.
