@@ -143,20 +143,28 @@ TEST(SineTransform, FirstCallBuildsTablesAndLaterCallsReuseThem)
     }
 }
 
-TEST(SineTransform, TablesOfALongerLengthServeAShorterOne)
+// One work area and table used for several lengths: a longer length rebuilds the tables, a shorter
+// one uses those of the longest so far.
+TEST(SineTransform, TablesFollowTheLongestLength)
 {
     Transform t(4096);
-    std::vector<double> warmUp(4096, 0.25);
-    t.Run(warmUp);
-
-    const std::vector<double> x = Noise(256, 5);
-    std::vector<double> data = x;
-    SineTransform(256, data, t.work, t.table);
-    EXPECT_EQ(t.work[0], 1024);
-    EXPECT_EQ(t.work[1], 4096);
-    const std::vector<double> expected = DirectSums(x);
-    for (int k = 0; k < 256; ++k)
-        ASSERT_NEAR(data[k], expected[k], Tolerance(256)) << "k = " << k;
+    const auto check = [&t](int n, std::int32_t twiddles, std::int32_t cosines) {
+        SCOPED_TRACE(n);
+        const std::vector<double> x = Noise(n, static_cast<unsigned>(n) + 1);
+        std::vector<double> data = x;
+        SineTransform(n, data, t.work, t.table);
+        EXPECT_EQ(t.work[0], twiddles);
+        EXPECT_EQ(t.work[1], cosines);
+        const std::vector<double> expected = DirectSums(x);
+        for (int k = 0; k < n; ++k)
+            ASSERT_NEAR(data[k], expected[k], Tolerance(n)) << "k = " << k;
+    };
+    check(8, 2, 8);
+    check(256, 64, 256);
+    check(4096, 1024, 4096);
+    check(256, 1024, 4096);
+    check(16, 1024, 4096);
+    check(4, 1024, 4096);
 }
 
 } // namespace
