@@ -1,0 +1,157 @@
+#include "tests/cdimport/ImportFixture.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+
+#include "cdaudio/DiscId.h"
+#include "cdimport/CdImportJob.h"
+#include "platform/cdrom/DriveTable.h"
+#include "shell/MainFrame.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneView.h"
+#include "tests/support/WavWriter.h"
+#include "tools/cddbserver/XmcdEntry.h"
+
+namespace importtest {
+
+platform::FolderChoice FakeFolderChooser::Browse(const platform::FolderBrowseRequest& request)
+{
+    titles.push_back(request.title);
+    if (answers.empty())
+        return {};
+    const platform::FolderChoice answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+}
+
+ImportTest::ImportTest()
+    : m_database(std::filesystem::path(m_dir.Path()) / "cddb")
+    , m_server(m_database)
+{
+    platform::ResetDriveTable(false);
+    std::filesystem::create_directories(m_database);
+    EXPECT_TRUE(m_server.Start());
+}
+
+ImportTest::~ImportTest()
+{
+    m_app.reset();
+    Pump();
+    m_server.Stop();
+    platform::ResetDriveTable(false);
+}
+
+void ImportTest::AttachDisc(const discmaker::DiscSpec& disc, const std::string& name)
+{
+    std::string error;
+    const std::string cue = discmaker::WriteDisc(disc, m_dir.Path(), name, error);
+    ASSERT_FALSE(cue.empty()) << error;
+    ASSERT_TRUE(platform::AttachImage(cue));
+}
+
+void ImportTest::AddEntry(
+    const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles)
+{
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    cddbserver::XmcdEntry entry;
+    entry.discId = cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()));
+    entry.frameOffsets = layout.trackStart;
+    entry.discLengthSeconds = layout.trackEnd.back() / cdaudio::kFramesPerSecond;
+    entry.dtitle = dtitle;
+    entry.ttitles = ttitles;
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database, "rock", entry));
+}
+
+void ImportTest::StartApp()
+{
+    ASSERT_TRUE(Start({"--freedb-url", m_server.Url()}));
+    auto job = std::make_unique<CdImportJob>();
+    auto chooser = std::make_unique<FakeFolderChooser>();
+    m_chooser = chooser.get();
+    job->SetFolderChooser(std::move(chooser));
+    Frame().m_importJob = std::move(job);
+}
+
+std::string ImportTest::MakeFolder(const std::string& name)
+{
+    const std::string path = m_dir.File(name);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+bool ImportTest::RunImport()
+{
+    Frame().OnCdImport();
+    return WaitForJob();
+}
+
+bool ImportTest::WaitForJob()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Frame().m_importJob && Frame().m_importJob->IsRunning()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    Pump();
+    return true;
+}
+
+std::vector<Row> ImportTest::Rows() const
+{
+    CSoundListCtrl& list = View().GetListCtrl();
+    std::vector<Row> rows;
+    for (int k = 0; k < list.GetItemCount(); ++k) {
+        rows.push_back({list.GetItemText(k, CSoundListCtrl::kTextColumn),
+            list.GetItemText(k, CSoundListCtrl::kFileNameColumn),
+            list.GetItemText(k, CSoundListCtrl::kPathColumn)});
+    }
+    return rows;
+}
+
+std::string ImportTest::WindowTitle() const
+{
+    return Frame().windowTitle().toStdString();
+}
+
+std::vector<std::string> ImportTest::FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::uint8_t> ImportTest::WavSamples(const std::string& path)
+{
+    const std::vector<std::uint8_t> bytes = test::ReadFile(path);
+    constexpr std::size_t kHeader = 44;
+    if (bytes.size() < kHeader || std::memcmp(bytes.data(), "RIFF", 4) != 0
+        || std::memcmp(bytes.data() + 36, "data", 4) != 0)
+        return {};
+    std::uint32_t length = 0;
+    for (int i = 3; i >= 0; --i)
+        length = length << 8 | bytes[40 + static_cast<std::size_t>(i)];
+    if (bytes.size() < kHeader + length)
+        return {};
+    return {bytes.begin() + kHeader, bytes.begin() + kHeader + length};
+}
+
+discmaker::DiscSpec ShortDisc(int tracks, double seconds)
+{
+    discmaker::DiscSpec disc;
+    for (int i = 0; i < tracks; ++i) {
+        discmaker::TrackSpec track;
+        track.sectors = static_cast<std::uint32_t>(seconds * 75);
+        disc.tracks.push_back(track);
+    }
+    return disc;
+}
+
+} // namespace importtest

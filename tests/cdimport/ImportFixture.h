@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/FolderChooser.h"
+#include "tests/shell/ShellFixture.h"
+#include "tools/cddbserver/CddbServer.h"
+#include "tools/discmaker/DiscMaker.h"
+
+namespace importtest {
+
+// A folder chooser that answers every Browse with the next queued choice (cancelled when none is
+// queued) and counts how often it was asked.
+class FakeFolderChooser final : public platform::FolderChooser {
+public:
+    platform::FolderChoice Browse(const platform::FolderBrowseRequest& request) override;
+
+    std::vector<platform::FolderChoice> answers;
+    std::vector<std::string> titles; // the title of every Browse, in order
+};
+
+struct Row {
+    std::string text;
+    std::string fileName;
+    std::string path;
+    bool operator==(const Row&) const = default;
+};
+
+// The whole application on the offscreen platform with a generated disc image as drive D:, a test
+// CDDB server on 127.0.0.1 as its FreeDB server and a scripted folder chooser.
+class ImportTest : public shelltest::ShellTest {
+protected:
+    ImportTest();
+    ~ImportTest() override;
+
+    // Writes the disc into the test folder and makes it the next drive letter (D: first).
+    void AttachDisc(const discmaker::DiscSpec& disc, const std::string& name = "disc");
+    // A database entry for the disc: dtitle "performer / title", one title per track.
+    void AddEntry(
+        const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles);
+    // Starts the application with the test server as FreeDB server and the fake chooser.
+    void StartApp();
+    // A folder inside the test folder, made.
+    std::string MakeFolder(const std::string& name);
+
+    // The import command; returns once the job it may start has ended (false when it did not end
+    // in time).
+    bool RunImport();
+    bool WaitForJob();
+
+    std::vector<Row> Rows() const;
+    std::string WindowTitle() const;
+    // Names in a folder, sorted.
+    static std::vector<std::string> FolderNames(const std::string& folder);
+    // The sample bytes of a 44-byte-header WAV file as the writer makes it (empty when it is not
+    // one).
+    static std::vector<std::uint8_t> WavSamples(const std::string& path);
+
+    std::filesystem::path m_database;
+    cddbserver::CddbServer m_server;
+    FakeFolderChooser* m_chooser = nullptr; // owned by the frame's import job
+};
+
+// Discs of short tracks: n tracks of `seconds` each.
+discmaker::DiscSpec ShortDisc(int tracks, double seconds = 0.2);
+
+} // namespace importtest

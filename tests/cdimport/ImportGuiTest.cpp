@@ -1,0 +1,274 @@
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "cdaudio/CDDAFile.h"
+#include "cdimport/CdImportJob.h"
+#include "platform/cdrom/DriveTable.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+#include "tests/cdimport/ImportFixture.h"
+#include "tests/support/WavWriter.h"
+
+namespace importtest {
+namespace {
+
+using discmaker::DiscSpec;
+
+// Ten tracks, so that the numbers show both "%2d" forms; track 3 carries the characters a file
+// name may not hold, track 7 has no title.
+const std::vector<std::string> kTenTitles {
+    "Intro", "Two", "Rock/Pop: Live?", "Four", "Five", "Six", "", "Eight", "Nine", "Outro"};
+
+std::string Expected(const std::string& folder, const std::string& name)
+{
+    return folder + "/" + name;
+}
+
+TEST_F(ImportTest, DiscWithCdTextListsItsBareTitlesAndImportsNothing)
+{
+    DiscSpec disc = ShortDisc(2);
+    disc.cdText = discmaker::CdTextKind::CueText;
+    disc.discText.title = "Al:bum";
+    disc.discText.performer = "Art/ist";
+    disc.tracks[0].text.title = "First";
+    disc.tracks[1].text.title = "Second";
+    AttachDisc(disc);
+    AddEntry(disc, "Other / Disc", {"x", "y"});
+    StartApp();
+
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {
+            {"First", "First", "D:\\Track01.cdda"}, {"Second", "Second", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(WindowTitle(), "Art/ist - Al:bum") << "the window shows the characters as they came";
+    EXPECT_TRUE(m_chooser->titles.empty());
+    EXPECT_EQ(m_server.ConnectionCount(), 0u);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+// A drive that answers the CD-Text request with packs that hold no titles: the table has rows,
+// all empty, which counts as titles.
+TEST_F(ImportTest, CdTextWithoutTitlesListsEmptyRowsAndLooksNothingUp)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    // One size-information pack (type 0x8F) in a raw CD-Text file, its CRC as the standard has it.
+    std::vector<std::uint8_t> pack(18, 0);
+    pack[0] = 0x8F;
+    std::uint16_t crc = 0;
+    for (int i = 0; i < 16; ++i) {
+        crc ^= static_cast<std::uint16_t>(pack[static_cast<std::size_t>(i)] << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    crc = static_cast<std::uint16_t>(~crc);
+    pack[16] = static_cast<std::uint8_t>(crc >> 8);
+    pack[17] = static_cast<std::uint8_t>(crc);
+    ASSERT_TRUE(test::WriteFile(m_dir.File("empty.cdt"), pack));
+    const std::string cue = m_dir.File("packs.cue");
+    {
+        std::ifstream in(m_dir.File("disc.cue"));
+        std::ofstream out(cue);
+        out << "CDTEXTFILE \"empty.cdt\"\n" << in.rdbuf();
+    }
+    platform::ResetDriveTable(false);
+    ASSERT_TRUE(platform::AttachImage(cue));
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    StartApp();
+
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(WindowTitle(), "Kelmorith");
+    EXPECT_EQ(m_server.ConnectionCount(), 0u);
+    EXPECT_TRUE(m_chooser->titles.empty());
+}
+
+TEST_F(ImportTest, DiscWithoutMatchKeepsTheCommandsRowsAndStops)
+{
+    AttachDisc(ShortDisc(2));
+    StartApp();
+    m_chooser->answers.push_back({true, MakeFolder("out")});
+
+    ASSERT_TRUE(RunImport());
+    EXPECT_GT(m_server.ConnectionCount(), 0u);
+    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(WindowTitle(), "Kelmorith");
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_TRUE(m_chooser->titles.empty());
+    EXPECT_TRUE(FolderNames(m_dir.File("out")).empty());
+}
+
+TEST_F(ImportTest, NoDiscShowsTheUnreadableMessage)
+{
+    StartApp();
+    Frame().OnCdImport();
+    Pump();
+    EXPECT_EQ(m_dialogs->messages, (std::vector<std::string> {"CDが読めません"}));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
+{
+    const DiscSpec disc = ShortDisc(10);
+    AttachDisc(disc);
+    AddEntry(disc, "Art:ist / Al/bum", kTenTitles);
+    StartApp();
+    const std::string chosen = MakeFolder("music");
+    m_chooser->answers.push_back({true, chosen});
+
+    ASSERT_TRUE(RunImport());
+    ASSERT_EQ(m_chooser->titles, (std::vector<std::string> {"保存フォルダを選択してください。"}));
+    EXPECT_EQ(WindowTitle(), "Art:ist - Al/bum");
+    EXPECT_EQ(Frame().m_importFolder, chosen);
+    const std::string outDir = chosen + "/Art：ist - Al／bum";
+    const std::vector<Row> rows = Rows();
+    const std::vector<std::pair<std::string, std::string>> named {{" 1 Intro", " 1 Intro.wav"},
+        {" 3 Rock/Pop: Live?", " 3 Rock／Pop： Live？.wav"}, {" 7 ", " 7 .wav"},
+        {"10 Outro", "10 Outro.wav"}};
+    ASSERT_EQ(rows.size(), 10u);
+    for (const auto& [text, file] : named) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.text == text; });
+        ASSERT_NE(row, rows.end()) << text;
+        EXPECT_EQ(row->fileName, text + ".wav");
+        EXPECT_EQ(row->path, Expected(outDir, file));
+    }
+    for (int n = 1; n <= 10; ++n) {
+        const Row& row = rows[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(WavSamples(row.path), discmaker::TrackPcm(disc, n)) << row.path;
+    }
+    EXPECT_EQ(FolderNames(outDir).size(), 10u) << "no temporary file is left";
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 0);
+    EXPECT_EQ(Frame().m_currentItem, 0);
+    EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 0);
+    EXPECT_TRUE(Frame().m_player->IsOpen());
+    EXPECT_FALSE(Frame().m_player->IsDeviceOpen()) << "row 0 is open as its WAV file";
+    EXPECT_EQ(Frame().m_player->m_dataLength, discmaker::TrackPcm(disc, 1).size());
+}
+
+TEST_F(ImportTest, TitlesInShiftJisAndUtf8BothGiveJapaneseFileNames)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    // "ソフト" in code page 932 (ソ ends in 0x5C, a backslash byte), then "日本語" in UTF-8.
+    AddEntry(
+        disc, "\x83\x5C\x83\x74\x83\x67 / \x83\x5C\x83\x74\x83\x67", {"\x83\x5C\x83\x74\x83\x67", "日本語"});
+    StartApp();
+    const std::string chosen = MakeFolder("jp");
+    m_chooser->answers.push_back({true, chosen});
+
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(WindowTitle(), "ソフト - ソフト");
+    const std::string outDir = chosen + "/ソフト - ソフト";
+    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 ソフト.wav", " 2 日本語.wav"}));
+    EXPECT_EQ(Rows()[0].text, " 1 ソフト");
+    EXPECT_EQ(WavSamples(outDir + "/ 2 日本語.wav"), discmaker::TrackPcm(disc, 2));
+}
+
+struct PickerCase {
+    const char* name;
+    platform::FolderChoice choice;
+};
+
+TEST_F(ImportTest, PickerWithoutAFolderClearsThePlaylistAndWritesNothing)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    StartApp();
+    // Cancelled, then confirmed on an item that has no file-system path.
+    for (const platform::FolderChoice& choice :
+        {platform::FolderChoice {false, ""}, platform::FolderChoice {true, ""}}) {
+        m_chooser->answers = {choice};
+        ASSERT_TRUE(RunImport());
+        EXPECT_TRUE(Rows().empty()) << choice.confirmed;
+        EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+        EXPECT_TRUE(Frame().m_importFolder.empty());
+    }
+    EXPECT_EQ(m_chooser->titles.size(), 2u);
+    EXPECT_EQ(FolderNames(m_dir.Path()), (std::vector<std::string> {"cddb", "disc.bin", "disc.cue"}));
+}
+
+TEST_F(ImportTest, OutputFolderThatCannotBeMadeWritesNothingButNamesEveryRow)
+{
+    const DiscSpec disc = ShortDisc(3);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b", "c"});
+    StartApp();
+    const std::string notAFolder = m_dir.File("plain-file");
+    ASSERT_TRUE(test::WriteFile(notAFolder, std::vector<std::uint8_t> {1}));
+    m_chooser->answers.push_back({true, notAFolder});
+
+    ASSERT_TRUE(RunImport());
+    const std::string outDir = notAFolder + "/Artist - Album";
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{" 1 a", " 1 a.wav", outDir + "/ 1 a.wav"},
+            {" 2 b", " 2 b.wav", outDir + "/ 2 b.wav"}, {" 3 c", " 3 c.wav", outDir + "/ 3 c.wav"}}));
+    EXPECT_FALSE(std::filesystem::exists(outDir));
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    StartApp();
+    const std::string chosen = MakeFolder("twice");
+    const std::string first = chosen + "/Artist - Album/ 1 a.wav";
+    m_chooser->answers = {{true, chosen}, {true, chosen}};
+
+    ASSERT_TRUE(RunImport());
+    ASSERT_TRUE(test::WriteFile(first, std::vector<std::uint8_t>(10, 0xEE)));
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(WavSamples(first), discmaker::TrackPcm(disc, 1));
+    EXPECT_EQ(FolderNames(chosen + "/Artist - Album"), (std::vector<std::string> {" 1 a.wav", " 2 b.wav"}));
+}
+
+// Closing the window while a track is being written: the job stops at its next block, the window
+// waits for it, and no unfinished file stays behind.
+TEST_F(ImportTest, ClosingDuringTheCopyStopsTheJobAndLeavesNoUnfinishedFile)
+{
+    const DiscSpec disc = ShortDisc(2, 180);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    StartApp();
+    const std::string chosen = MakeFolder("closing");
+    const std::string outDir = chosen + "/Artist - Album";
+    m_chooser->answers.push_back({true, chosen});
+
+    // The first file to appear in the output folder is the temporary file of track 1.
+    std::atomic<bool> writing {false};
+    std::atomic<bool> done {false};
+    std::thread watcher([&] {
+        while (!done && !writing) {
+            std::error_code error;
+            writing
+                = std::filesystem::directory_iterator(outDir, error) != std::filesystem::directory_iterator();
+        }
+    });
+    Frame().OnCdImport();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!writing && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    done = true;
+    watcher.join();
+    ASSERT_TRUE(writing);
+    Frame().close();
+    EXPECT_EQ(Frame().m_importJob, nullptr) << "the window waited for the job";
+
+    // Track 1 (32 MB) was being written when the window closed: it stopped within the track.
+    EXPECT_EQ(FolderNames(outDir), std::vector<std::string> {});
+    EXPECT_EQ(Rows()[0].path, "D:\\Track01.cdda");
+}
+
+} // namespace
+} // namespace importtest
