@@ -99,6 +99,11 @@ void SpectrumPainter::StretchInto(const QImage& composite, QImage& screen, QRect
     const QList<QRgb> table = composite.colorTable();
     QRgb colours[256] = {};
     std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours);
+    for (QRgb& colour : colours) {
+        colour |= 0xFF000000u;
+    }
+    // Growing sideways, every target pixel takes exactly one source pixel of its row.
+    const bool oneColumnEach = sw <= dw;
 
     // The columns each target pixel covers, worked out once per stretch (the vector only grows
     // when the window does).
@@ -117,14 +122,21 @@ void SpectrumPainter::StretchInto(const QImage& composite, QImage& screen, QRect
             std::memcpy(out, previousRow, static_cast<std::size_t>(visible.width()) * sizeof(QRgb));
             continue;
         }
-        if (rows.last - rows.first == 1) {
+        if (rows.last - rows.first == 1 && oneColumnEach) {
+            const std::uint8_t* line = composite.constScanLine(rows.first);
+            const Range* columns = m_columns.data();
+            const std::size_t count = m_columns.size();
+            for (std::size_t x = 0; x < count; ++x) {
+                out[x] = colours[line[columns[x].first]];
+            }
+        } else if (rows.last - rows.first == 1) {
             const std::uint8_t* line = composite.constScanLine(rows.first);
             for (std::size_t x = 0; x < m_columns.size(); ++x) {
                 QRgb value = 0;
                 for (int sx = m_columns[x].first; sx < m_columns[x].last; ++sx) {
                     value |= colours[line[sx]];
                 }
-                out[x] = value | 0xFF000000u;
+                out[x] = value;
             }
         } else {
             for (std::size_t x = 0; x < m_columns.size(); ++x) {
@@ -135,7 +147,7 @@ void SpectrumPainter::StretchInto(const QImage& composite, QImage& screen, QRect
                         value |= colours[line[sx]];
                     }
                 }
-                out[x] = value | 0xFF000000u;
+                out[x] = value;
             }
         }
         previousFirst = rows.first;

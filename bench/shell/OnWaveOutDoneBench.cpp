@@ -61,7 +61,9 @@ std::vector<std::uint8_t> ChordBuffer()
     return bytes;
 }
 
-void RunWithWindow(benchmark::State& state, int width, int height)
+enum class Step { WholeHandler, AnalysisOnly, RedrawOnly, LabelBarsOnly };
+
+void RunWithWindow(benchmark::State& state, int width, int height, Step step = Step::WholeHandler)
 {
     platform::SelectWaveOutput("null");
     CTolvaneApp app(std::make_unique<NoDialogs>(), std::make_unique<MemoryProfile>());
@@ -78,8 +80,24 @@ void RunWithWindow(benchmark::State& state, int width, int height)
     platform::WAVEHDR header;
     header.lpData = buffer.data();
     header.dwBufferLength = static_cast<std::uint32_t>(buffer.size());
+    CTolvaneView& view = *frame.GetActiveView();
+    QImage bars = view.Composite().copy();
+    frame.OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
     for (auto _ : state) {
-        frame.OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+        switch (step) {
+        case Step::WholeHandler:
+            frame.OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+            break;
+        case Step::AnalysisOnly:
+            view.AnalyseFeed();
+            break;
+        case Step::RedrawOnly:
+            view.RedrawSpectrum();
+            break;
+        case Step::LabelBarsOnly:
+            view.DrawLabelBars(bars);
+            break;
+        }
         benchmark::ClobberMemory();
     }
     const QSize client = frame.GetActiveView()->size();
@@ -94,6 +112,26 @@ void BM_OnWaveOutDone(benchmark::State& state)
     RunWithWindow(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
 }
 BENCHMARK(BM_OnWaveOutDone)->Args({1000, 500})->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+
+// Its parts at the start-up size: the analysis, the redraw (composite, stretch, label bars), and
+// the label bars alone.
+void BM_AnalyseFeed(benchmark::State& state)
+{
+    RunWithWindow(state, 1000, 500, Step::AnalysisOnly);
+}
+BENCHMARK(BM_AnalyseFeed)->Unit(benchmark::kMicrosecond);
+
+void BM_RedrawSpectrum(benchmark::State& state)
+{
+    RunWithWindow(state, 1000, 500, Step::RedrawOnly);
+}
+BENCHMARK(BM_RedrawSpectrum)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawLabelBars(benchmark::State& state)
+{
+    RunWithWindow(state, 1000, 500, Step::LabelBarsOnly);
+}
+BENCHMARK(BM_DrawLabelBars)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
