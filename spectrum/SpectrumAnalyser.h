@@ -13,7 +13,7 @@
 //
 // Use from the view:
 //   window creation  construct it (all tables are built here, both images black; the sine tables
-//                    inside the work areas are built by the first analysed buffer). About 170 KB:
+//                    inside the work areas are built by the first analysed buffer). About 110 KB:
 //                    keep it on the heap, e.g. std::unique_ptr made in the window creation.
 //   returned buffer  AnalyseFeed(frame's feed), then compose and show Images().
 //   50 ms timer      DecayPeaks(player state); it repaints nothing.
