@@ -39,9 +39,9 @@ Pieces SplitPack(std::span<const std::uint8_t> text, bool doubleByte)
             current.append(reinterpret_cast<const char*>(text.data() + i), unit);
             continue;
         }
-        if (i != 0 && current.empty()) {
-            break; // two zero characters in a row: the rest is padding
-        }
+        // Two zero characters in a row are an empty text, not the start of padding: a disc that
+        // leaves one track's text empty still has the texts after it in the same pack. Padding
+        // after the last text gives empty pieces beyond the last track, which are dropped.
         finish();
     }
     if (!current.empty()) {
