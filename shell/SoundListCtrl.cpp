@@ -54,6 +54,9 @@ CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, QWidget* parent)
     setAllColumnsShowFocus(true);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
+    // The 200-pixel column is one pixel wider than the list's inside; a scroll bar for that pixel
+    // would only cover the last row.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setMinimumSectionSize(0);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);

@@ -17,6 +17,8 @@ QFont MakeLabelFont()
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setStyleStrategy(QFont::NoAntialias);
+    // Whole-pixel glyph advances: without them the unsmoothed letters of "LEFT" drift apart.
+    font.setHintingPreference(QFont::PreferFullHinting);
     for (int size = SpectrumPainter::kBarHeight; size > 6; --size) {
         font.setPixelSize(size);
         if (QFontMetrics(font).height() <= SpectrumPainter::kBarHeight) {
