@@ -58,8 +58,12 @@ public:
         const std::lock_guard lock(m_mutex);
         if (!m_file)
             return false;
-        if (m_file->Write(frames) != static_cast<std::int64_t>(frames.size()))
-            return false;
+        return m_file->Write(frames) == static_cast<std::int64_t>(frames.size()) && UpdateSizes();
+    }
+
+private:
+    bool UpdateSizes()
+    {
         // Sizes as a finished file has them, pad byte included, without moving the write position.
         const std::int64_t end = m_file->Seek(0, MMIO_SEEK_CUR);
         const std::int64_t padded = end + (end & 1);
@@ -71,7 +75,6 @@ public:
         return ok && m_file->Seek(end, MMIO_SEEK_SET) == end;
     }
 
-private:
     bool WriteHeader(const WAVEFORMATEX& format)
     {
         m_riff.fccType = MakeFourCC("WAVE");
@@ -82,7 +85,7 @@ private:
         std::memcpy(record.data(), &format, record.size());
         return m_file->CreateChunk(m_riff, MMIO_CREATERIFF) && m_file->CreateChunk(fmt, 0)
             && m_file->Write(record) == static_cast<std::int64_t>(record.size()) && m_file->Ascend(fmt)
-            && m_file->CreateChunk(m_data, 0) && Append({});
+            && m_file->CreateChunk(m_data, 0) && UpdateSizes();
     }
 
     bool WriteAt(std::int64_t offset, std::uint32_t value, std::size_t bytes)
