@@ -112,6 +112,8 @@ void CMainFrame::CreateCommands()
         action->setToolTip(FromUtf8(shell::ToolTipOf(command)));
         if (!command.icon.empty())
             action->setIcon(QIcon(FromUtf8(command.icon)));
+        // The pictures belong to the tool bar; the menus show the texts alone.
+        action->setIconVisibleInMenu(false);
         m_actions[i] = action;
     }
 
@@ -163,6 +165,8 @@ void CMainFrame::CreateMenu()
     QMenuBar* bar = menuBar();
     for (const shell::MenuDef& menuDef : shell::kMenus) {
         QMenu* menu = bar->addMenu(FromUtf8(menuDef.title));
+        // The file menu's two separators stand where a recent-file list would be: both are shown.
+        menu->setSeparatorsCollapsible(false);
         for (std::size_t i = 0; i < menuDef.count; ++i) {
             if (menuDef.items[i] == shell::ID_SEPARATOR)
                 menu->addSeparator();
