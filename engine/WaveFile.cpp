@@ -226,15 +226,20 @@ bool CWaveFile::WriteWave(platform::MmioFile& file)
     const std::uint32_t block = GetCopyBlockSize();
     if (block == 0)
         return false;
-    std::vector<std::uint8_t> buffer(block);
+    std::vector<std::uint8_t> buffer; // only when the file cannot lend its own
     std::uint32_t position = 0;
     for (;;) {
-        if (m_cancelCopy != nullptr && m_cancelCopy->load())
-            return false;
-        const std::uint32_t n = ReadAt(buffer.data(), block, &position);
+        // Read straight into the file's write buffer where it has one: one copy less per block.
+        std::span<std::uint8_t> target = file.BeginWrite(block);
+        const bool lent = target.size() == block;
+        if (!lent) {
+            buffer.resize(block);
+            target = buffer;
+        }
+        const std::uint32_t n = ReadAt(target.data(), block, &position);
         if (n == 0)
             break;
-        if (file.Write(std::span(buffer.data(), n)) != n)
+        if (lent ? !file.EndWrite(n) : file.Write(target.first(n)) != n)
             return false;
         if (m_owner) {
             const std::uint64_t done = std::uint64_t {m_sourceFormat.nBlockAlign} * position;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -41,10 +43,18 @@ public:
     virtual std::int64_t WriteAt(std::int64_t offset, std::span<const std::uint8_t> data) = 0;
     virtual std::int64_t Size() = 0;
     virtual bool Close() = 0;
+    // Room for `length` bytes to be written at `offset`, filled by the caller and then committed;
+    // empty when the storage has no buffer to lend.
+    virtual std::span<std::uint8_t> Reserve(std::int64_t, std::size_t) { return {}; }
+    virtual bool Commit(std::size_t) { return false; }
 };
 
 namespace {
 
+// Writes go through a buffer that a copy can also read into directly (Reserve, Commit): a copy
+// writes many blocks of a tenth of a second, each of which would otherwise cost a system call and
+// a copy of its own. A failed buffered write shows when the buffer is flushed, at the latest by
+// Close.
 class FdStorage final : public MmioFile::Storage {
 public:
     FdStorage(int fd, std::string path)
@@ -54,12 +64,16 @@ public:
     }
     ~FdStorage() override
     {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            Flush();
             ::close(m_fd);
+        }
     }
 
     std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) override
     {
+        if (!Flush())
+            return -1;
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n = ::pread(m_fd, data.data() + done, data.size() - done, offset + done);
@@ -76,23 +90,44 @@ public:
 
     std::int64_t WriteAt(std::int64_t offset, std::span<const std::uint8_t> data) override
     {
-        std::size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, offset + done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                std::fprintf(stderr, "tolvane: writing %zu bytes to %s failed: %s\n", data.size(),
-                    m_path.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+        if (data.size() >= kWriteBuffer) {
+            if (!Flush())
                 return -1;
-            }
-            done += static_cast<std::size_t>(n);
+            return WriteThrough(offset, data) ? static_cast<std::int64_t>(data.size()) : -1;
         }
-        return static_cast<std::int64_t>(done);
+        const std::span<std::uint8_t> room = Reserve(offset, data.size());
+        if (room.size() != data.size())
+            return -1;
+        std::memcpy(room.data(), data.data(), data.size());
+        return Commit(data.size()) ? static_cast<std::int64_t>(data.size()) : -1;
+    }
+
+    std::span<std::uint8_t> Reserve(std::int64_t offset, std::size_t length) override
+    {
+        if (length > kWriteBuffer)
+            return {};
+        const bool follows = m_used != 0 && offset == m_bufferOffset + static_cast<std::int64_t>(m_used);
+        if ((!follows || m_used + length > kWriteBuffer) && !Flush())
+            return {};
+        if (m_used == 0)
+            m_bufferOffset = offset;
+        if (!m_buffer)
+            m_buffer = std::make_unique<std::uint8_t[]>(kWriteBuffer);
+        return {m_buffer.get() + m_used, length};
+    }
+
+    bool Commit(std::size_t length) override
+    {
+        if (m_used + length > kWriteBuffer)
+            return false;
+        m_used += length;
+        return true;
     }
 
     std::int64_t Size() override
     {
+        if (!Flush())
+            return -1;
         struct stat st { };
         if (::fstat(m_fd, &st) != 0)
             return -1;
@@ -103,18 +138,52 @@ public:
     {
         if (m_fd < 0)
             return false;
+        const bool flushed = Flush();
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
             std::fprintf(stderr, "tolvane: closing %s failed: %s\n", m_path.c_str(), std::strerror(errno));
             return false;
         }
-        return true;
+        return flushed;
     }
 
 private:
+    static constexpr std::size_t kWriteBuffer = 256 * 1024;
+
+    bool Flush()
+    {
+        if (m_used == 0)
+            return !m_failed;
+        const bool ok = WriteThrough(m_bufferOffset, {m_buffer.get(), m_used});
+        m_used = 0;
+        return ok;
+    }
+
+    bool WriteThrough(std::int64_t offset, std::span<const std::uint8_t> data)
+    {
+        std::size_t done = 0;
+        while (done < data.size()) {
+            const ssize_t n = ::pwrite(m_fd, data.data() + done, data.size() - done, offset + done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                std::fprintf(stderr, "tolvane: writing %zu bytes to %s failed: %s\n", data.size(),
+                    m_path.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+                m_failed = true;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
     int m_fd;
     std::string m_path;
+    std::unique_ptr<std::uint8_t[]> m_buffer; // m_used bytes to write at m_bufferOffset
+    std::size_t m_used = 0;
+    std::int64_t m_bufferOffset = 0;
+    bool m_failed = false; // a write failed: the file is not what the caller wrote
 };
 
 class MemoryStorage final : public MmioFile::Storage {
@@ -285,6 +354,19 @@ std::int64_t MmioFile::Write(std::span<const std::uint8_t> data)
     if (n > 0)
         m_position += n;
     return n;
+}
+
+std::span<std::uint8_t> MmioFile::BeginWrite(std::size_t length)
+{
+    return m_storage->Reserve(m_position, length);
+}
+
+bool MmioFile::EndWrite(std::size_t length)
+{
+    if (!m_storage->Commit(length))
+        return false;
+    m_position += static_cast<std::int64_t>(length);
+    return true;
 }
 
 std::int64_t MmioFile::Seek(std::int64_t offset, int origin)

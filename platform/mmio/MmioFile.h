@@ -81,6 +81,12 @@ public:
     std::int64_t Read(std::span<std::uint8_t> data);
     // Writes all bytes; the count written or -1 on an error.
     std::int64_t Write(std::span<const std::uint8_t> data);
+    // Lends the file's write buffer for up to `length` bytes at the current position, so that a copy
+    // reads straight into it; EndWrite then writes the first `written` of them. Empty when the file
+    // has no buffer to lend (memory) or `length` is too large: use Write then. The span is valid
+    // until the next operation on the file.
+    std::span<std::uint8_t> BeginWrite(std::size_t length);
+    bool EndWrite(std::size_t written);
     // The new position, or -1 (and the position unchanged) when it would be negative or fails.
     std::int64_t Seek(std::int64_t offset, int origin);
     // Closes the file; false (with the reason on stderr) when the system reports a failure, for
