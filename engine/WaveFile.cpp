@@ -126,7 +126,8 @@ std::uint32_t CWaveFile::GetPositionMs() const
 
 std::uint32_t CWaveFile::GetCopyBlockSize() const
 {
-    const bool deviceOpen = m_format.cbSize == platform::kFormatRecordMark;
+    // A failed Start leaves the refused format in m_format: only an open device's format counts.
+    const bool deviceOpen = m_hWaveOut != nullptr;
     return TenthOfSecond(deviceOpen ? m_format : m_sourceFormat);
 }
 
@@ -210,8 +211,7 @@ bool CWaveFile::WriteWave(platform::MmioFile& file)
     fmt.ckid = kFmt;
     if (!file.CreateChunk(fmt, 0))
         return false;
-    const platform::WAVEFORMATEX& format
-        = m_format.cbSize == platform::kFormatRecordMark ? m_format : m_sourceFormat;
+    const platform::WAVEFORMATEX& format = m_hWaveOut != nullptr ? m_format : m_sourceFormat;
     std::array<std::uint8_t, platform::kFormatRecordCoreSize> record {};
     std::memcpy(record.data(), &format, record.size());
     if (file.Write(record) != static_cast<std::int64_t>(record.size()))

@@ -23,7 +23,8 @@ void Put(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
 
 void PutText(std::vector<std::uint8_t>& out, const char* text)
 {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(text[i]));
 }
 
 // The 44-byte header as the format defines it, field by field.
@@ -110,6 +111,9 @@ TEST(WaveWriter, CopyBlockIsATenthOfASecondOfTheFormatInUse)
     EXPECT_EQ(file.GetCopyBlockSize(), 17640u);
     file.CloseOutput();
     EXPECT_EQ(file.GetCopyBlockSize(), 2204u);
+    fake.Backend().RefuseFormats(true);
+    EXPECT_FALSE(file.Start(output, 100));
+    EXPECT_EQ(file.GetCopyBlockSize(), 2204u); // a refused format is no device's
 }
 
 TEST(WaveWriter, ClosedSourceFailsAndLeavesNoFile)
