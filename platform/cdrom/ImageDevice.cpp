@@ -1,8 +1,10 @@
 #include "platform/cdrom/ImageDevice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -17,8 +19,8 @@ std::unique_ptr<ImageDevice> ImageDevice::Open(std::shared_ptr<const DiscImage> 
 {
     std::unique_ptr<ImageDevice> device(new ImageDevice(std::move(image)));
     for (const std::string& path : device->m_image->FilePaths()) {
-        FileHandle file(std::fopen(path.c_str(), "rb"));
-        if (!file) {
+        FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.Fd() < 0) {
             std::cerr << "cd image " << device->m_image->CuePath() << ": cannot open data file '" << path
                       << "': " << std::strerror(errno) << '\n';
             return nullptr;
@@ -91,20 +93,23 @@ bool ImageDevice::ReadExtent(
     const std::uint64_t skip = std::uint64_t {lba - extent.start} * kCdSectorBytes;
     const std::size_t wanted = static_cast<std::size_t>(
         std::min<std::uint64_t>(size, extent.bytes - std::min(skip, extent.bytes)));
-    std::FILE* file = m_files[static_cast<std::size_t>(extent.file)].get();
+    const int fd = m_files[static_cast<std::size_t>(extent.file)].Fd();
     const std::string& path = m_image->FilePaths()[static_cast<std::size_t>(extent.file)];
-    if (fseeko(file, static_cast<off_t>(extent.offset + skip), SEEK_SET) != 0) {
-        std::cerr << "cd image: seek to byte " << extent.offset + skip << " of '" << path
-                  << "' failed: " << std::strerror(errno) << '\n';
-        return false;
-    }
-    const std::size_t got = std::fread(out, 1, wanted, file);
-    if (got != wanted) {
-        std::cerr << "cd image: read of " << wanted << " bytes at byte " << extent.offset + skip << " of '"
-                  << path << "' gave " << got
-                  << (std::ferror(file) ? std::string(": ") + std::strerror(errno) : "") << '\n';
-        std::clearerr(file);
-        return false;
+    const auto at = static_cast<off_t>(extent.offset + skip);
+    std::size_t got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(fd, out + got, wanted - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            std::cerr << "cd image: read of " << wanted << " bytes at byte " << at << " of '" << path
+                      << "' gave " << got
+                      << (n < 0 ? std::string(": ") + std::strerror(errno) : std::string(" (end of file)"))
+                      << '\n';
+            return false;
+        }
+        got += static_cast<std::size_t>(n);
     }
     std::memset(out + got, 0, size - got); // a file's last sector may be short
     if (extent.bigEndian) {
@@ -113,6 +118,13 @@ bool ImageDevice::ReadExtent(
         }
     }
     return true;
+}
+
+ImageDevice::FileHandle::~FileHandle()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
 }
 
 bool ImageDevice::SetMediaRemoval(bool prevent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/cdrom/CdDevice.h"
@@ -27,10 +27,26 @@ public:
     bool MediaRemovalPrevented() const { return m_removalPrevented; }
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* file) const { std::fclose(file); }
+    // An open data file; reads go straight to the caller's buffer with pread.
+    class FileHandle {
+    public:
+        explicit FileHandle(int fd)
+            : m_fd(fd)
+        {
+        }
+        ~FileHandle();
+        FileHandle(FileHandle&& other) noexcept
+            : m_fd(std::exchange(other.m_fd, -1))
+        {
+        }
+        FileHandle(const FileHandle&) = delete;
+        FileHandle& operator=(const FileHandle&) = delete;
+        FileHandle& operator=(FileHandle&&) = delete;
+        int Fd() const { return m_fd; }
+
+    private:
+        int m_fd;
     };
-    using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
     explicit ImageDevice(std::shared_ptr<const DiscImage> image);
     bool ReadExtent(
