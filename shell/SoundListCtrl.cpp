@@ -185,11 +185,13 @@ void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
         QTreeView::mousePressEvent(event);
         return;
     }
-    if (OnLButtonDown(event->position().toPoint())) {
-        QTreeView::mousePressEvent(event);
-    } else {
+    m_pressIgnored = !OnLButtonDown(event->position().toPoint());
+    if (m_pressIgnored) {
         event->accept();
+        return;
     }
+    m_pressPoint = event->position().toPoint();
+    QTreeView::mousePressEvent(event);
 }
 
 void CSoundListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
@@ -198,9 +200,37 @@ void CSoundListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
         QTreeView::mouseDoubleClickEvent(event);
         return;
     }
-    if (OnLButtonDown(event->position().toPoint())) {
-        QTreeView::mouseDoubleClickEvent(event);
-    } else {
+    m_pressIgnored = !OnLButtonDown(event->position().toPoint());
+    if (m_pressIgnored) {
         event->accept();
+        return;
     }
+    m_pressPoint = event->position().toPoint();
+    QTreeView::mouseDoubleClickEvent(event);
+}
+
+void CSoundListCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    QTreeView::mouseMoveEvent(event);
+}
+
+void CSoundListCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QTreeView::mouseReleaseEvent(event);
+        return;
+    }
+    if (m_pressIgnored) {
+        m_pressIgnored = false;
+        event->accept();
+        return;
+    }
+    QMouseEvent atPress(event->type(), QPointF(m_pressPoint), event->scenePosition(), event->globalPosition(),
+        event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QTreeView::mouseReleaseEvent(&atPress);
+    event->setAccepted(atPress.isAccepted());
 }

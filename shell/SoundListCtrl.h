@@ -55,6 +55,10 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Dragging with the button held selects nothing (the selected row follows the current one): the
+    // release counts where the press was, and the release of an ignored press is ignored with it.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The click rules; true when the list's own handling of the click should follow.
@@ -62,4 +66,6 @@ private:
 
     CMainFrame& m_frame;
     QStandardItemModel m_model;
+    bool m_pressIgnored = false;
+    QPoint m_pressPoint; // of the last press passed on to the list
 };

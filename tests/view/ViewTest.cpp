@@ -259,6 +259,14 @@ TEST_F(ViewTest, ClickInStoppedMakesTheRowCurrentWithoutPlaying)
     DoubleClick(RowCentre(1));
     EXPECT_EQ(m_frame->m_currentItem.load(), 1);
     EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(1));
+
+    // Dragging onto another row with the button held selects nothing else.
+    QWidget* viewport = m_view->GetListCtrl().viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseMove(viewport, RowCentre(2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(2));
+    EXPECT_EQ(m_frame->m_currentItem.load(), 0);
+    EXPECT_EQ(m_view->GetListCtrl().GetFirstSelected(), 0);
 }
 
 TEST_F(ViewTest, ClickWhilePlayingStartsTheClickedRow)
