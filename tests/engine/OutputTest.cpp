@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "engine/WaveFile.h"
 #include "platform/waveout/SoftwareVolume.h"
@@ -183,6 +184,9 @@ TEST(Output, PausedNullDeviceReturnsNothingUntilRestarted)
     ASSERT_TRUE(file.Open(MakeWav(dir, "a.wav", {}, 44100 / 4)));
     ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
     ASSERT_TRUE(file.TogglePause());
+    // A completion already on its way when the pause came may still post; after that, nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    owner.Drain();
     EXPECT_FALSE(owner.WaitForMessage(std::chrono::milliseconds(300)));
     EXPECT_FALSE(file.TogglePause());
     EXPECT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(10)));

@@ -32,12 +32,11 @@ bool QueueOwner::PostMessage(platform::MessageId message, platform::WParam wpara
 {
     auto entry = std::make_shared<Entry>();
     entry->message = {message, wparam, lparam, false};
-    {
-        const std::lock_guard lock(m_mutex);
-        if (m_closing)
-            return false;
-        m_queue.push_back(std::move(entry));
-    }
+    // Notified under the lock: once it is released the owner may be gone.
+    const std::lock_guard lock(m_mutex);
+    if (m_closing)
+        return false;
+    m_queue.push_back(std::move(entry));
     m_arrived.notify_all();
     return true;
 }
@@ -67,8 +66,8 @@ platform::LResult QueueOwner::SendMessage(
         if (m_closing)
             return 0;
         m_queue.push_back(entry);
+        m_arrived.notify_all();
     }
-    m_arrived.notify_all();
     return reply.get();
 }
 
