@@ -15,10 +15,12 @@ extern "C" const char* __tsan_default_suppressions()
            "called_from_lib:libQt6Gui.so.6\n";
 }
 
-// GUI tests need a QApplication on the main thread; the offscreen platform comes from the test's
-// environment.
+// GUI tests need a QApplication on the main thread. They run on the offscreen platform unless the
+// environment names another: CTest lists the tests without the tests' environment.
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
