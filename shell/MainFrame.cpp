@@ -65,6 +65,9 @@ CMainFrame::~CMainFrame()
     // Stop the player before anything it reports to goes away; then no more notices can come.
     if (m_player)
         m_player->Stop();
+    // The view reads the frame's members: it goes while they are all still there.
+    delete m_view;
+    m_view = nullptr;
     m_player.reset();
     m_messages.Close();
 }
