@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <algorithm>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/DriveTable.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+#include "tests/shell/ShellFixture.h"
+#include "tools/discmaker/DiscMaker.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// CD tracks play through the same player as WAV files: the frame opens the track path of a row.
+class CdTrackTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        // The drive table is process-wide: the disc becomes D: once for the whole test program.
+        static const std::string sheet = [] {
+            std::string error;
+            const std::string path = discmaker::WriteDisc(Disc(), DiscFolder(), "disc", error);
+            EXPECT_FALSE(path.empty()) << error;
+            EXPECT_TRUE(platform::AttachImage(path));
+            return path;
+        }();
+        ASSERT_FALSE(sheet.empty());
+        ASSERT_TRUE(Start());
+    }
+
+    static discmaker::DiscSpec Disc() { return discmaker::AudioDisc({0.5, 0.4}); }
+
+    // The disc outlives the fixture's own folder.
+    static std::string DiscFolder()
+    {
+        static test::TempDir folder;
+        return folder.Path();
+    }
+};
+
+TEST_F(CdTrackTest, TracksPlayInOrderAndOpeningOneFillsTheProgressBar)
+{
+    View().AddItem("one", "one", "D:\\Track01.cdda");
+    View().AddItem("two", "two", "D:\\Track02.cdda");
+    Frame().SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    Pump();
+    // The track's open reports its length in bytes, far above the start-up range of 400.
+    EXPECT_EQ(Frame().GetStatusBar()->GetProgressCtrl()->value(), 400);
+
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    test::FakeWaveDevice* device = m_output.Device();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(CompleteBuffer());
+    const std::vector<std::uint8_t> heard = device->Played();
+    const std::vector<std::uint8_t> track = discmaker::TrackPcm(Disc(), 1);
+    ASSERT_FALSE(heard.empty());
+    ASSERT_LE(heard.size(), track.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), track.begin()));
+
+    bool secondPlayed = false;
+    for (int i = 0; i < 50 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
+        ASSERT_TRUE(CompleteBuffer());
+        secondPlayed = secondPlayed || Frame().m_currentItem.load() == 1;
+    }
+    EXPECT_TRUE(secondPlayed);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+}
+
+TEST_F(CdTrackTest, OpeningAWaveFileLeavesTheProgressBarAsItWas)
+{
+    View().AddItem("one", "one", "D:\\Track01.cdda");
+    View().AddItem("wav", "wav", MakeWav("a.wav", 4410));
+    Frame().SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    Pump();
+    Frame().SendMessage(platform::UM_SET_PROGRESS, 123, 0);
+    Frame().SendMessage(platform::UM_SELECT_ITEM, 1, 0);
+    Pump();
+    EXPECT_TRUE(Frame().m_player->IsOpen());
+    EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 123);
+}
+
+} // namespace
