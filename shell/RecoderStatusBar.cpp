@@ -179,5 +179,7 @@ void CRecoderStatusBar::PlaceProgress()
     // A pane that ends left of x 200 gives a negative width, which Qt cannot take: zero width.
     const int width = std::max(0, pane.right() + 1 - kProgressLeft);
     m_progress->setGeometry(kProgressLeft, pane.top(), width, pane.height());
+    // The panes are made after the control: keep it above the one it covers.
+    m_progress->raise();
     m_progress->update();
 }

@@ -29,6 +29,8 @@ protected:
         EXPECT_EQ(progress.right(), pane.right());
         EXPECT_EQ(progress.top(), pane.top());
         EXPECT_EQ(progress.height(), pane.height());
+        // The control lies above the caps-lock pane it covers.
+        EXPECT_EQ(Bar().childAt(pane.center()), Bar().GetProgressCtrl());
         // The num-lock and scroll-lock panes stay uncovered.
         EXPECT_LT(progress.right(), Bar().GetItemRect(2).left());
     }
