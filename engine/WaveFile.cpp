@@ -229,6 +229,8 @@ bool CWaveFile::WriteWave(platform::MmioFile& file)
     std::vector<std::uint8_t> buffer; // only when the file cannot lend its own
     std::uint32_t position = 0;
     for (;;) {
+        if (m_cancelCopy != nullptr && m_cancelCopy->load())
+            return false;
         // Read straight into the file's write buffer where it has one: one copy less per block.
         std::span<std::uint8_t> target = file.BeginWrite(block);
         const bool lent = target.size() == block;
