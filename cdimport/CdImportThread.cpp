@@ -5,9 +5,11 @@
 #include <QString>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "cdimport/CdImportJob.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/ImportTexts.h"
+#include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
@@ -117,8 +120,40 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
     return true;
 }
 
+// While the tracks are copied, the player's notices reach the frame through a throttle.
+class ThrottledProgress {
+public:
+    explicit ThrottledProgress(CDDAFile& player)
+        : m_player(player)
+        , m_owner(player.m_owner)
+    {
+        if (m_owner != nullptr) {
+            m_throttle.emplace(*m_owner, kInterval);
+            m_player.m_owner = &*m_throttle;
+        }
+    }
+    ~ThrottledProgress() { m_player.m_owner = m_owner; }
+    ThrottledProgress(const ThrottledProgress&) = delete;
+    ThrottledProgress& operator=(const ThrottledProgress&) = delete;
+
+    void Flush()
+    {
+        if (m_throttle)
+            m_throttle->Flush();
+    }
+
+private:
+    // Fifty updates a second keep the bar moving smoothly.
+    static constexpr std::chrono::milliseconds kInterval {20};
+
+    CDDAFile& m_player;
+    platform::MessageOwner* m_owner;
+    std::optional<ProgressThrottle> m_throttle;
+};
+
 int ImportRun::CopyRows(const std::string& outDir)
 {
+    ThrottledProgress progress(m_player);
     int rows = 0;
     if (!OnGui([&] { rows = List().GetItemCount(); }))
         return 0;
@@ -148,6 +183,7 @@ int ImportRun::CopyRows(const std::string& outDir)
         m_player.m_cancelCopy = &m_job.StopFlag();
         m_player.SaveAs(target);
         m_player.m_cancelCopy = nullptr;
+        progress.Flush();
         if (m_job.StopRequested())
             return 0;
         if (!OnGui([&] { List().SetItemText(k, CSoundListCtrl::kPathColumn, target); }))
