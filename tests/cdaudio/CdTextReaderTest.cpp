@@ -23,16 +23,16 @@ struct Pack {
 
 std::vector<std::uint8_t> Reply(std::initializer_list<Pack> packs)
 {
-    std::vector<std::uint8_t> reply {0, 0, 0, 0};
+    std::vector<std::uint8_t> reply(4 + 18 * packs.size(), 0);
     std::uint8_t sequence = 0;
+    auto at = reply.begin() + 4;
     for (const Pack& p : packs) {
-        std::array<std::uint8_t, 18> bytes {};
-        bytes[0] = p.type;
-        bytes[1] = p.track;
-        bytes[2] = sequence++;
-        bytes[3] = static_cast<std::uint8_t>((p.doubleByte ? 0x80 : 0) | p.block << 4 | p.position);
-        std::copy(p.text.begin(), p.text.end(), bytes.begin() + 4);
-        reply.insert(reply.end(), bytes.begin(), bytes.end());
+        at[0] = p.type;
+        at[1] = p.track;
+        at[2] = sequence++;
+        at[3] = static_cast<std::uint8_t>((p.doubleByte ? 0x80 : 0) | p.block << 4 | p.position);
+        std::copy(p.text.begin(), p.text.end(), at + 4);
+        at += 18;
     }
     reply[0] = static_cast<std::uint8_t>((reply.size() - 2) >> 8);
     reply[1] = static_cast<std::uint8_t>((reply.size() - 2) & 0xFF);
