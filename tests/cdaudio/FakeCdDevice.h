@@ -123,8 +123,10 @@ public:
     }
     std::vector<std::uint8_t> Bytes(std::uint8_t firstSession = 1, std::uint8_t lastSession = 1) const
     {
-        std::vector<std::uint8_t> reply {0, 0, firstSession, lastSession};
-        reply.insert(reply.end(), m_descriptors.begin(), m_descriptors.end());
+        std::vector<std::uint8_t> reply(4 + m_descriptors.size(), 0);
+        reply[2] = firstSession;
+        reply[3] = lastSession;
+        std::copy(m_descriptors.begin(), m_descriptors.end(), reply.begin() + 4);
         reply[0] = static_cast<std::uint8_t>((reply.size() - 2) >> 8);
         reply[1] = static_cast<std::uint8_t>((reply.size() - 2) & 0xFF);
         return reply;
