@@ -65,7 +65,7 @@ public:
     static void WaveOutCallback(platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
         std::uintptr_t param1, std::uintptr_t param2);
 
-    // Output format; all zero while no device is open.
+    // Output format: Start's record (kept when the device refused it); all zero after CloseOutput.
     platform::WAVEFORMATEX m_format {};
     platform::MessageOwner* m_owner = nullptr;
     platform::HWAVEOUT m_hWaveOut = nullptr;

@@ -1,4 +1,5 @@
 // WAV parsing from bytes: the chunk walk, the format record, and reads and a copy of what it found.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -14,8 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     (void)source.GetLengthMs();
     (void)source.GetPositionMs();
-    // Read the whole source in copy-sized blocks, as SaveAs does.
-    std::vector<std::uint8_t> block(source.GetCopyBlockSize());
+    // Read the whole source in copy-sized blocks, as SaveAs does (held to 64 KiB: a record with a
+    // huge rate would otherwise spend the run zeroing memory).
+    constexpr std::uint32_t kMaxBlock = 64 * 1024;
+    std::vector<std::uint8_t> block(std::min(source.GetCopyBlockSize(), kMaxBlock) + 1);
     std::uint32_t position = 0;
     std::uint32_t previous = 0;
     while (source.ReadAt(block.data(), static_cast<std::uint32_t>(block.size()), &position) != 0) {

@@ -175,27 +175,59 @@ TEST(Output, SelectWaveOutputRefusesMalformedChoices)
     }
 }
 
-TEST(Output, PausedNullDeviceReturnsNothingUntilRestarted)
+TEST(Output, PauseHaltsTheQueueAndLosesOrRepeatsNothing)
 {
-    ASSERT_TRUE(platform::SelectWaveOutput("null"));
-    test::TempDir dir;
-    test::QueueOwner owner;
-    CWaveFile file(&owner);
-    ASSERT_TRUE(file.Open(MakeWav(dir, "a.wav", {}, 44100 / 4)));
-    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
-    ASSERT_TRUE(file.TogglePause());
-    // A completion already on its way when the pause came may still post; after that, nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    owner.Drain();
-    EXPECT_FALSE(owner.WaitForMessage(std::chrono::milliseconds(300)));
-    EXPECT_FALSE(file.TogglePause());
-    EXPECT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(10)));
-    // Closing a paused device returns its queue too.
-    file.m_position = 0;
-    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
-    ASSERT_TRUE(file.TogglePause());
-    file.CloseFile();
-    EXPECT_EQ(file.m_hWaveOut, nullptr);
+    struct Case {
+        const char* name;
+        std::string spec; // "FILE" stands for the recording's path
+        enum { None, Wav, Raw } recording;
+    };
+    const std::vector<Case> cases = {
+        {"null", "null", Case::None},
+        {"wav", "wav:FILE", Case::Wav},
+        {"ALSA file PCM", "alsa:file:'FILE',raw", Case::Raw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::string spec = c.spec;
+        if (const auto at = spec.find("FILE"); at != std::string::npos)
+            spec.replace(at, 4, dir.File("heard"));
+        ASSERT_TRUE(platform::SelectWaveOutput(spec));
+        test::QueueOwner owner;
+        std::vector<std::uint8_t> samples;
+        CWaveFile file(&owner);
+        ASSERT_TRUE(file.Open(MakeWav(dir, "a.wav", {}, 44100 * 4 / 10, &samples)));
+        ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+        ASSERT_TRUE(owner.WaitFor(platform::MM_WOM_DONE));
+        ASSERT_TRUE(file.TogglePause());
+        // A completion already on its way when the pause came may still post; after that, nothing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        owner.Drain();
+        EXPECT_FALSE(owner.WaitForMessage(std::chrono::milliseconds(300)));
+        EXPECT_FALSE(file.TogglePause());
+        EXPECT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(10)));
+        // Closing a paused device returns its queue too (not on ALSA's file PCM, which empties its
+        // file at every open).
+        if (c.recording != Case::Raw) {
+            file.m_position = 0;
+            ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+            ASSERT_TRUE(file.TogglePause());
+        }
+        file.CloseFile();
+        EXPECT_EQ(file.m_hWaveOut, nullptr);
+        ASSERT_TRUE(platform::SelectWaveOutput("null"));
+
+        if (c.recording == Case::None)
+            continue;
+        const std::vector<std::uint8_t> heard
+            = c.recording == Case::Wav ? WavData(dir.File("heard")) : test::ReadFile(dir.File("heard"));
+        // The whole first run, in order, then at most the start of the paused second one.
+        ASSERT_GE(heard.size(), samples.size());
+        EXPECT_EQ(std::mismatch(samples.begin(), samples.end(), heard.begin()).first - samples.begin(),
+            static_cast<std::ptrdiff_t>(samples.size()))
+            << heard.size();
+    }
 }
 
 TEST(Output, VolumeScalesWhatIsHeardButNotTheCallersBuffers)
