@@ -42,6 +42,10 @@ void CRecentFileList::Add(const std::string& path)
 
 void CRecentFileList::Save()
 {
-    for (std::size_t i = 0; i < m_size; ++i)
-        m_profile.WriteString(kSection, KeyOf(i), i < m_entries.size() ? m_entries[i] : std::string());
+    for (std::size_t i = 0; i < m_size; ++i) {
+        if (i < m_entries.size())
+            m_profile.WriteString(kSection, KeyOf(i), m_entries[i]);
+        else
+            m_profile.RemoveValue(kSection, KeyOf(i));
+    }
 }

@@ -18,6 +18,11 @@ public:
     virtual int GetInt(std::string_view section, std::string_view key, int fallback) = 0;
     virtual void WriteString(std::string_view section, std::string_view key, std::string_view value) = 0;
     virtual void WriteInt(std::string_view section, std::string_view key, int value) = 0;
+    // Takes the value out of the profile; a profile that cannot remove stores it empty.
+    virtual void RemoveValue(std::string_view section, std::string_view key)
+    {
+        WriteString(section, key, "");
+    }
 };
 
 } // namespace platform

@@ -44,6 +44,12 @@ public:
         m_settings.sync();
     }
 
+    void RemoveValue(std::string_view section, std::string_view key) override
+    {
+        m_settings.remove(Key(section, key));
+        m_settings.sync();
+    }
+
 private:
     static QString Key(std::string_view section, std::string_view key)
     {
