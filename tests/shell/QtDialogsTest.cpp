@@ -1,0 +1,69 @@
+#include "platform/ui/qt/QtDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QTimer>
+
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+// Runs `answer` on the modal dialog once it is shown.
+template <class Dialog, class Answer> void WhenShown(Answer answer)
+{
+    QTimer::singleShot(0, [answer] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+TEST(QtDialogs, FileOpenOffersTheWaveFilterAndReturnsEveryChosenFile)
+{
+    test::TempDir dir;
+    for (const char* name : {"a.wav", "b.wav"})
+        ASSERT_TRUE(test::WriteFile(dir.File(name), std::vector<std::uint8_t>(4)));
+    auto dialogs = platform::CreateQtDialogs();
+    const platform::OpenFileRequest request {"*.wav", "wavﾌｧｲﾙ", "*.wav", true};
+
+    WhenShown<QFileDialog>([&dir](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.nameFilters(), QStringList {QStringLiteral("wavﾌｧｲﾙ (*.wav)")});
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        dialog.setDirectory(QString::fromStdString(dir.Path()));
+        dialog.selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));
+        static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it; the override runs
+    });
+    const auto chosen = dialogs->GetOpenFileNames(request);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->size(), 2u);
+
+    WhenShown<QFileDialog>([](QFileDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(dialogs->GetOpenFileNames(request).has_value());
+}
+
+TEST(QtDialogs, MessageBoxShowsTextAndCaption)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    WhenShown<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QStringLiteral("CDが読めません"));
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("CD読み込みエラー"));
+        EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(dialogs->MessageBox("CDが読めません", "CD読み込みエラー", platform::MB_OK), platform::IDOK);
+}
+
+TEST(QtDialogs, ACancelledPrintDialogPrintsNothing)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
+    EXPECT_FALSE(dialogs->PrintBlankPage("トルヴェーン"));
+}
+
+} // namespace
