@@ -153,6 +153,17 @@ TEST(WaveWriter, FailedWriteLeavesTheOldTargetAndNoTemporaryFile)
     EXPECT_EQ(test::ReadFile(target).size(), 44u + 176400u);
 }
 
+TEST(WaveWriter, CancelledCopyFailsAndLeavesNoFile)
+{
+    test::TempDir dir;
+    CWaveFile file(nullptr);
+    ASSERT_TRUE(file.Open(MakeWav(dir, "in.wav", {}, 44100)));
+    const std::atomic<bool> cancel {true};
+    file.m_cancelCopy = &cancel;
+    EXPECT_FALSE(file.SaveAs(dir.File("out.wav")));
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
 TEST(WaveWriter, SourceEndingInsideAFrameEndsTheCopy)
 {
     test::TempDir dir;
