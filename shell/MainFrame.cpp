@@ -8,8 +8,6 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QStatusTipEvent>
-#include <QThread>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
