@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutBackend.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+// The player on the real-time "wav:FILE" output: the engine's notices come from the output's own
+// threads, and the file records exactly what would have been heard.
+class RealTimeOutputTest : public ShellTest {
+protected:
+    RealTimeOutputTest()
+    {
+        m_recording = m_dir.File("heard.wav");
+        EXPECT_TRUE(platform::SelectWaveOutput("wav:" + m_recording));
+        platform::InstallWaveOutBackend(nullptr); // the chosen output instead of the fake
+    }
+
+    void SetUp() override { ASSERT_TRUE(Start()); }
+
+    // Handles events until `done` or, as a guard against a hang, a generous time has passed.
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    // The sample bytes of the recording (its data chunk follows a 44-byte header).
+    std::vector<std::uint8_t> Heard() const
+    {
+        std::vector<std::uint8_t> file = test::ReadFile(m_recording);
+        return file.size() > 44 ? std::vector<std::uint8_t>(file.begin() + 44, file.end()) : file;
+    }
+
+    std::string m_recording;
+};
+
+TEST_F(RealTimeOutputTest, TheListPlaysThroughInOrderAndStopsOnRowZero)
+{
+    const std::uint32_t frames[] = {6615, 4000, 5000};
+    OpenFiles(
+        {MakeWav("one.wav", frames[0]), MakeWav("two.wav", frames[1]), MakeWav("three.wav", frames[2])});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_EQ(Frame().m_player->m_position.load(), 0u);
+
+    // Each file was heard whole, in the order of the list (each item's last buffer ends in silence).
+    const std::vector<std::uint8_t> heard = Heard();
+    auto at = heard.begin();
+    for (const std::uint32_t count : frames) {
+        const std::vector<std::uint8_t> source = SamplesOf(count);
+        at = std::search(at, heard.end(), source.begin(), source.end());
+        ASSERT_NE(at, heard.end()) << count << " frames not heard in order";
+        at += static_cast<std::ptrdiff_t>(source.size());
+    }
+}
+
+TEST_F(RealTimeOutputTest, PauseAndPlayLoseNothing)
+{
+    const std::uint32_t frames = 22050;
+    OpenFiles({MakeWav("half.wav", frames)});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().m_player->GetPositionMs() >= 200; }));
+    Frame().CommandAction(shell::ID_PAUSE)->trigger();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+
+    const std::vector<std::uint8_t> heard = Heard();
+    const std::vector<std::uint8_t> source = SamplesOf(frames);
+    ASSERT_GE(heard.size(), source.size());
+    EXPECT_TRUE(std::equal(source.begin(), source.end(), heard.begin()))
+        << "a gap or a repeat around the pause";
+}
+
+} // namespace
