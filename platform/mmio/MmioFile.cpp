@@ -90,7 +90,7 @@ public:
 
     std::int64_t WriteAt(std::int64_t offset, std::span<const std::uint8_t> data) override
     {
-        if (data.size() >= kWriteBuffer) {
+        if (data.size() > kMaxReserve) {
             if (!Flush())
                 return -1;
             return WriteThrough(offset, data) ? static_cast<std::int64_t>(data.size()) : -1;
@@ -104,10 +104,12 @@ public:
 
     std::span<std::uint8_t> Reserve(std::int64_t offset, std::size_t length) override
     {
-        if (length > kWriteBuffer)
+        if (length > kMaxReserve)
             return {};
         const bool follows = m_used != 0 && offset == m_bufferOffset + static_cast<std::int64_t>(m_used);
-        if ((!follows || m_used + length > kWriteBuffer) && !Flush())
+        if (!follows && !Flush())
+            return {};
+        if (m_used + length > kWriteBuffer && !FlushWholePages())
             return {};
         if (m_used == 0)
             m_bufferOffset = offset;
@@ -150,6 +152,26 @@ public:
 
 private:
     static constexpr std::size_t kWriteBuffer = 256 * 1024;
+    // Lent at most, so that what stays behind after a flush of whole pages always leaves room.
+    static constexpr std::size_t kMaxReserve = kWriteBuffer / 2;
+    // Writes that end on a page boundary of the file spare the system a partial page each.
+    static constexpr std::int64_t kPageSize = 4096;
+
+    // Writes the buffer up to the last page boundary of the file it reaches and keeps the rest.
+    bool FlushWholePages()
+    {
+        const std::int64_t end = m_bufferOffset + static_cast<std::int64_t>(m_used);
+        const std::int64_t aligned = end / kPageSize * kPageSize;
+        if (aligned <= m_bufferOffset)
+            return Flush();
+        const auto head = static_cast<std::size_t>(aligned - m_bufferOffset);
+        if (!WriteThrough(m_bufferOffset, {m_buffer.get(), head}))
+            return false;
+        std::memmove(m_buffer.get(), m_buffer.get() + head, m_used - head);
+        m_used -= head;
+        m_bufferOffset = aligned;
+        return true;
+    }
 
     bool Flush()
     {

@@ -63,6 +63,8 @@ TEST(WaveWriter, SaveAsWritesTheHeaderByteForByteAndPadsOddData)
     };
     const std::vector<Case> cases = {
         {"CD format, several blocks", Layout(2, 44100, 16), 44100 / 10 * 3 + 7, nullptr},
+        // Long enough for the file's write buffer to be flushed several times.
+        {"three seconds of CD format", Layout(2, 44100, 16), 44100 * 3 + 1, nullptr},
         {"odd 8-bit mono", Layout(1, 8000, 8), 3, [](test::WavLayout& l) { l.padData = false; }},
         {"24-bit from an 18-byte fmt with chunks around", Layout(2, 48000, 24), 1000,
             [](test::WavLayout& l) {
