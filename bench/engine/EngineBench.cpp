@@ -147,6 +147,7 @@ void BM_CallbackPerBuffer(benchmark::State& state)
 {
     Fixture& f = TheFixture();
     test::ScopedFakeWaveOut fake;
+    fake.Backend().RecordPlayed(false);
     CountingOwner owner;
     CWaveFile file(&owner);
     if (!file.Open(f.source) || !file.Start(file.m_sourceFormat, 100)) {

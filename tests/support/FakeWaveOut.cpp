@@ -5,10 +5,11 @@
 namespace test {
 
 FakeWaveDevice::FakeWaveDevice(std::shared_ptr<FakeWaveOutBackend> backend,
-    const platform::WAVEFORMATEX& format, platform::WaveOutDoneFn done)
+    const platform::WAVEFORMATEX& format, platform::WaveOutDoneFn done, bool recordPlayed)
     : m_backend(std::move(backend))
     , m_format(format)
     , m_done(std::move(done))
+    , m_recordPlayed(recordPlayed)
 {
 }
 
@@ -67,7 +68,8 @@ bool FakeWaveDevice::Complete()
             return false;
         header = m_queue.front();
         m_queue.pop_front();
-        m_played.insert(m_played.end(), header->lpData, header->lpData + header->dwBufferLength);
+        if (m_recordPlayed)
+            m_played.insert(m_played.end(), header->lpData, header->lpData + header->dwBufferLength);
     }
     m_done(header);
     return true;
@@ -117,11 +119,17 @@ platform::MMRESULT FakeWaveOutBackend::Open(const platform::WAVEFORMATEX& format
     const std::lock_guard lock(m_mutex);
     if (m_refuse)
         return platform::WAVERR_BADFORMAT;
-    auto fake = std::make_unique<FakeWaveDevice>(shared_from_this(), format, std::move(done));
+    auto fake = std::make_unique<FakeWaveDevice>(shared_from_this(), format, std::move(done), m_recordPlayed);
     m_device = fake.get();
     ++m_opens;
     device = std::move(fake);
     return platform::MMSYSERR_NOERROR;
+}
+
+void FakeWaveOutBackend::RecordPlayed(bool record)
+{
+    const std::lock_guard lock(m_mutex);
+    m_recordPlayed = record;
 }
 
 void FakeWaveOutBackend::RefuseFormats(bool refuse)

@@ -20,7 +20,7 @@ class FakeWaveOutBackend;
 class FakeWaveDevice final : public platform::WaveOutDevice {
 public:
     FakeWaveDevice(std::shared_ptr<FakeWaveOutBackend> backend, const platform::WAVEFORMATEX& format,
-        platform::WaveOutDoneFn done);
+        platform::WaveOutDoneFn done, bool recordPlayed = true);
     ~FakeWaveDevice() override;
 
     void Write(platform::WAVEHDR* header) override;
@@ -55,6 +55,7 @@ private:
     std::vector<std::string> m_calls;
     std::size_t m_writes = 0;
     bool m_paused = false;
+    bool m_recordPlayed;
 };
 
 // The backend that makes FakeWaveDevices. Install it with ScopedFakeWaveOut (or
@@ -67,6 +68,9 @@ public:
 
     // Later opens fail with WAVERR_BADFORMAT (like a device refusing the format) while set.
     void RefuseFormats(bool refuse);
+    // Whether devices opened later keep what they played for Played() (on by default; off for
+    // long runs such as benchmarks).
+    void RecordPlayed(bool record);
     // The device open now (null when none); valid until it is closed.
     FakeWaveDevice* Device() const;
     // How many opens succeeded so far.
@@ -80,6 +84,7 @@ private:
     FakeWaveDevice* m_device = nullptr;
     std::size_t m_opens = 0;
     bool m_refuse = false;
+    bool m_recordPlayed = true;
 };
 
 // Installs a FakeWaveOutBackend for its lifetime and restores the previous backend after.
