@@ -18,6 +18,9 @@
 // import thread inside WriteWave; m_lock makes each seek-and-read one step, and a derived source
 // takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
 // m_sourceFormat without the lock for the time display.
+//
+// A derived source stops the output in its own destructor (Stop or CloseOutput): when ~CWaveFile
+// runs, the derived overrides of Read and ReadAt that the callback thread calls are gone.
 class CWaveFile : public CWaveOut {
 public:
     explicit CWaveFile(platform::MessageOwner* owner);
