@@ -79,7 +79,9 @@ MMRESULT waveOutSetVolume(HWAVEOUT device, std::uint32_t volume);
 
 // Chooses the backend for every later waveOutOpen, from the --audio-output value:
 //   "alsa"          ALSA's "default" PCM
-//   "alsa:PCM"      the named ALSA PCM (for instance "alsa:null" or "alsa:hw:1,0")
+//   "alsa:PCM"      the named ALSA PCM (for instance "alsa:hw:1,0"; "alsa:null" and
+//                   "alsa:file:'OUT.raw',raw" work without a sound card, the latter capturing
+//                   exactly what was handed to ALSA; ALSA's file PCM empties OUT.raw at each open)
 //   "null"          no sound, paced in real time
 //   "wav:FILE"      paced in real time, FILE records everything played during the run as one WAV
 //                   file in the format of the first open; an open in another format is refused
