@@ -53,11 +53,19 @@ private:
     bool LookUp();
     bool ListNumberedRows();
     bool ChooseOutputFolder(std::string& outDir);
-    int CopyRows(const std::string& outDir);
+    bool CopyRows(const std::string& outDir);
+    // GUI thread: column 2 of the last row copied becomes its WAV file's path.
+    void ShowWritten();
+
+    struct Written {
+        int row;
+        std::string target;
+    };
 
     CMainFrame& m_frame;
     CdImportJob& m_job;
     CDDAFile& m_player;
+    std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
 };
 
 // The first match whose record can be read fills the title table.
@@ -151,31 +159,37 @@ private:
     std::optional<ProgressThrottle> m_throttle;
 };
 
-int ImportRun::CopyRows(const std::string& outDir)
+// One request per track: the column 2 of the row copied before, the selection of the row about to
+// be copied and the progress range of its track, all carried out between two copies.
+bool ImportRun::CopyRows(const std::string& outDir)
 {
     ThrottledProgress progress(m_player);
-    int rows = 0;
-    if (!OnGui([&] { rows = List().GetItemCount(); }))
-        return 0;
-    for (int k = 0; k < rows; ++k) {
-        std::string path;
-        std::string name;
-        if (!OnGui([&] {
-                List().SetItemSelected(k);
-                path = List().GetItemText(k, CSoundListCtrl::kPathColumn);
-                name = List().GetItemText(k, CSoundListCtrl::kFileNameColumn);
-            }))
-            return 0;
-        if (!m_player.Open(path)) {
-            SetState(PlayerState::Stopped);
-            return 0;
+    // The rows cannot change while the job runs: the playlist ignores clicks in Importing.
+    std::vector<std::pair<std::string, std::string>> rows; // path, file name
+    if (!OnGui([&] {
+            for (int k = 0; k < List().GetItemCount(); ++k) {
+                rows.emplace_back(List().GetItemText(k, CSoundListCtrl::kPathColumn),
+                    List().GetItemText(k, CSoundListCtrl::kFileNameColumn));
+            }
+        }))
+        return false;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int row = static_cast<int>(k);
+        if (!m_player.Open(rows[k].first)) {
+            OnGui([&] {
+                ShowWritten();
+                m_frame.SetPlayerState(PlayerState::Stopped);
+            });
+            return false;
         }
-        const std::uint32_t length = m_player.m_dataLength;
+        const auto range = static_cast<int>(std::min<std::uint32_t>(m_player.m_dataLength, INT_MAX));
         if (!OnGui([&] {
-                m_frame.GetStatusBar()->SetRange32(
-                    0, static_cast<int>(std::min<std::uint32_t>(length, INT_MAX)));
+                ShowWritten();
+                List().SetItemSelected(row);
+                m_frame.GetStatusBar()->SetRange32(0, range);
             }))
-            return 0;
+            return false;
+        std::string name = rows[k].second;
         SanitizeFileName(name);
         const std::string target = platform::JoinPath(outDir, name);
         // A failed write is not reported; the row still gets the target. A stop asked for meanwhile
@@ -185,11 +199,17 @@ int ImportRun::CopyRows(const std::string& outDir)
         m_player.m_cancelCopy = nullptr;
         progress.Flush();
         if (m_job.StopRequested())
-            return 0;
-        if (!OnGui([&] { List().SetItemText(k, CSoundListCtrl::kPathColumn, target); }))
-            return 0;
+            return false;
+        m_written = Written {row, target};
     }
-    return 1;
+    return true;
+}
+
+void ImportRun::ShowWritten()
+{
+    if (m_written)
+        List().SetItemText(m_written->row, CSoundListCtrl::kPathColumn, m_written->target);
+    m_written.reset();
 }
 
 int ImportRun::Run()
@@ -213,9 +233,10 @@ int ImportRun::Run()
     if (m_player.m_paused)
         m_player.TogglePauseDisc();
     m_player.Stop();
-    if (CopyRows(outDir) == 0)
+    if (!CopyRows(outDir))
         return 0;
     if (!OnGui([&] {
+            ShowWritten();
             m_frame.SetPlayerState(PlayerState::Stopped);
             m_frame.GetStatusBar()->SetPos(0);
             // Row 0, now the first WAV file, becomes current and is opened.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -170,8 +171,12 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
         frame.m_importJob->SetFolderChooser(std::make_unique<FixedChooser>(s.outFolder));
         const auto importStart = Clock::now();
         frame.OnCdImport();
+        // An event loop that sleeps between events, as the program's own does; the timer only
+        // makes it look at the job's end in time.
+        QTimer tick;
+        tick.start(2);
         while (frame.m_importJob->IsRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         const double seconds = Seconds(importStart);
         importSeconds += seconds;
         state.SetIterationTime(seconds);
