@@ -216,6 +216,27 @@ TEST_F(ImportTest, OutputFolderThatCannotBeMadeWritesNothingButNamesEveryRow)
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }
 
+// A track that cannot be opened (a data track inside the audio range) ends the job: the rows
+// copied before it keep their WAV paths, the rest their CD paths.
+TEST_F(ImportTest, TrackThatCannotBeOpenedEndsTheJob)
+{
+    DiscSpec disc = ShortDisc(3);
+    disc.tracks[1].data = true;
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b", "c"});
+    StartApp();
+    const std::string chosen = MakeFolder("mixed");
+    m_chooser->answers.push_back({true, chosen});
+
+    ASSERT_TRUE(RunImport());
+    const std::string outDir = chosen + "/Artist - Album";
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{" 1 a", " 1 a.wav", outDir + "/ 1 a.wav"},
+            {" 2 b", " 2 b.wav", "D:\\Track02.cdda"}, {" 3 c", " 3 c.wav", "D:\\Track03.cdda"}}));
+    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 a.wav"}));
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
 TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
 {
     const DiscSpec disc = ShortDisc(2);
