@@ -135,7 +135,9 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
         {"10 Outro", "10 Outro.wav"}};
     ASSERT_EQ(rows.size(), 10u);
     for (const auto& [text, file] : named) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.text == text; });
+        const std::string& wanted = text; // clang 14 cannot capture a structured binding
+        const auto row
+            = std::find_if(rows.begin(), rows.end(), [&](const Row& r) { return r.text == wanted; });
         ASSERT_NE(row, rows.end()) << text;
         EXPECT_EQ(row->fileName, text + ".wav");
         EXPECT_EQ(row->path, Expected(outDir, file));
