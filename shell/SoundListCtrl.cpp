@@ -179,34 +179,29 @@ bool CSoundListCtrl::OnLButtonDown(const QPoint& point)
     return true;
 }
 
-void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
+bool CSoundListCtrl::PassLeftPress(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QTreeView::mousePressEvent(event);
-        return;
-    }
     m_pressIgnored = !OnLButtonDown(event->position().toPoint());
     if (m_pressIgnored) {
         event->accept();
-        return;
+        return false;
     }
     m_pressPoint = event->position().toPoint();
-    QTreeView::mousePressEvent(event);
+    return true;
+}
+
+void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || PassLeftPress(event)) {
+        QTreeView::mousePressEvent(event);
+    }
 }
 
 void CSoundListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || PassLeftPress(event)) {
         QTreeView::mouseDoubleClickEvent(event);
-        return;
     }
-    m_pressIgnored = !OnLButtonDown(event->position().toPoint());
-    if (m_pressIgnored) {
-        event->accept();
-        return;
-    }
-    m_pressPoint = event->position().toPoint();
-    QTreeView::mouseDoubleClickEvent(event);
 }
 
 void CSoundListCtrl::mouseMoveEvent(QMouseEvent* event)

@@ -63,6 +63,8 @@ protected:
 private:
     // The click rules; true when the list's own handling of the click should follow.
     bool OnLButtonDown(const QPoint& point);
+    // Applies the click rules to a left press; true when the list should handle it.
+    bool PassLeftPress(QMouseEvent* event);
 
     CMainFrame& m_frame;
     QStandardItemModel m_model;
