@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/cdrom.h>
+#include <linux/fs.h>
 #include <scsi/sg.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -20,12 +21,25 @@ namespace {
 constexpr unsigned kCommandTimeoutMs = 30000; // a drive spinning up may take several seconds
 constexpr std::uint32_t kSectorsPerCommand = 32;
 constexpr std::uint32_t kSectorsPerAudioIoctl = 75; // what the kernel accepts in one CDROMREADAUDIO
+constexpr std::size_t kBlockLayerSectorBytes = 512; // the unit of the queue's limits
+
+// READ CD sectors per request: the kernel refuses an SG_IO transfer beyond the queue's limit,
+// which some drives and bridges set below 32 audio sectors.
+std::uint32_t SectorsPerCommand(int fd)
+{
+    unsigned short maxSectors = 0;
+    if (::ioctl(fd, BLKSECTGET, &maxSectors) < 0 || maxSectors == 0) {
+        return kSectorsPerCommand;
+    }
+    return ReadCdSectorsPerCommand(std::size_t {maxSectors} * kBlockLayerSectorBytes, kSectorsPerCommand);
+}
 
 } // namespace
 
-LinuxDevice::LinuxDevice(std::string path, int fd)
+LinuxDevice::LinuxDevice(std::string path, int fd, std::uint32_t sectorsPerCommand)
     : m_path(std::move(path))
     , m_fd(fd)
+    , m_sectorsPerCommand(sectorsPerCommand)
 {
 }
 
@@ -41,10 +55,10 @@ std::unique_ptr<LinuxDevice> LinuxDevice::Open(const std::string& path)
         std::cerr << "cd drive " << path << ": open failed: " << std::strerror(errno) << '\n';
         return nullptr;
     }
-    return std::unique_ptr<LinuxDevice>(new LinuxDevice(path, fd));
+    return std::unique_ptr<LinuxDevice>(new LinuxDevice(path, fd, SectorsPerCommand(fd)));
 }
 
-bool LinuxDevice::SendRead(
+LinuxDevice::SgResult LinuxDevice::SendRead(
     std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received, const char* what)
 {
     received = 0;
@@ -66,17 +80,19 @@ bool LinuxDevice::SendRead(
         }
         std::cerr << "cd drive " << m_path << ": " << what << ": SG_IO failed: " << std::strerror(error)
                   << '\n';
-        return false;
+        return SgResult::Refused;
     }
     if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
         std::cerr << "cd drive " << m_path << ": " << what << ": status " << unsigned {io.status} << ", host "
                   << io.host_status << ", driver " << io.driver_status << ", "
                   << DescribeSense(std::span(sense).first(std::min<std::size_t>(io.sb_len_wr, sense.size())))
                   << '\n';
-        return false;
+        return SgResult::Failed;
     }
-    received = data.size() - static_cast<std::size_t>(std::max(io.resid, 0));
-    return true;
+    // A bridge may report more left over than was asked; nothing arrived then.
+    const std::size_t resid = io.resid > 0 ? static_cast<std::size_t>(io.resid) : 0;
+    received = data.size() - std::min(resid, data.size());
+    return SgResult::Done;
 }
 
 bool LinuxDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned)
@@ -85,7 +101,7 @@ bool LinuxDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> rep
     const auto cdb = ReadTocCommand(request, length);
     const std::string what
         = "READ TOC format " + std::to_string(request.format) + " of " + std::to_string(length) + " bytes";
-    return SendRead(cdb, reply.first(length), returned, what.c_str());
+    return SendRead(cdb, reply.first(length), returned, what.c_str()) == SgResult::Done;
 }
 
 bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
@@ -97,7 +113,7 @@ bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std
     }
     std::uint8_t* at = out.data();
     while (count > 0) {
-        const std::uint32_t n = std::min(count, kSectorsPerCommand);
+        const std::uint32_t n = std::min(count, m_sectorsPerCommand);
         const std::size_t bytes = std::size_t {n} * kCdSectorBytes;
         if (m_sgUnsupported) {
             if (!ReadAudioIoctl(lba, n, at)) {
@@ -107,8 +123,13 @@ bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std
             const auto cdb = ReadCdCommand(lba, n);
             const std::string what = "READ CD of " + std::to_string(n) + " sectors at " + std::to_string(lba);
             std::size_t received = 0;
-            if (!SendRead(cdb, std::span(at, bytes), received, what.c_str())) {
-                if (!m_sgUnsupported || !ReadAudioIoctl(lba, n, at)) {
+            const SgResult result = SendRead(cdb, std::span(at, bytes), received, what.c_str());
+            if (result == SgResult::Failed) {
+                return false;
+            }
+            // The kernel's own audio read splits the request as its queue needs.
+            if (result == SgResult::Refused) {
+                if (!ReadAudioIoctl(lba, n, at)) {
                     return false;
                 }
             } else if (received != bytes) {

@@ -8,9 +8,10 @@
 namespace platform {
 
 // A kernel CD drive (/dev/srN), opened read-only and non-blocking so that an empty drive opens.
-// Tables of contents come from READ TOC/PMA/ATIP through SG_IO, audio from READ CD (or
-// CDROMREADAUDIO where SG_IO is not offered); the tray and the drive's own playback through the
-// CD-ROM ioctls. Every failure says on stderr what was asked and what the drive answered.
+// Tables of contents come from READ TOC/PMA/ATIP through SG_IO, audio from READ CD in requests
+// no larger than the kernel's queue takes (or CDROMREADAUDIO where the kernel refuses the SG_IO
+// request); the tray and the drive's own playback through the CD-ROM ioctls. Every failure says on stderr
+// what was asked and what the drive answered.
 class LinuxDevice final : public CdDevice {
 public:
     static std::unique_ptr<LinuxDevice> Open(const std::string& path);
@@ -26,15 +27,20 @@ public:
     bool StopAudio() override;
 
 private:
-    LinuxDevice(std::string path, int fd);
-    // Sends a command that reads into `data`; false (reported) on failure, else the bytes received.
-    bool SendRead(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received,
+    // How a command sent through SG_IO ended. Refused: the kernel turned the request down before
+    // the drive saw it (no SG_IO on this device, a transfer larger than the queue takes).
+    enum class SgResult { Done, Failed, Refused };
+
+    LinuxDevice(std::string path, int fd, std::uint32_t sectorsPerCommand);
+    // Sends a command that reads into `data` and stores the bytes received; reports any failure.
+    SgResult SendRead(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received,
         const char* what);
     bool ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::uint8_t* out);
     bool SimpleIoctl(unsigned long request, unsigned long argument, const char* what);
 
     std::string m_path;
     int m_fd;
+    std::uint32_t m_sectorsPerCommand; // READ CD sectors that fit in one request of the queue
     bool m_sgUnsupported = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/cdrom/MmcCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -74,6 +75,13 @@ std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t coun
     cdb[8] = static_cast<std::uint8_t>(count);
     cdb[9] = kUserData;
     return cdb;
+}
+
+std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_t maxSectors)
+{
+    const std::size_t fit = maxTransferBytes / kCdSectorBytes;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(fit, 1, std::max<std::uint32_t>(maxSectors, 1)));
 }
 
 std::string DescribeSense(std::span<const std::uint8_t> sense)

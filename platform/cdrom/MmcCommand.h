@@ -7,9 +7,9 @@
 
 #include "platform/cdrom/CdDevice.h"
 
-// Command blocks of the MMC commands that a kernel CD drive is sent through SG_IO, and the text
-// of a drive's sense reply. Kept apart from the device so that the bytes can be checked without
-// a drive.
+// Command blocks of the MMC commands that a kernel CD drive is sent through SG_IO, the size of
+// one audio read, and the text of a drive's sense reply. Kept apart from the device so that the bytes can be
+// checked without a drive.
 namespace platform {
 
 inline constexpr std::uint8_t kMmcReadToc = 0x43;
@@ -22,6 +22,10 @@ std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint
 // READ CD (12 bytes) of `count` CD-DA sectors from `lba`: expected sector type CD-DA, user data
 // only (all 2352 bytes of an audio sector), no subchannel.
 std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count);
+
+// How many CD-DA sectors one READ CD may ask for when the kernel takes at most `maxTransferBytes`
+// in one request: between 1 and `maxSectors`.
+std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_t maxSectors);
 
 // "sense key 2 (not ready), ASC 3A/00 (medium not present)" from fixed or descriptor sense data.
 std::string DescribeSense(std::span<const std::uint8_t> sense);

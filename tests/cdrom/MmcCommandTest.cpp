@@ -24,6 +24,25 @@ TEST(MmcCommand, ReadCdBlockAsksForAudioSectors)
     EXPECT_EQ(platform::ReadCdCommand(0, 0x010203), (Cdb {0xBE, 0x04, 0, 0, 0, 0, 1, 2, 3, 0x10, 0, 0}));
 }
 
+TEST(MmcCommand, AudioReadsFitTheKernelsTransferLimit)
+{
+    struct Case {
+        std::size_t maxTransferBytes;
+        std::uint32_t sectors;
+    };
+    const Case cases[] = {
+        {64 * 1024, 27}, // a queue of 128 blocks of 512 bytes
+        {120 * 1024, 32}, // usb-storage's 240 blocks: more than asked for
+        {32 * 2352, 32},
+        {32 * 2352 - 1, 31},
+        {2351, 1}, // below one sector still reads one at a time
+        {0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::ReadCdSectorsPerCommand(c.maxTransferBytes, 32), c.sectors) << c.maxTransferBytes;
+    }
+}
+
 TEST(MmcCommand, DescribesSense)
 {
     std::array<std::uint8_t, 18> fixed {};
