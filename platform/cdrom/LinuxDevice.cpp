@@ -1,10 +1,12 @@
 #include "platform/cdrom/LinuxDevice.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/cdrom.h>
 #include <linux/fs.h>
 #include <scsi/sg.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <vector>
 
 #include "platform/cdrom/MmcCommand.h"
 
@@ -34,6 +37,24 @@ std::uint32_t SectorsPerCommand(int fd)
     return ReadCdSectorsPerCommand(std::size_t {maxSectors} * kBlockLayerSectorBytes, kSectorsPerCommand);
 }
 
+// Who may read the drive, for a user who may not: its group, by name where it has one.
+std::string AccessHint(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    std::string group = std::to_string(info.st_gid);
+    std::vector<char> names(4096);
+    struct group entry { };
+    struct group* found = nullptr;
+    if (::getgrgid_r(info.st_gid, &entry, names.data(), names.size(), &found) == 0 && found != nullptr) {
+        group = found->gr_name;
+    }
+    return " (reading a disc needs read access to " + path + ", usually by membership of its group " + group
+        + ")";
+}
+
 } // namespace
 
 LinuxDevice::LinuxDevice(std::string path, int fd, std::uint32_t sectorsPerCommand)
@@ -52,7 +73,9 @@ std::unique_ptr<LinuxDevice> LinuxDevice::Open(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        std::cerr << "cd drive " << path << ": open failed: " << std::strerror(errno) << '\n';
+        const int error = errno;
+        std::cerr << "cd drive " << path << ": open failed: " << std::strerror(error)
+                  << (error == EACCES || error == EPERM ? AccessHint(path) : std::string()) << '\n';
         return nullptr;
     }
     return std::unique_ptr<LinuxDevice>(new LinuxDevice(path, fd, SectorsPerCommand(fd)));
