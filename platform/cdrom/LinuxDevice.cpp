@@ -106,8 +106,8 @@ LinuxDevice::SgResult LinuxDevice::SendRead(
         return SgResult::Refused;
     }
     if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
-        std::cerr << "cd drive " << m_path << ": " << what << ": status " << unsigned {io.status} << ", host "
-                  << io.host_status << ", driver " << io.driver_status << ", "
+        std::cerr << "cd drive " << m_path << ": " << what << ": "
+                  << DescribeTransportStatus(io.status, io.host_status, io.driver_status) << ", "
                   << DescribeSense(std::span(sense).first(std::min<std::size_t>(io.sb_len_wr, sense.size())))
                   << '\n';
         return SgResult::Failed;

@@ -47,6 +47,28 @@ const char* AdditionalSenseName(unsigned asc, unsigned ascq)
     return nullptr;
 }
 
+// SCSI status bytes and the kernel's host codes (DID_*) that a user can act on.
+constexpr unsigned kStatusCheckCondition = 0x02;
+constexpr unsigned kStatusBusy = 0x08;
+
+const char* HostStatusName(unsigned host)
+{
+    switch (host) {
+    case 0x01:
+        return "no connection to the drive";
+    case 0x02:
+        return "bus busy";
+    case 0x03:
+        return "timed out";
+    case 0x05:
+        return "aborted";
+    case 0x08:
+        return "bus reset";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace
 
 std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint16_t allocationLength)
@@ -90,27 +112,50 @@ std::string DescribeSense(std::span<const std::uint8_t> sense)
         return "no sense data";
     }
     const unsigned code = sense[0] & 0x7F;
-    unsigned key = 0;
-    unsigned asc = 0;
-    unsigned ascq = 0;
-    if ((code == 0x70 || code == 0x71) && sense.size() >= 14) {
-        key = sense[2] & 0xF;
-        asc = sense[12];
-        ascq = sense[13];
-    } else if ((code == 0x72 || code == 0x73) && sense.size() >= 4) {
-        key = sense[1] & 0xF;
-        asc = sense[2];
-        ascq = sense[3];
-    } else {
-        return "sense data of unknown form " + std::to_string(code);
-    }
+    const bool fixed = code == 0x70 || code == 0x71;
     char text[96];
-    std::snprintf(text, sizeof text, "sense key %X (%s), ASC %02X/%02X", key, SenseKeyName(key), asc, ascq);
+    if (!fixed && code != 0x72 && code != 0x73) {
+        std::snprintf(text, sizeof text, "sense data of unknown form %02X", code);
+        return text;
+    }
+    // Where the key and the additional sense code stand in fixed and in descriptor sense data.
+    const std::size_t keyAt = fixed ? 2 : 1;
+    const std::size_t ascAt = fixed ? 12 : 2;
+    if (sense.size() <= keyAt) {
+        return "sense data of " + std::to_string(sense.size()) + " bytes, without a sense key";
+    }
+    const unsigned key = sense[keyAt] & 0xF;
+    std::snprintf(text, sizeof text, "sense key %X (%s)", key, SenseKeyName(key));
     std::string result = text;
+    // Some drives send fixed sense data shorter than the 18 bytes of the standard.
+    if (sense.size() <= ascAt + 1) {
+        return result + ", no ASC in " + std::to_string(sense.size()) + " bytes";
+    }
+    const unsigned asc = sense[ascAt];
+    const unsigned ascq = sense[ascAt + 1];
+    std::snprintf(text, sizeof text, ", ASC %02X/%02X", asc, ascq);
+    result += text;
     if (const char* name = AdditionalSenseName(asc, ascq)) {
         result += std::string(" (") + name + ")";
     }
     return result;
+}
+
+std::string DescribeTransportStatus(unsigned status, unsigned host, unsigned driver)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "status %02X", status);
+    std::string result = text;
+    if (status == kStatusCheckCondition) {
+        result += " (check condition)";
+    } else if (status == kStatusBusy) {
+        result += " (busy)";
+    }
+    result += ", host " + std::to_string(host);
+    if (const char* name = HostStatusName(host)) {
+        result += std::string(" (") + name + ")";
+    }
+    return result + ", driver " + std::to_string(driver);
 }
 
 } // namespace platform

@@ -30,4 +30,8 @@ std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_
 // "sense key 2 (not ready), ASC 3A/00 (medium not present)" from fixed or descriptor sense data.
 std::string DescribeSense(std::span<const std::uint8_t> sense);
 
+// "status 02 (check condition), host 0, driver 8": how an SG_IO request ended, with the SCSI
+// status byte and the kernel's host and driver codes.
+std::string DescribeTransportStatus(unsigned status, unsigned host, unsigned driver);
+
 } // namespace platform

@@ -56,6 +56,20 @@ TEST(MmcCommand, DescribesSense)
     EXPECT_EQ(platform::DescribeSense(descriptor),
         "sense key 3 (medium error), ASC 11/05 (L-EC uncorrectable error)");
     EXPECT_EQ(platform::DescribeSense({}), "no sense data");
+    // Drives that send less than the standard's 18 bytes still get their sense key told.
+    const std::uint8_t shortFixed[] = {0xF0, 0, 0x05, 0, 0, 0, 0, 0};
+    EXPECT_EQ(platform::DescribeSense(shortFixed), "sense key 5 (illegal request), no ASC in 8 bytes");
+    const std::uint8_t keyless[] = {0x70, 0};
+    EXPECT_EQ(platform::DescribeSense(keyless), "sense data of 2 bytes, without a sense key");
+    const std::uint8_t unknown[] = {0x00, 0x02, 0x3A};
+    EXPECT_EQ(platform::DescribeSense(unknown), "sense data of unknown form 00");
+}
+
+TEST(MmcCommand, DescribesTransportStatus)
+{
+    EXPECT_EQ(platform::DescribeTransportStatus(0x02, 0, 8), "status 02 (check condition), host 0, driver 8");
+    EXPECT_EQ(platform::DescribeTransportStatus(0, 3, 6), "status 00, host 3 (timed out), driver 6");
+    EXPECT_EQ(platform::DescribeTransportStatus(0x18, 7, 0), "status 18, host 7, driver 0");
 }
 
 TEST(KernelDrives, ListsDrivesInRegistrationOrder)
