@@ -67,6 +67,10 @@ int CDDAFile::QueryFreeDB()
         return 0;
     }
     m_matches = cdaudio::ParseQueryReply(reply);
+    if (m_matches.empty()) {
+        std::fprintf(stderr, "FreeDB: GET %s found no match; the server answered: %s\n", url.c_str(),
+            cdaudio::ReplyForReport(reply).c_str());
+    }
     return static_cast<int>(std::min<std::size_t>(m_matches.size(), INT_MAX));
 }
 
@@ -81,12 +85,16 @@ bool CDDAFile::ReadQueryMatch(int index)
 
 bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& discId)
 {
+    const std::string url = cdaudio::FreeDBReadUrl(SettingsOf(*this), category, discId);
     std::string reply;
-    if (!HttpGet(cdaudio::FreeDBReadUrl(SettingsOf(*this), category, discId), reply)) {
+    if (!HttpGet(url, reply)) {
         return false;
     }
     auto rows = cdaudio::ParseFreeDBRecord(reply, m_trackCount);
     if (!rows) {
+        std::fprintf(stderr,
+            "FreeDB: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
+            url.c_str(), cdaudio::ReplyForReport(reply).c_str());
         return false;
     }
     m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));

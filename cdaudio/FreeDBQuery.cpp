@@ -119,6 +119,21 @@ std::vector<std::string> ParseQueryReply(std::string_view reply)
     return matches;
 }
 
+std::string ReplyForReport(std::string_view reply)
+{
+    constexpr std::size_t kMaxReported = 160;
+    const std::string_view line = reply.substr(0, std::min(reply.find_first_of("\r\n"), kMaxReported));
+    if (line.empty()) {
+        return "(empty reply)";
+    }
+    std::string shown(line);
+    // A server's bytes must not steer the terminal that shows stderr.
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
+        '?');
+    return shown;
+}
+
 std::optional<MatchName> SplitMatchLine(std::string_view line)
 {
     const std::size_t first = line.find(' ');

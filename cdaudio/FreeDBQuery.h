@@ -28,6 +28,10 @@ std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view categ
 // for a 210/211 without a line end, and a list cut off early keeps its complete lines.
 std::vector<std::string> ParseQueryReply(std::string_view reply);
 
+// The start of a reply as it may be shown on a terminal, for reports: the text before the first
+// line end, at most 160 bytes, control characters as '?'; "(empty reply)" for nothing.
+std::string ReplyForReport(std::string_view reply);
+
 struct MatchName {
     std::string category;
     std::string discId;

@@ -195,22 +195,28 @@ TEST_F(LookupTest, FailedExchangesFindNothing)
         const char* name;
         std::string url;
         cddbserver::Fault fault;
+        const char* told; // what stderr says the other side answered
     };
     const Case cases[] = {
-        {"no entry: 202", working, cddbserver::Fault::None},
-        {"error page", working, cddbserver::Fault::ErrorPage},
-        {"close mid-body", working, cddbserver::Fault::CloseMidBody},
-        {"oversized body", working, cddbserver::Fault::HugeBody},
+        {"no entry: 202", working, cddbserver::Fault::None, "the server answered: 202 No match for disc ID"},
+        {"error page", working, cddbserver::Fault::ErrorPage, "answered HTTP 500"},
+        {"close mid-body", working, cddbserver::Fault::CloseMidBody, "failed: "},
+        {"oversized body", working, cddbserver::Fault::HugeBody, "body larger than"},
         {"ftp URL", "ftp://127.0.0.1:" + std::to_string(m_server.Port()) + "/~cddb/cddb.cgi",
-            cddbserver::Fault::None},
+            cddbserver::Fault::None, "only http and https"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_server.SetFault(c.fault);
         m_file.m_serverUrl = c.url;
         m_file.m_matches = {"stale"};
+        testing::internal::CaptureStderr();
         EXPECT_EQ(m_file.QueryFreeDB(), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(m_file.m_matches.empty());
+        // Every failure says what was asked.
+        EXPECT_NE(said.find("cmd=cddb+query+"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
     }
     m_server.SetFault(cddbserver::Fault::None);
     m_server.Stop();
@@ -233,7 +239,12 @@ TEST_F(LookupTest, FailedReadKeepsEarlierTitles)
     const auto before = m_file.m_titles;
     EXPECT_EQ(before[0], (std::vector<std::string> {"D", "one", "two"}));
 
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", "00000000")); // 401, no DISCID
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cmd=cddb+read+misc+00000000+"), std::string::npos) << said;
+    EXPECT_NE(said.find("the server answered: 401 misc 00000000 No such CDDB entry."), std::string::npos)
+        << said;
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc/../x", entry.discId)); // 500 from the server
     m_server.SetFault(cddbserver::Fault::ErrorPage);
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", entry.discId));

@@ -53,6 +53,22 @@ TEST(QueryReply, Table)
     }
 }
 
+TEST(QueryReply, ReportShowsTheStatusLineSafely)
+{
+    const std::string longLine(300, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"202 No match for disc ID 08025603.\r\n", "202 No match for disc ID 08025603."},
+        {"409 No handshake\nmore", "409 No handshake"},
+        {"", "(empty reply)"},
+        {"\r\n500 late", "(empty reply)"},
+        {"500 \x1b]0;title\x07 \xE6\x97\xA5", "500 ?]0;title? \xE6\x97\xA5"}, // UTF-8 kept
+        {longLine, longLine.substr(0, 160)},
+    };
+    for (const auto& [reply, shown] : cases) {
+        EXPECT_EQ(cdaudio::ReplyForReport(reply), shown);
+    }
+}
+
 TEST(MatchLine, CategoryAndDiscIdBeforeTheTitle)
 {
     struct Case {
