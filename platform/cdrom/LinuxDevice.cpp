@@ -124,7 +124,16 @@ bool LinuxDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> rep
     const auto cdb = ReadTocCommand(request, length);
     const std::string what
         = "READ TOC format " + std::to_string(request.format) + " of " + std::to_string(length) + " bytes";
-    return SendRead(cdb, reply.first(length), returned, what.c_str()) == SgResult::Done;
+    if (SendRead(cdb, reply.first(length), returned, what.c_str()) != SgResult::Done) {
+        return false;
+    }
+    // A disc without CD-Text is refused, as the CD code expects of a drive, also where the drive
+    // answers with an empty reply; like the refusal, that is no fault worth a line on stderr.
+    if (request.format == kTocFormatCdText && IsEmptyCdTextReply(reply.first(returned))) {
+        returned = 0;
+        return false;
+    }
+    return true;
 }
 
 bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)

@@ -99,6 +99,18 @@ std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t coun
     return cdb;
 }
 
+bool IsEmptyCdTextReply(std::span<const std::uint8_t> received)
+{
+    // The length counts the two reserved header bytes and the 18-byte packs after them.
+    constexpr std::size_t kHeaderAfterLength = 2;
+    constexpr std::size_t kPackBytes = 18;
+    if (received.size() < 2) {
+        return false;
+    }
+    const std::size_t length = std::size_t {received[0]} << 8 | received[1];
+    return length < kHeaderAfterLength + kPackBytes;
+}
+
 std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_t maxSectors)
 {
     const std::size_t fit = maxTransferBytes / kCdSectorBytes;

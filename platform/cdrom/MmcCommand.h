@@ -23,6 +23,10 @@ std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint
 // only (all 2352 bytes of an audio sector), no subchannel.
 std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count);
 
+// True when a CD-Text reply (at least its 2-byte length arrived) holds no whole pack: how many
+// drives answer for a disc without CD-Text, where others refuse the command.
+bool IsEmptyCdTextReply(std::span<const std::uint8_t> received);
+
 // How many CD-DA sectors one READ CD may ask for when the kernel takes at most `maxTransferBytes`
 // in one request: between 1 and `maxSectors`.
 std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_t maxSectors);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/cdrom/KernelDrives.h"
 
 namespace {
@@ -22,6 +24,27 @@ TEST(MmcCommand, ReadCdBlockAsksForAudioSectors)
     using Cdb = std::array<std::uint8_t, 12>;
     EXPECT_EQ(platform::ReadCdCommand(0x01020304, 25), (Cdb {0xBE, 0x04, 1, 2, 3, 4, 0, 0, 25, 0x10, 0, 0}));
     EXPECT_EQ(platform::ReadCdCommand(0, 0x010203), (Cdb {0xBE, 0x04, 0, 0, 0, 0, 1, 2, 3, 0x10, 0, 0}));
+}
+
+TEST(MmcCommand, CdTextReplyWithoutPacksIsEmpty)
+{
+    struct Case {
+        std::vector<std::uint8_t> received;
+        bool empty;
+    };
+    const Case cases[] = {
+        {{0x00, 0x02}, true}, // the header only, as asked for the length
+        {{0x00, 0x02, 0, 0}, true},
+        {{0x00, 0x00}, true},
+        {{0x00, 0x13, 0, 0}, true}, // less than one pack
+        {{0x00, 0x14}, false}, // one pack follows
+        {{0x01, 0x22}, false},
+        {{0x00}, false}, // not even the length: the read itself fell short
+        {{}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::IsEmptyCdTextReply(c.received), c.empty) << testing::PrintToString(c.received);
+    }
 }
 
 TEST(MmcCommand, AudioReadsFitTheKernelsTransferLimit)
