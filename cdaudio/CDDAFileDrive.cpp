@@ -1,5 +1,6 @@
 // Drive access of CDDAFile: finding and opening the drive, the table of contents, raw reads.
 #include <algorithm>
+#include <cstdio>
 
 #include "cdaudio/CDDAFile.h"
 #include "platform/cdrom/DriveTable.h"
@@ -164,7 +165,11 @@ bool CDDAFile::OpenDrive(char letter)
     CloseFile();
     ClearReadWindow();
     const char drive = FindCDDrive(RootPath(letter), 'C');
-    if (drive == 0 || !OpenDevice(drive)) {
+    if (drive == 0) {
+        std::fprintf(stderr, "CD: no CD-ROM drive to open (no disc image attached, no kernel CD drive)\n");
+        return false;
+    }
+    if (!OpenDevice(drive)) {
         return false;
     }
     if (!ReadTOC()) {

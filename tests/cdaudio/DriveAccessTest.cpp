@@ -53,6 +53,10 @@ TEST_F(TwoDrives, FindCDDriveFollowsTheLetterRules)
     }
     platform::ResetDriveTable(false);
     EXPECT_EQ(FindCDDrive("D:\\Track01.cdda", 'C'), 0) << "no CD-ROM drive at all";
+    CDDAFile player(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(player.OpenDrive('D'));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no CD-ROM drive"), std::string::npos);
 }
 
 TEST_F(TwoDrives, OpenDeviceFreesTheTrayAndKeepsTheOldDeviceOnFailure)
