@@ -26,7 +26,11 @@ struct CurlTextDeleter {
 void InitCurlOnce()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
+            std::fprintf(stderr, "HttpGet: curl_global_init failed: %s\n", curl_easy_strerror(rc));
+        }
+    });
 }
 
 // `prefix` is lowercase.
@@ -141,10 +145,11 @@ void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Bo
 bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
 {
     const std::string target(url);
+    // Before any other libcurl call, the URL parser included.
+    InitCurlOnce();
     if (!IsAcceptedUrl(target)) {
         return false;
     }
-    InitCurlOnce();
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
         std::fprintf(stderr, "HttpGet: curl_easy_init failed for \"%s\"\n", target.c_str());
