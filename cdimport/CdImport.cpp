@@ -60,10 +60,14 @@ void CMainFrame::OnCdImport()
         view->AddItem(text, text, cdimport::CdTrackPath(letter, static_cast<int>(n)));
     }
 
-    // After the title and the rows: the job's own changes come after these.
+    // After the title and the rows: the job's own changes come after these. The state changes
+    // here already, so that a click queued while the drive was opened finds every transport
+    // command and the playlist shut before the job first reaches the GUI thread.
     if (lookUp) {
         if (!m_importJob)
             m_importJob = std::make_unique<CdImportJob>();
-        m_importJob->Start(this);
+        SetPlayerState(PlayerState::Importing);
+        if (!m_importJob->Start(this))
+            SetPlayerState(PlayerState::Stopped);
     }
 }

@@ -9,6 +9,7 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
+#include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
@@ -254,6 +255,24 @@ TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WavSamples(first), discmaker::TrackPcm(disc, 1));
     EXPECT_EQ(FolderNames(chosen + "/Artist - Album"), (std::vector<std::string> {" 1 a.wav", " 2 b.wav"}));
+}
+
+// The command itself takes the player out of the user's hands before the job starts: a click on
+// Play or on a row queued while the drive was opened cannot reach the player the job drives.
+TEST_F(ImportTest, TheCommandDisablesTransportAndClicksBeforeTheJobRuns)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    StartApp();
+
+    Frame().OnCdImport();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Importing);
+    for (const shell::CommandId id :
+        {shell::ID_PLAY, shell::ID_STOP, shell::ID_CD_IMPORT, shell::ID_FILE_OPEN})
+        EXPECT_FALSE(Frame().CommandAction(id)->isEnabled()) << id;
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_TRUE(Frame().CommandAction(shell::ID_PLAY)->isEnabled());
 }
 
 // Closing the window while a track is being written: the job stops at its next block, the window
