@@ -140,6 +140,9 @@ public:
     std::string m_clientVersion = "v1.0";
     int m_protoLevel = 1;
     std::vector<std::string> m_matches; // lines of the last query reply: category, id, title
+    // When set, an HTTP exchange of the lookup is abandoned once it is true: how the CD import
+    // ends a lookup that waits for a slow server. Set by the import thread while it looks up.
+    const std::atomic<bool>* m_cancelLookup = nullptr;
 
     // Title table: row r holds CD-Text pack type 0x80 + r; index 0 the disc, index i track i.
     // Texts are the bytes received.

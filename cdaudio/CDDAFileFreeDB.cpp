@@ -108,7 +108,9 @@ bool CDDAFile::HasTitles() const
 
 bool CDDAFile::HttpGet(const std::string& url, std::string& text)
 {
-    return platform::HttpGet(url, text);
+    platform::HttpLimits limits;
+    limits.cancel = m_cancelLookup;
+    return platform::HttpGet(url, text, limits);
 }
 
 namespace cdaudio {

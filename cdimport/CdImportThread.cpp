@@ -69,13 +69,16 @@ private:
 };
 
 // The first match whose record can be read fills the title table.
+// A stop asked for meanwhile abandons the HTTP exchange under way.
 bool ImportRun::LookUp()
 {
+    m_player.m_cancelLookup = &m_job.StopFlag();
     const int matches = m_player.QueryFreeDB();
     for (int i = 0; i < matches && !m_job.StopRequested(); ++i) {
         if (m_player.ReadQueryMatch(i))
             break;
     }
+    m_player.m_cancelLookup = nullptr;
     return m_player.HasTitles();
 }
 

@@ -77,6 +77,8 @@ struct BodySink {
     std::chrono::milliseconds stallTimeout;
     Clock::time_point lastActivity;
     bool stalled;
+    const std::atomic<bool>* cancel;
+    bool cancelled;
 };
 
 std::size_t NoteHeader(char*, std::size_t size, std::size_t count, void* user)
@@ -90,6 +92,10 @@ std::size_t NoteHeader(char*, std::size_t size, std::size_t count, void* user)
 int CheckStall(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     auto* sink = static_cast<BodySink*>(user);
+    if (sink->cancel != nullptr && sink->cancel->load()) {
+        sink->cancelled = true;
+        return 1;
+    }
     if (Clock::now() - sink->lastActivity > sink->stallTimeout) {
         sink->stalled = true;
         return 1; // aborts the transfer
@@ -155,7 +161,8 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
         std::fprintf(stderr, "HttpGet: curl_easy_init failed for \"%s\"\n", target.c_str());
         return false;
     }
-    BodySink sink {&text, 0, limits.maxBodyBytes, false, limits.stallTimeout, Clock::now(), false};
+    BodySink sink {
+        &text, 0, limits.maxBodyBytes, false, limits.stallTimeout, Clock::now(), false, limits.cancel, false};
     char errors[CURL_ERROR_SIZE] = {};
     SetOptions(easy.get(), target, limits, sink, errors);
 
@@ -163,6 +170,10 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
     if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
         std::fprintf(stderr, "HttpGet: GET %s: body larger than %zu bytes, abandoned\n", target.c_str(),
             limits.maxBodyBytes);
+        return false;
+    }
+    if (sink.cancelled) {
+        std::fprintf(stderr, "HttpGet: GET %s: cancelled by the caller\n", target.c_str());
         return false;
     }
     if (sink.stalled) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -19,6 +20,9 @@ struct HttpLimits {
     std::chrono::milliseconds totalTimeout {60'000};
     std::size_t maxBodyBytes {4u << 20};
     long maxRedirects {5};
+    // When set, the exchange is abandoned within about a second of it becoming true: how a caller
+    // on another thread (a window that closes) ends a request that is still waiting.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // The agent text every request carries.
@@ -27,8 +31,9 @@ inline constexpr char kHttpAgent[] = "Read CDDB from FreeDB";
 // GETs `url` (http:// or https:// only; anything else fails before any connection) with
 // HTTP/1.1, following redirects to http or https, verifying certificates and taking proxies from
 // the usual environment variables. Appends the body, in order and byte for byte, to `text`.
-// The HTTP status is not judged: an error page is a successful exchange. On failure the reason
-// goes to stderr, false is returned and whatever arrived so far stays in `text`.
+// The HTTP status is not judged: an error page is a successful exchange. On failure (a cancel
+// included) the reason goes to stderr, false is returned and whatever arrived so far stays in
+// `text`.
 bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits = {});
 
 } // namespace platform

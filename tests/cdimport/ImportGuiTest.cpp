@@ -9,6 +9,7 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
+#include "platform/http/HttpGet.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
@@ -273,6 +274,29 @@ TEST_F(ImportTest, TheCommandDisablesTransportAndClicksBeforeTheJobRuns)
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_TRUE(Frame().CommandAction(shell::ID_PLAY)->isEnabled());
+}
+
+// A server that stops answering in the middle of the lookup: closing the window cancels the
+// exchange instead of waiting for the stall limit of the HTTP client.
+TEST_F(ImportTest, ClosingDuringTheLookupDoesNotWaitForTheServer)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    m_server.SetFault(cddbserver::Fault::Stall);
+    StartApp();
+
+    Frame().OnCdImport();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_server.ConnectionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(m_server.ConnectionCount(), 0u);
+    const auto closing = std::chrono::steady_clock::now();
+    Frame().close();
+    EXPECT_LT(std::chrono::steady_clock::now() - closing, platform::HttpLimits {}.stallTimeout)
+        << "the window waited for the server to give up";
+    EXPECT_EQ(Frame().m_importJob, nullptr);
+    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
 }
 
 // Closing the window while a track is being written: the job stops at its next block, the window

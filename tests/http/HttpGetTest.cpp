@@ -6,8 +6,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/cddbserver/CddbServer.h"
@@ -125,6 +128,30 @@ TEST_F(HttpGetTest, BrokenExchangesFailKeepingWhatArrived)
         EXPECT_FALSE(platform::HttpGet(ReadUrl(), text, TestLimits()));
         EXPECT_EQ(text, c.expected);
     }
+}
+
+// A caller on another thread ends an exchange that waits for a stalled server long before the
+// stall limit would.
+TEST_F(HttpGetTest, CancelEndsAStalledExchangeKeepingWhatArrived)
+{
+    m_server.SetFault(Fault::Stall);
+    auto limits = TestLimits();
+    limits.stallTimeout = std::chrono::milliseconds(60'000);
+    limits.totalTimeout = std::chrono::milliseconds(120'000);
+    std::atomic<bool> cancel {false};
+    limits.cancel = &cancel;
+    std::thread canceller([&] {
+        while (m_server.ConnectionCount() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
+    EXPECT_FALSE(platform::HttpGet(ReadUrl(), text, limits));
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, limits.stallTimeout);
+    EXPECT_EQ(text, std::string(kReadReply.substr(0, kReadReply.size() / 2)));
 }
 
 TEST_F(HttpGetTest, OversizedBodyStopsAtTheLimit)
