@@ -64,7 +64,10 @@ CTolvaneView::~CTolvaneView()
 
 void CTolvaneView::OnInitialUpdate()
 {
-    m_frame.SetPlayerState(PlayerState::Stopped);
+    // A document opened during a CD import leaves the job's state alone: until the job sets
+    // Stopped itself, the player is the job's and every transport command stays shut.
+    if (m_frame.GetPlayerState() != PlayerState::Importing)
+        m_frame.SetPlayerState(PlayerState::Stopped);
     DrawLabelBars(m_composite);
     if (m_childrenMade) {
         // A document opened by name runs this again: the list, the slider and the timer stay.

@@ -45,9 +45,9 @@ public:
     // Stops the timer and posts the end of the event loop with exit code 0.
     ~CTolvaneView() override;
 
-    // Sets the player state to Stopped (which clears the display), draws the label bars and, the
-    // first time only, makes the list with its columns, the slider (its position from device 0's
-    // volume, the top when that cannot be read) and starts the timer.
+    // Sets the player state to Stopped (which clears the display) unless a CD import runs, draws
+    // the label bars and, the first time only, makes the list with its columns, the slider (its
+    // position from device 0's volume, the top when that cannot be read) and starts the timer.
     void OnInitialUpdate();
 
     // --- The playlist (any thread).

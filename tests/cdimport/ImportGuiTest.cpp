@@ -14,6 +14,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/support/WavWriter.h"
@@ -297,6 +298,31 @@ TEST_F(ImportTest, ClosingDuringTheLookupDoesNotWaitForTheServer)
         << "the window waited for the server to give up";
     EXPECT_EQ(Frame().m_importJob, nullptr);
     EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
+}
+
+// A new document (Ctrl+N) or a dropped file runs the view's initial update again while the job
+// looks the disc up: the commands stay shut until the job ends.
+TEST_F(ImportTest, ANewOrDroppedDocumentDuringTheImportKeepsTheCommandsShut)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    m_server.SetFault(cddbserver::Fault::Stall);
+    StartApp();
+    const std::string dropped = MakeWav("dropped.wav", 100);
+
+    Frame().OnCdImport();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_server.ConnectionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(m_server.ConnectionCount(), 0u);
+    m_app->OnFileNew();
+    Frame().OnDropFiles({dropped});
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Importing);
+    EXPECT_FALSE(Frame().CommandAction(shell::ID_PLAY)->isEnabled());
+    EXPECT_FALSE(Frame().CommandAction(shell::ID_FILE_OPEN)->isEnabled());
+    Frame().close();
 }
 
 // Closing the window while a track is being written: the job stops at its next block, the window
