@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
@@ -36,6 +37,41 @@ TEST(QtProfile, KeepsValuesInAnIniFileUnderTheOrganisationFolder)
         EXPECT_EQ(again->GetInt("FreeDB", "ProtoLevel", 1), 1);
     }
     QDir(folder).removeRecursively();
+}
+
+// What a user may type into the file by hand, and a file that cannot be written.
+TEST(QtProfile, ReadsHandWrittenValuesWholeAndTellsAFailedWrite)
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Tolvane profile errors ") + QString::number(QCoreApplication::applicationPid());
+    const QString folder = root + QStringLiteral("/org");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    {
+        QFile file(folder + QStringLiteral("/Tolvane.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[FreeDB]\nHelloUser=me, myself\nHelloHost=example.org\n");
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, root);
+    {
+        auto profile = platform::CreateQtProfile("org", "Tolvane");
+        EXPECT_EQ(profile->GetString("FreeDB", "HelloUser", ""), "me, myself");
+        EXPECT_EQ(profile->GetString("FreeDB", "HelloHost", ""), "example.org");
+    }
+    // The organisation folder is a plain file: nothing can be written below it.
+    {
+        QFile blocker(root + QStringLiteral("/blocked"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    {
+        auto profile = platform::CreateQtProfile("blocked", "Tolvane");
+        ::testing::internal::CaptureStderr();
+        profile->WriteString("Recent File List", "File1", "/music/a.wav");
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("blocked/Tolvane.ini failed"), std::string::npos) << said;
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    QDir(root).removeRecursively();
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "platform/ui/qt/QtProfile.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
 
 namespace platform {
 namespace {
@@ -22,7 +25,12 @@ public:
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
     {
         const QVariant value = m_settings.value(Key(section, key));
-        return value.isValid() ? value.toString().toStdString() : std::string(fallback);
+        if (!value.isValid())
+            return std::string(fallback);
+        // A value typed into the file with a comma and no quotes reads as a list: it is one text.
+        if (value.typeId() == QMetaType::QStringList)
+            return value.toStringList().join(QStringLiteral(", ")).toStdString();
+        return value.toString().toStdString();
     }
 
     int GetInt(std::string_view section, std::string_view key, int fallback) override
@@ -35,22 +43,31 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override
     {
         m_settings.setValue(Key(section, key), FromUtf8(value));
-        m_settings.sync();
+        Sync();
     }
 
     void WriteInt(std::string_view section, std::string_view key, int value) override
     {
         m_settings.setValue(Key(section, key), value);
-        m_settings.sync();
+        Sync();
     }
 
     void RemoveValue(std::string_view section, std::string_view key) override
     {
         m_settings.remove(Key(section, key));
-        m_settings.sync();
+        Sync();
     }
 
 private:
+    // Writes the file at once, so that a crash loses nothing; a failed write is told on stderr.
+    void Sync()
+    {
+        m_settings.sync();
+        if (m_settings.status() == QSettings::AccessError)
+            std::fprintf(stderr, "tolvane: writing the settings file %s failed\n",
+                QFile::encodeName(m_settings.fileName()).constData());
+    }
+
     static QString Key(std::string_view section, std::string_view key)
     {
         return FromUtf8(section) + QLatin1Char('/') + FromUtf8(key);
