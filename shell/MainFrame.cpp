@@ -314,8 +314,10 @@ void CMainFrame::OnStop()
 void CMainFrame::OpenCurrentItem()
 {
     const std::string path = m_view ? m_view->GetItemPath(m_currentItem.load()) : std::string();
-    // A row that cannot be opened leaves nothing to play; Play then sounds nothing.
-    m_player->Open(path);
+    // A row that cannot be opened leaves nothing to play; Play then sounds nothing, and stderr
+    // tells which file it was.
+    if (!m_player->Open(path) && !path.empty())
+        std::fprintf(stderr, "tolvane: \"%s\" could not be opened for playing\n", path.c_str());
 }
 
 std::string CMainFrame::FormatTime(std::uint32_t ms)

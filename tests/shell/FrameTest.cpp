@@ -147,6 +147,21 @@ TEST_F(FrameTest, FileOpenListsFilesInOrderAndLoadsTheFirst)
     EXPECT_EQ(m_output.Device(), nullptr) << "opening must not start playback";
 }
 
+// A chosen file that is no WAV file is listed all the same; opening it fails without a message box,
+// and stderr names the file.
+TEST_F(FrameTest, AFileThatIsNoWaveIsListedAndToldOnStderr)
+{
+    const std::string text = m_dir.File("notes.wav");
+    ASSERT_TRUE(test::WriteFile(text, std::vector<std::uint8_t>(100, 'x')));
+    ::testing::internal::CaptureStderr();
+    OpenFiles({text});
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("\"" + text + "\" could not be opened"), std::string::npos) << said;
+    EXPECT_EQ(View().GetListCtrl().GetItemText(0, 2), text);
+    EXPECT_FALSE(Frame().m_player->IsOpen());
+    EXPECT_TRUE(m_dialogs->messages.empty());
+}
+
 TEST_F(FrameTest, FileOpenReplacesTheListAndCancelChangesNothing)
 {
     OpenThree();
