@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "cdaudio/FreeDBSettings.h"
@@ -90,8 +91,13 @@ void CTolvaneApp::OnFileNew()
         m_frame->InitialUpdateFrame();
 }
 
-bool CTolvaneApp::OpenDocumentFile(const std::string& path)
+bool CTolvaneApp::OpenDocumentFile(const std::string& name)
 {
+    // The document and the recent-file list keep the full path: a name relative to the folder the
+    // player was started in would name another file, or none, on the next run.
+    std::error_code code;
+    const std::filesystem::path full = std::filesystem::absolute(name, code);
+    const std::string path = code ? name : full.lexically_normal().string();
     std::string error;
     if (!m_document->OnOpenDocument(path, error)) {
         std::fprintf(stderr, "tolvane: opening \"%s\": %s\n", path.c_str(), error.c_str());

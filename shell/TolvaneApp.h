@@ -39,10 +39,10 @@ public:
     // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
     // update runs again.
     void OnFileNew();
-    // Opens a document by name: the file is opened for reading and nothing is read; its path
+    // Opens a document by name: the file is opened for reading and nothing is read; its full path
     // becomes the document's name and enters the recent-file list, and the view's initial update
     // runs again. A file that cannot be opened is reported and changes nothing.
-    bool OpenDocumentFile(const std::string& path);
+    bool OpenDocumentFile(const std::string& name);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
     CTolvaneDoc* GetDocument() const { return m_document.get(); }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <filesystem>
 
 #include "cdaudio/CDDAFile.h"
 #include "shell/AboutDlg.h"
@@ -169,6 +170,20 @@ TEST_F(AppTest, RecentFilesKeepTheLastFourNewestFirst)
         (std::vector<std::string> {paths[2], paths[4], paths[3], paths[1]}));
     EXPECT_EQ(m_profile->values["Recent File List/File1"], paths[2]);
     EXPECT_EQ(m_profile->values["Recent File List/File4"], paths[1]);
+}
+
+// A name given relative to the folder the player was started in is recorded as its full path, so
+// that the entry still names the file from anywhere else.
+TEST_F(AppTest, ARelativeNameIsRecordedAsItsFullPath)
+{
+    const std::string path = MakeWav("relative.wav", 10);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.Path());
+    const bool started = Start({"relative.wav"});
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(m_app->GetDocument()->GetPathName(), path);
+    EXPECT_EQ(m_app->GetRecentFileList().Entries(), std::vector<std::string> {path});
 }
 
 TEST_F(AppTest, DroppedFilesOpenDocumentsOneAfterTheOther)
