@@ -61,16 +61,23 @@ public:
 
     std::uint64_t Room() override
     {
+        if (m_failed)
+            return 0;
         snd_pcm_sframes_t avail = snd_pcm_avail_update(m_pcm);
-        if (avail < 0) {
-            Recover(static_cast<int>(avail));
+        if (avail < 0 && Recover(static_cast<int>(avail)))
             avail = snd_pcm_avail_update(m_pcm);
+        if (avail < 0) {
+            Fail("snd_pcm_avail_update", static_cast<int>(avail));
+            return 0;
         }
-        return avail > 0 ? static_cast<std::uint64_t>(avail) : 0;
+        return static_cast<std::uint64_t>(avail);
     }
 
     bool Take(std::span<const std::uint8_t> frames) override
     {
+        // A PCM that failed is not written again: the device plays on by the wall clock.
+        if (m_failed)
+            return false;
         const std::uint8_t* data = frames.data();
         snd_pcm_uframes_t left = frames.size() / m_blockAlign;
         while (left > 0) {
@@ -93,19 +100,23 @@ public:
 
     std::optional<std::uint64_t> Pending() override
     {
-        if (!m_clocked)
+        if (!m_clocked || m_failed)
             return std::nullopt;
         snd_pcm_sframes_t delay = 0;
-        const int error = snd_pcm_delay(m_pcm, &delay);
+        int error = snd_pcm_delay(m_pcm, &delay);
         const bool probe = m_justTook;
         m_justTook = false;
-        if (error == -EPIPE) {
-            // Played out: everything taken has been heard.
-            Recover(error);
-            return 0;
+        if (error < 0) {
+            // An underrun (everything taken has been heard) or a suspend, which the recovery
+            // resumes or restarts. Anything else, such as a device that was unplugged, fails the
+            // sink: the device then hands its queue back by the wall clock instead of waiting.
+            if (!Recover(error)) {
+                Fail("snd_pcm_delay", error);
+                return std::nullopt;
+            }
+            error = snd_pcm_delay(m_pcm, &delay);
+            return error == 0 && delay > 0 ? static_cast<std::uint64_t>(delay) : 0;
         }
-        if (error < 0)
-            return 0;
         // A PCM that has swallowed frames it was just given at once keeps no clock of its own
         // (ALSA's null PCM, the file PCM over it).
         if (probe && !m_probed) {

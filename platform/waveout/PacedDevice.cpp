@@ -142,13 +142,17 @@ void PacedDevice::Advance()
 {
     if (m_clocked) {
         HandFrames(m_queuedEnd);
-        if (const std::optional<std::uint64_t> pending = m_sink->Pending()) {
+        const std::optional<std::uint64_t> pending = m_clocked ? m_sink->Pending() : std::nullopt;
+        if (pending) {
             const std::uint64_t played = m_handed - std::min(*pending, m_handed);
             m_played = std::max(m_played, played);
             return;
         }
-        // A sink without a clock of its own (ALSA's null and file PCMs): the wall clock paces.
+        // A sink without a clock of its own (ALSA's null and file PCMs), or one that failed: the
+        // wall clock paces from what had been played by now.
         m_clocked = false;
+        m_clockBase = m_played;
+        m_clockStart = Clock::now();
     }
     m_played = std::max(m_played, ClockPlayed(Clock::now()));
     HandFrames(m_played);

@@ -19,8 +19,8 @@ public:
     virtual std::uint64_t Room() = 0;
     // Takes whole frames; false when the sink failed (the device then plays on by the clock).
     virtual bool Take(std::span<const std::uint8_t> frames) = 0;
-    // Frames taken and not yet played, or nothing when the sink keeps no clock (then the device
-    // paces by the wall clock).
+    // Frames taken and not yet played, or nothing when the sink keeps no clock or has failed (then
+    // the device paces by the wall clock).
     virtual std::optional<std::uint64_t> Pending() = 0;
     // Halts output; returns how many taken frames were thrown away (to be handed again).
     virtual std::uint64_t Pause() { return 0; }

@@ -1,0 +1,354 @@
+// The ALSA output on a sound card with a clock of its own, through what a real card does and this
+// machine cannot show: a pause without pause support, a suspend while playing, a card pulled out
+// mid-play. The test program is linked with the PCM calls of the ALSA output wrapped
+// (CMakeLists.txt): while the card is armed they reach FakeCard instead of ALSA's null PCM, which
+// is still what is opened and configured.
+#include <alsa/asoundlib.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/WaveFile.h"
+#include "tests/engine/EngineFixtures.h"
+#include "tests/support/QueueOwner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A card that plays its ring in real time from the first frame written, as a hw PCM does.
+class FakeCard {
+public:
+    void Arm(const platform::WAVEFORMATEX& format, bool canPause)
+    {
+        const std::lock_guard lock(mutex);
+        armed = true;
+        m_canPause = canPause;
+        m_rate = format.nSamplesPerSec;
+        m_align = format.nBlockAlign;
+        m_ring = m_rate / 10;
+        m_state = SND_PCM_STATE_PREPARED;
+        m_bytes.clear();
+        m_heard.clear();
+        m_gone = false;
+        callsWhileGone = 0;
+    }
+    void Disarm()
+    {
+        const std::lock_guard lock(mutex);
+        armed = false;
+    }
+    // The machine goes to sleep: the ring stops where it is until the PCM is resumed.
+    void Suspend()
+    {
+        const std::lock_guard lock(mutex);
+        Tick();
+        m_beforeSuspend = m_state;
+        m_state = SND_PCM_STATE_SUSPENDED;
+    }
+    // The card is pulled out: every call fails from now on.
+    void Unplug()
+    {
+        const std::lock_guard lock(mutex);
+        m_gone = true;
+    }
+    std::vector<std::uint8_t> Heard()
+    {
+        const std::lock_guard lock(mutex);
+        return m_heard;
+    }
+
+    // The PCM calls, with the card's lock held.
+    snd_pcm_sframes_t Write(const void* data, snd_pcm_uframes_t frames)
+    {
+        if (const int error = Refusal(true))
+            return error;
+        const std::uint64_t n = std::min<std::uint64_t>(frames, m_ring - Pending());
+        if (n == 0)
+            return -EAGAIN;
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + n * m_align);
+        if (m_state == SND_PCM_STATE_PREPARED)
+            m_state = SND_PCM_STATE_RUNNING; // the start threshold is one frame
+        return static_cast<snd_pcm_sframes_t>(n);
+    }
+    snd_pcm_sframes_t Avail()
+    {
+        if (const int error = Refusal(false))
+            return error;
+        return static_cast<snd_pcm_sframes_t>(m_ring - Pending()); // stale while suspended
+    }
+    int Delay(snd_pcm_sframes_t* delay)
+    {
+        if (const int error = Refusal(true))
+            return error;
+        *delay = static_cast<snd_pcm_sframes_t>(Pending());
+        return 0;
+    }
+    snd_pcm_state_t State()
+    {
+        Tick();
+        return m_gone ? SND_PCM_STATE_DISCONNECTED : m_state;
+    }
+    int Pause(int enable)
+    {
+        Tick();
+        if (m_gone)
+            return Gone();
+        if (!m_canPause)
+            return -ENOSYS;
+        if (enable && m_state == SND_PCM_STATE_RUNNING)
+            m_state = SND_PCM_STATE_PAUSED;
+        else if (!enable && m_state == SND_PCM_STATE_PAUSED)
+            m_state = SND_PCM_STATE_RUNNING;
+        else
+            return -EBADFD;
+        return 0;
+    }
+    int Drop()
+    {
+        if (m_gone)
+            return Gone();
+        m_bytes.clear();
+        m_state = SND_PCM_STATE_SETUP;
+        return 0;
+    }
+    int Prepare()
+    {
+        Tick();
+        if (m_gone)
+            return Gone();
+        if (m_state == SND_PCM_STATE_RUNNING || m_state == SND_PCM_STATE_PAUSED)
+            return -EBUSY;
+        m_bytes.clear();
+        m_state = SND_PCM_STATE_PREPARED;
+        return 0;
+    }
+    int Recover(int error)
+    {
+        if (m_gone)
+            return Gone();
+        if (error == -EPIPE)
+            return Prepare();
+        if (error == -ESTRPIPE) {
+            if (m_state == SND_PCM_STATE_SUSPENDED)
+                m_state = m_beforeSuspend; // resumed where it stopped
+            return 0;
+        }
+        return error;
+    }
+    int CanPause() const { return m_canPause ? 1 : 0; }
+
+    std::mutex mutex;
+    bool armed = false;
+    std::size_t callsWhileGone = 0;
+
+private:
+    std::uint64_t Pending() const { return m_bytes.size() / m_align; }
+
+    int Gone()
+    {
+        ++callsWhileGone;
+        return -ENODEV;
+    }
+
+    // The error a call gets in the card's state, or 0; `suspended` whether it sees a suspend.
+    int Refusal(bool suspended)
+    {
+        Tick();
+        if (m_gone)
+            return Gone();
+        if (m_state == SND_PCM_STATE_XRUN)
+            return -EPIPE;
+        if (suspended && m_state == SND_PCM_STATE_SUSPENDED)
+            return -ESTRPIPE;
+        return 0;
+    }
+
+    // Plays what the time since the last call allows; an empty ring is an underrun.
+    void Tick()
+    {
+        const Clock::time_point now = Clock::now();
+        if (m_state == SND_PCM_STATE_RUNNING && !m_gone) {
+            m_due += std::chrono::duration<double>(now - m_last).count() * m_rate;
+            const auto frames = std::min<std::uint64_t>(static_cast<std::uint64_t>(m_due), Pending());
+            const auto end = m_bytes.begin() + static_cast<std::ptrdiff_t>(frames * m_align);
+            m_heard.insert(m_heard.end(), m_bytes.begin(), end);
+            m_bytes.erase(m_bytes.begin(), end);
+            m_due -= static_cast<double>(frames);
+            if (m_bytes.empty()) {
+                m_state = SND_PCM_STATE_XRUN;
+                m_due = 0;
+            }
+        } else {
+            m_due = 0;
+        }
+        m_last = now;
+    }
+
+    bool m_canPause = true;
+    bool m_gone = false;
+    std::uint32_t m_rate = 44100;
+    std::uint32_t m_align = 4;
+    std::uint64_t m_ring = 4410;
+    snd_pcm_state_t m_state = SND_PCM_STATE_PREPARED;
+    snd_pcm_state_t m_beforeSuspend = SND_PCM_STATE_PREPARED;
+    std::deque<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t> m_heard;
+    Clock::time_point m_last = Clock::now();
+    double m_due = 0;
+};
+
+FakeCard g_card;
+
+} // namespace
+
+// The wrapped PCM calls: the card while armed, ALSA otherwise.
+extern "C" {
+snd_pcm_sframes_t __real_snd_pcm_writei(snd_pcm_t*, const void*, snd_pcm_uframes_t);
+snd_pcm_sframes_t __real_snd_pcm_avail_update(snd_pcm_t*);
+int __real_snd_pcm_delay(snd_pcm_t*, snd_pcm_sframes_t*);
+snd_pcm_state_t __real_snd_pcm_state(snd_pcm_t*);
+int __real_snd_pcm_pause(snd_pcm_t*, int);
+int __real_snd_pcm_drop(snd_pcm_t*);
+int __real_snd_pcm_prepare(snd_pcm_t*);
+int __real_snd_pcm_recover(snd_pcm_t*, int, int);
+int __real_snd_pcm_wait(snd_pcm_t*, int);
+int __real_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t*);
+
+#define TOLVANE_ON_CARD(call, real)                                                                          \
+    {                                                                                                        \
+        const std::lock_guard lock(g_card.mutex);                                                            \
+        if (g_card.armed)                                                                                    \
+            return g_card.call;                                                                              \
+    }                                                                                                        \
+    return real
+
+snd_pcm_sframes_t __wrap_snd_pcm_writei(snd_pcm_t* pcm, const void* data, snd_pcm_uframes_t frames)
+{
+    TOLVANE_ON_CARD(Write(data, frames), __real_snd_pcm_writei(pcm, data, frames));
+}
+snd_pcm_sframes_t __wrap_snd_pcm_avail_update(snd_pcm_t* pcm)
+{
+    TOLVANE_ON_CARD(Avail(), __real_snd_pcm_avail_update(pcm));
+}
+int __wrap_snd_pcm_delay(snd_pcm_t* pcm, snd_pcm_sframes_t* delay)
+{
+    TOLVANE_ON_CARD(Delay(delay), __real_snd_pcm_delay(pcm, delay));
+}
+snd_pcm_state_t __wrap_snd_pcm_state(snd_pcm_t* pcm)
+{
+    TOLVANE_ON_CARD(State(), __real_snd_pcm_state(pcm));
+}
+int __wrap_snd_pcm_pause(snd_pcm_t* pcm, int enable)
+{
+    TOLVANE_ON_CARD(Pause(enable), __real_snd_pcm_pause(pcm, enable));
+}
+int __wrap_snd_pcm_drop(snd_pcm_t* pcm)
+{
+    TOLVANE_ON_CARD(Drop(), __real_snd_pcm_drop(pcm));
+}
+int __wrap_snd_pcm_prepare(snd_pcm_t* pcm)
+{
+    TOLVANE_ON_CARD(Prepare(), __real_snd_pcm_prepare(pcm));
+}
+int __wrap_snd_pcm_recover(snd_pcm_t* pcm, int error, int silent)
+{
+    TOLVANE_ON_CARD(Recover(error), __real_snd_pcm_recover(pcm, error, silent));
+}
+int __wrap_snd_pcm_wait(snd_pcm_t* pcm, int timeout)
+{
+    {
+        const std::lock_guard lock(g_card.mutex);
+        if (!g_card.armed)
+            return __real_snd_pcm_wait(pcm, timeout);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+}
+int __wrap_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t* params)
+{
+    TOLVANE_ON_CARD(CanPause(), __real_snd_pcm_hw_params_can_pause(params));
+}
+#undef TOLVANE_ON_CARD
+}
+
+namespace {
+
+using enginetest::MakeWav;
+
+enum class Event { PauseAndRestart, SuspendWhilePlaying, Unplug };
+
+struct CardCase {
+    const char* name;
+    bool canPause;
+    Event event;
+};
+
+TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
+{
+    const std::vector<CardCase> cases = {
+        {"pause in place", true, Event::PauseAndRestart},
+        {"pause on a card without pause support", false, Event::PauseAndRestart},
+        {"suspend while playing", true, Event::SuspendWhilePlaying},
+        {"unplugged while playing", true, Event::Unplug},
+    };
+    for (const CardCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        ASSERT_TRUE(platform::SelectWaveOutput("alsa:null"));
+        const test::WavLayout layout = enginetest::CdLayout();
+        g_card.Arm(test::FormatOf(layout), c.canPause);
+        test::QueueOwner owner;
+        std::vector<std::uint8_t> source;
+        CWaveFile file(&owner);
+        ASSERT_TRUE(file.Open(MakeWav(dir, "a.wav", layout, 44100 * 6 / 10 + 7, &source)));
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+        const std::uint32_t bufferLength = file.m_headers[0].dwBufferLength;
+        ASSERT_TRUE(owner.WaitFor(platform::MM_WOM_DONE));
+        switch (c.event) {
+        case Event::PauseAndRestart:
+            ASSERT_TRUE(file.TogglePause());
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            EXPECT_FALSE(file.TogglePause());
+            break;
+        case Event::SuspendWhilePlaying:
+            g_card.Suspend();
+            break;
+        case Event::Unplug:
+            g_card.Unplug();
+            break;
+        }
+        const bool ended = owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(5)).has_value();
+        file.CloseFile();
+        const std::string said = testing::internal::GetCapturedStderr();
+        g_card.Disarm();
+        EXPECT_TRUE(ended) << said;
+        if (!ended)
+            continue;
+
+        if (c.event == Event::Unplug) {
+            EXPECT_NE(said.find("\"null\""), std::string::npos) << said;
+            EXPECT_NE(said.find(snd_strerror(-ENODEV)), std::string::npos) << said;
+            // Once failed, the PCM is left alone rather than asked again and again.
+            EXPECT_LE(g_card.callsWhileGone, 10u);
+            continue;
+        }
+        // Heard: the whole source in order, then the silence that ends its last buffer.
+        const std::vector<std::uint8_t> heard = g_card.Heard();
+        const std::size_t buffers = (source.size() + bufferLength - 1) / bufferLength;
+        ASSERT_EQ(heard.size(), buffers * bufferLength) << said;
+        EXPECT_TRUE(std::equal(source.begin(), source.end(), heard.begin()));
+        EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(source.size()), heard.end(),
+            [](std::uint8_t b) { return b == 0; }));
+    }
+    ASSERT_TRUE(platform::SelectWaveOutput("null"));
+}
+
+} // namespace
