@@ -131,9 +131,13 @@ public:
 
     std::uint64_t Pause() override
     {
-        if (m_canPause && snd_pcm_state(m_pcm) == SND_PCM_STATE_RUNNING && snd_pcm_pause(m_pcm, 1) == 0) {
-            m_pausedInPlace = true;
-            return 0;
+        if (m_canPause && snd_pcm_state(m_pcm) == SND_PCM_STATE_RUNNING) {
+            const int error = snd_pcm_pause(m_pcm, 1);
+            if (error == 0) {
+                m_pausedInPlace = true;
+                return 0;
+            }
+            Report(m_name, "snd_pcm_pause(push)", error);
         }
         // Without pause support the ring is thrown away and handed again on restart.
         snd_pcm_sframes_t delay = 0;
@@ -145,9 +149,23 @@ public:
 
     void Resume() override
     {
-        if (m_pausedInPlace && snd_pcm_state(m_pcm) == SND_PCM_STATE_PAUSED)
-            snd_pcm_pause(m_pcm, 0);
+        if (!m_pausedInPlace || m_failed)
+            return;
         m_pausedInPlace = false;
+        // A suspend while paused: the resume brings the PCM back paused (or prepared, empty).
+        if (snd_pcm_state(m_pcm) == SND_PCM_STATE_SUSPENDED) {
+            if (const int error = snd_pcm_recover(m_pcm, -ESTRPIPE, 1); error < 0) {
+                Fail("snd_pcm_recover(suspended)", error);
+                return;
+            }
+        }
+        if (snd_pcm_state(m_pcm) != SND_PCM_STATE_PAUSED)
+            return;
+        if (const int error = snd_pcm_pause(m_pcm, 0); error < 0) {
+            // Left paused, the ring would never play: drop it, and its frames count as played.
+            Report(m_name, "snd_pcm_pause(release)", error);
+            Drop();
+        }
     }
 
     void Drop() override

@@ -1,6 +1,6 @@
 // The ALSA output on a sound card with a clock of its own, through what a real card does and this
-// machine cannot show: a pause without pause support, a suspend while playing, a card pulled out
-// mid-play. The test program is linked with the PCM calls of the ALSA output wrapped
+// machine cannot show: a pause without pause support, a suspend while playing or paused, a card
+// pulled out mid-play. The test program is linked with the PCM calls of the ALSA output wrapped
 // (CMakeLists.txt): while the card is armed they reach FakeCard instead of ALSA's null PCM, which
 // is still what is opened and configured.
 #include <alsa/asoundlib.h>
@@ -282,7 +282,7 @@ namespace {
 
 using enginetest::MakeWav;
 
-enum class Event { PauseAndRestart, SuspendWhilePlaying, Unplug };
+enum class Event { PauseAndRestart, SuspendWhilePlaying, SuspendWhilePaused, Unplug };
 
 struct CardCase {
     const char* name;
@@ -296,6 +296,7 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
         {"pause in place", true, Event::PauseAndRestart},
         {"pause on a card without pause support", false, Event::PauseAndRestart},
         {"suspend while playing", true, Event::SuspendWhilePlaying},
+        {"suspend while paused", true, Event::SuspendWhilePaused},
         {"unplugged while playing", true, Event::Unplug},
     };
     for (const CardCase& c : cases) {
@@ -320,6 +321,12 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
             break;
         case Event::SuspendWhilePlaying:
             g_card.Suspend();
+            break;
+        case Event::SuspendWhilePaused:
+            ASSERT_TRUE(file.TogglePause());
+            g_card.Suspend();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_FALSE(file.TogglePause());
             break;
         case Event::Unplug:
             g_card.Unplug();
