@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -56,6 +58,15 @@ bool AnswerInfoOptions(const CCommandLineInfo& info)
     return false;
 }
 
+// The player speaks Japanese whatever the locale, so Qt's own dialogs and buttons do too, where
+// Qt's translations are installed.
+void InstallJapaneseQtTexts(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +80,7 @@ int main(int argc, char** argv)
 
     // Qt takes its own options (-platform, -style, ...) out of argv; ours are what remains.
     QApplication application(argc, argv);
+    InstallJapaneseQtTexts(application);
     const CCommandLineInfo commandLine = CCommandLineInfo::Parse(Arguments(argc, argv));
     if (AnswerInfoOptions(commandLine))
         return 0;
