@@ -170,10 +170,13 @@ void CWaveOut::PostBufferDone(platform::HWAVEOUT device, platform::WAVEHDR& head
 {
     NoticeSlot& slot = (*m_notices)[m_nextNotice];
     m_nextNotice = (m_nextNotice + 1) % kNoticeSlots;
-    const std::uint32_t length = std::min(header.dwBufferLength, kNoticeBytes);
-    std::memcpy(slot.data.data(), header.lpData, length);
-    slot.header.dwBufferLength = length;
-    slot.header.dwFlags = header.dwFlags;
+    {
+        const std::lock_guard lock(m_noticeLock);
+        const std::uint32_t length = std::min(header.dwBufferLength, kNoticeBytes);
+        std::memcpy(slot.data.data(), header.lpData, length);
+        slot.header.dwBufferLength = length;
+        slot.header.dwFlags = header.dwFlags;
+    }
     // Copied first: once queued, the buffer belongs to the device.
     if (requeue)
         platform::waveOutWrite(device, &header, platform::kWaveHeaderSize);

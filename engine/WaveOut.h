@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/ui/MessageOwner.h"
@@ -78,6 +79,14 @@ public:
     // Set while OnWaveOutMessage runs; admits one handler at a time.
     std::atomic<int> m_busy {0};
 
+    // Lets the owner read a notice's copy (read(data, length)) while the engine writes none. An
+    // owner that falls kNoticeSlots notices behind reads a newer copy, but never a half-written one.
+    template <typename Read> void ReadNotice(const platform::WAVEHDR& header, Read&& read) const
+    {
+        const std::lock_guard lock(m_noticeLock);
+        read(header.lpData, header.dwBufferLength);
+    }
+
 private:
     struct NoticeSlot;
 
@@ -89,4 +98,5 @@ private:
     std::array<std::atomic<bool>, 2> m_holdsData {};
     std::unique_ptr<std::array<NoticeSlot, kNoticeSlots>> m_notices;
     std::size_t m_nextNotice = 0; // touched by the one running handler only
+    mutable std::mutex m_noticeLock; // over the copies' contents and lengths
 };

@@ -349,8 +349,10 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
     // The header's data is the engine's copy of the block just queued; a short one fills the rest
     // of the feed with zeros and nothing beyond it is read.
     const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header);
-    if (returned && returned->lpData)
-        m_feed->CopyFrom(returned->lpData, returned->dwBufferLength);
+    if (returned && returned->lpData) {
+        m_player->ReadNotice(
+            *returned, [this](const void* copy, std::uint32_t length) { m_feed->CopyFrom(copy, length); });
+    }
     m_view->AnalyseFeed();
     m_view->RedrawSpectrum();
     return 0;

@@ -1,7 +1,9 @@
 // The engine's states, driven one completion at a time through the fake device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "engine/WaveFile.h"
 #include "tests/engine/EngineFixtures.h"
@@ -238,6 +240,40 @@ TEST_F(EngineTest, StopKeepsThePositionAndPlayResumesFromIt)
     EXPECT_EQ(file.m_position.load(), 3 * kBlock / 4);
     EXPECT_EQ(file.GetPositionMs(), 300u);
     EXPECT_TRUE(file.IsOpen());
+}
+
+// An owner that falls behind while the device keeps returning buffers reads newer copies, but
+// never one that is being written: every block of the source is one byte value, so a torn copy
+// shows two.
+TEST_F(EngineTest, AnOwnerThatFallsBehindReadsWholeCopies)
+{
+    constexpr std::uint32_t kBlocks = 400;
+    std::vector<std::uint8_t> data(std::size_t {kBlocks} * kBlock);
+    for (std::uint32_t k = 0; k < kBlocks; ++k)
+        std::fill_n(
+            data.begin() + std::ptrdiff_t {k} * kBlock, kBlock, static_cast<std::uint8_t>(k % 250 + 1));
+    const std::string path = dir.File("blocks.wav");
+    test::WriteWavFile(path, {}, data);
+    fake.Backend().RecordPlayed(false);
+    CWaveFile file(&owner);
+    ASSERT_TRUE(file.Open(path));
+    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+    ASSERT_TRUE(Device().Complete());
+    const auto first = owner.WaitForMessage();
+    ASSERT_TRUE(first && first->id == MM_WOM_DONE);
+    const auto* header = reinterpret_cast<const platform::WAVEHDR*>(first->lparam);
+
+    std::thread device([&] { Device().CompleteAll(kBlocks); });
+    std::size_t torn = 0;
+    std::size_t reads = 0;
+    while (Device().Queued() > 0 && reads < 200000) {
+        file.ReadNotice(*header, [&](const std::uint8_t* copy, std::uint32_t length) {
+            torn += std::count(copy, copy + length, copy[0]) != static_cast<std::ptrdiff_t>(length);
+        });
+        ++reads;
+    }
+    device.join();
+    EXPECT_EQ(torn, 0u) << "of " << reads << " reads";
 }
 
 } // namespace
