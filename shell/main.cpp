@@ -58,6 +58,19 @@ bool AnswerInfoOptions(const CCommandLineInfo& info)
     return false;
 }
 
+// The sound output and the disc images (D:, E:, ...) of the command line, set up before the
+// player looks for its drive. False, with the reason on stderr, for a value that cannot be used.
+bool SetUpPlatform(const CCommandLineInfo& info)
+{
+    if (!info.audioOutput.empty() && !platform::SelectWaveOutput(info.audioOutput))
+        return false;
+    for (const std::string& image : info.cdImages) {
+        if (!platform::AttachImage(image))
+            return false;
+    }
+    return true;
+}
+
 // The player speaks Japanese whatever the locale, so Qt's own dialogs and buttons do too, where
 // Qt's translations are installed.
 void InstallJapaneseQtTexts(QApplication& application)
@@ -75,8 +88,12 @@ int main(int argc, char** argv)
     const CCommandLineInfo early = CCommandLineInfo::Parse(Arguments(argc, argv));
     if (AnswerInfoOptions(early))
         return 0;
-    if (early.action == CCommandLineInfo::Action::Error && !IsQtOption(early.errorArgument))
+    const bool parsedEarly = early.action != CCommandLineInfo::Action::Error;
+    if (!parsedEarly && !IsQtOption(early.errorArgument))
         return ReportError(early);
+    // So are a sound output or a disc image that cannot be used, when no Qt option is in the way.
+    if (parsedEarly && !SetUpPlatform(early))
+        return 2;
 
     // Qt takes its own options (-platform, -style, ...) out of argv; ours are what remains.
     QApplication application(argc, argv);
@@ -86,13 +103,8 @@ int main(int argc, char** argv)
         return 0;
     if (commandLine.action == CCommandLineInfo::Action::Error)
         return ReportError(commandLine);
-    if (!commandLine.audioOutput.empty() && !platform::SelectWaveOutput(commandLine.audioOutput))
+    if (!parsedEarly && !SetUpPlatform(commandLine))
         return 2;
-    // Disc images become drives D:, E:, ... before the player looks for its drive.
-    for (const std::string& image : commandLine.cdImages) {
-        if (!platform::AttachImage(image))
-            return 2;
-    }
 
     CTolvaneApp app(platform::CreateQtDialogs(),
         platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication));
