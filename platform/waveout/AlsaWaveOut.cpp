@@ -2,6 +2,7 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/waveout/BackendChoice.h"
@@ -41,21 +42,23 @@ void Report(const std::string& pcm, const char* call, int error)
         stderr, "tolvane: ALSA %s on PCM \"%s\" failed: %s\n", call, pcm.c_str(), snd_strerror(error));
 }
 
+struct PcmCloser {
+    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+};
+using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
 class AlsaSink final : public PcmSink {
 public:
-    AlsaSink(snd_pcm_t* pcm, std::string name, std::uint32_t blockAlign, bool canPause)
-        : m_pcm(pcm)
+    AlsaSink(PcmHandle pcm, std::string name, std::uint32_t blockAlign, bool canPause)
+        : m_handle(std::move(pcm))
+        , m_pcm(m_handle.get())
         , m_name(std::move(name))
         , m_blockAlign(blockAlign)
         , m_canPause(canPause)
     {
     }
 
-    ~AlsaSink() override
-    {
-        snd_pcm_drop(m_pcm);
-        snd_pcm_close(m_pcm);
-    }
+    ~AlsaSink() override { snd_pcm_drop(m_pcm); }
 
     bool HasClock() const override { return true; }
 
@@ -186,7 +189,8 @@ private:
         return false;
     }
 
-    snd_pcm_t* m_pcm;
+    const PcmHandle m_handle; // closes the PCM last
+    snd_pcm_t* const m_pcm;
     const std::string m_name;
     const std::uint32_t m_blockAlign;
     const bool m_canPause;
@@ -265,20 +269,20 @@ public:
     MMRESULT Open(
         const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device) override
     {
-        snd_pcm_t* pcm = nullptr;
+        snd_pcm_t* opened = nullptr;
         // Non-blocking: a busy or missing device fails at once instead of hanging the caller.
-        int error = snd_pcm_open(&pcm, m_name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        const int error = snd_pcm_open(&opened, m_name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         if (error < 0) {
             Report(m_name, "snd_pcm_open(playback)", error);
             return MMSYSERR_ERROR;
         }
+        PcmHandle pcm(opened);
         bool canPause = false;
-        if (const MMRESULT result = Configure(pcm, m_name, format, canPause); result != MMSYSERR_NOERROR) {
-            snd_pcm_close(pcm);
+        if (const MMRESULT result = Configure(pcm.get(), m_name, format, canPause);
+            result != MMSYSERR_NOERROR)
             return result;
-        }
-        device = std::make_unique<PacedDevice>(
-            format, std::move(done), std::make_unique<AlsaSink>(pcm, m_name, format.nBlockAlign, canPause));
+        device = std::make_unique<PacedDevice>(format, std::move(done),
+            std::make_unique<AlsaSink>(std::move(pcm), m_name, format.nBlockAlign, canPause));
         return MMSYSERR_NOERROR;
     }
 
