@@ -27,7 +27,12 @@ Choice& TheChoice()
     return choice;
 }
 
-std::atomic<std::uint32_t> g_volume {kFullVolume};
+// Set by waveOutSetVolume, read by every device thread as it plays: hence atomic.
+std::atomic<std::uint32_t>& TheVolume()
+{
+    static std::atomic<std::uint32_t> volume {kFullVolume};
+    return volume;
+}
 
 } // namespace
 
@@ -75,20 +80,20 @@ std::shared_ptr<WaveOutBackend> CurrentWaveOutBackend()
 
 std::uint32_t CurrentWaveOutVolume()
 {
-    return g_volume.load(std::memory_order_relaxed);
+    return TheVolume().load(std::memory_order_relaxed);
 }
 
 MMRESULT waveOutGetVolume(HWAVEOUT, std::uint32_t* volume)
 {
     if (!volume)
         return MMSYSERR_INVALPARAM;
-    *volume = g_volume.load(std::memory_order_relaxed);
+    *volume = TheVolume().load(std::memory_order_relaxed);
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT waveOutSetVolume(HWAVEOUT, std::uint32_t volume)
 {
-    g_volume.store(volume, std::memory_order_relaxed);
+    TheVolume().store(volume, std::memory_order_relaxed);
     return MMSYSERR_NOERROR;
 }
 
