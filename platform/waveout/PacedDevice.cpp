@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/waveout/SoftwareVolume.h"
+#include "platform/waveout/WaveOutBackend.h"
 
 namespace platform {
 

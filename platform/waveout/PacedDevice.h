@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/waveout/PcmSink.h"
-#include "platform/waveout/WaveOutBackend.h"
+#include "platform/waveout/WaveOutDevice.h"
 
 // A wave output device that plays its queue into a sink on a thread of its own. A header is handed
 // back once all its frames have been played: by the sink's own clock when it keeps one (ALSA's
