@@ -3,23 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/FolderBrowser.h"
+
 // The folder browser of the platform: a modal dialog in which the user picks a folder. The Qt
 // implementation (platform/ui/qt/QtFolderChooser.h) shows a directory chooser owned by the main
 // window; tests install their own chooser that answers as scripted.
 namespace platform {
-
-// The browser while it is shown, as the caller's callback sees it. Valid only during a callback.
-class FolderBrowser {
-public:
-    virtual ~FolderBrowser() = default;
-
-    // Selects the folder at path in the browser.
-    virtual void SetSelection(const std::string& path) = 0;
-    // Shows text in the browser's status line.
-    virtual void SetStatusText(const std::string& text) = 0;
-    // The error sound.
-    virtual void Beep() = 0;
-};
 
 // What the browser tells its caller while it is shown; the numbers are the system's own.
 enum class BrowseEvent : int {
