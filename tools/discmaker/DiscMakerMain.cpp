@@ -55,10 +55,16 @@ void AddTexts(discmaker::DiscSpec& disc, bool shiftJis)
     }
 }
 
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "tolvane-discmaker: cannot write " << path << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool WriteReplies(const std::string& cue, const std::string& base)
@@ -69,11 +75,8 @@ bool WriteReplies(const std::string& cue, const std::string& base)
         std::cerr << "tolvane-discmaker: " << error << "\n";
         return false;
     }
-    WriteBytes(base + ".toc", image->FullToc());
-    if (!image->CdText().empty()) {
-        WriteBytes(base + ".cdtext", image->CdText());
-    }
-    return true;
+    return WriteBytes(base + ".toc", image->FullToc())
+        && (image->CdText().empty() || WriteBytes(base + ".cdtext", image->CdText()));
 }
 
 } // namespace
