@@ -39,6 +39,8 @@ bool WriteEntryFile(const std::filesystem::path& root, std::string_view category
     }
     std::ofstream out(folder / std::string(discId), std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    // Closed first: a write that fails only when the buffer is flushed counts too.
+    out.close();
     return static_cast<bool>(out);
 }
 
