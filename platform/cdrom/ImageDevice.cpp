@@ -21,8 +21,9 @@ std::unique_ptr<ImageDevice> ImageDevice::Open(std::shared_ptr<const DiscImage> 
     for (const std::string& path : device->m_image->FilePaths()) {
         FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.Fd() < 0) {
+            const int error = errno; // before the stream's own calls
             std::cerr << "cd image " << device->m_image->CuePath() << ": cannot open data file '" << path
-                      << "': " << std::strerror(errno) << '\n';
+                      << "': " << std::strerror(error) << '\n';
             return nullptr;
         }
         device->m_files.push_back(std::move(file));
@@ -103,9 +104,10 @@ bool ImageDevice::ReadExtent(
             continue;
         }
         if (n <= 0) {
+            const int error = errno; // before the stream's own calls
             std::cerr << "cd image: read of " << wanted << " bytes at byte " << at << " of '" << path
                       << "' gave " << got
-                      << (n < 0 ? std::string(": ") + std::strerror(errno) : std::string(" (end of file)"))
+                      << (n < 0 ? std::string(": ") + std::strerror(error) : std::string(" (end of file)"))
                       << '\n';
             return false;
         }

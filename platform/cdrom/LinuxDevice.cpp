@@ -187,8 +187,9 @@ bool LinuxDevice::ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::ui
         request.nframes = static_cast<int>(n);
         request.buf = out;
         if (::ioctl(m_fd, CDROMREADAUDIO, &request) < 0) {
+            const int error = errno; // before the stream's own calls
             std::cerr << "cd drive " << m_path << ": CDROMREADAUDIO of " << n << " sectors at " << lba
-                      << " failed: " << std::strerror(errno) << '\n';
+                      << " failed: " << std::strerror(error) << '\n';
             return false;
         }
         out += std::size_t {n} * kCdSectorBytes;
@@ -201,7 +202,8 @@ bool LinuxDevice::ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::ui
 bool LinuxDevice::SimpleIoctl(unsigned long request, unsigned long argument, const char* what)
 {
     if (::ioctl(m_fd, request, argument) < 0) {
-        std::cerr << "cd drive " << m_path << ": " << what << " failed: " << std::strerror(errno) << '\n';
+        const int error = errno; // before the stream's own calls
+        std::cerr << "cd drive " << m_path << ": " << what << " failed: " << std::strerror(error) << '\n';
         return false;
     }
     return true;
