@@ -20,13 +20,13 @@
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
-#include "platform/ui/Dialogs.h"
 #include "platform/ui/FolderChooser.h"
-#include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOut.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
+#include "tests/support/NullDialogs.h"
+#include "tests/support/NullProfile.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/XmcdEntry.h"
 #include "tools/discmaker/DiscMaker.h"
@@ -35,31 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-class QuietDialogs final : public platform::Dialogs {
-public:
-    std::optional<std::vector<std::string>> GetOpenFileNames(const platform::OpenFileRequest&) override
-    {
-        return std::nullopt;
-    }
-    int MessageBox(std::string_view text, std::string_view, std::uint32_t) override
-    {
-        std::fprintf(stderr, "bench: message box: %.*s\n", static_cast<int>(text.size()), text.data());
-        return platform::IDOK;
-    }
-    bool PrintBlankPage(std::string_view) override { return false; }
-};
-
-class MemoryProfile final : public platform::Profile {
-public:
-    std::string GetString(std::string_view, std::string_view, std::string_view fallback) override
-    {
-        return std::string(fallback);
-    }
-    int GetInt(std::string_view, std::string_view, int fallback) override { return fallback; }
-    void WriteString(std::string_view, std::string_view, std::string_view) override { }
-    void WriteInt(std::string_view, std::string_view, int) override { }
-};
 
 class FixedChooser final : public platform::FolderChooser {
 public:
@@ -125,7 +100,7 @@ Setup& TheSetup()
         fs::create_directories(s.outFolder);
         platform::SelectWaveOutput("null");
         s.app = std::make_unique<CTolvaneApp>(
-            std::make_unique<QuietDialogs>(), std::make_unique<MemoryProfile>());
+            std::make_unique<test::NullDialogs>(), std::make_unique<test::NullProfile>());
         const std::vector<std::string> args {"--freedb-url", s.server->Url()};
         s.app->InitInstance(CCommandLineInfo::Parse(args));
         return s;
@@ -153,6 +128,18 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// Empties the output folder, then copies the image's bytes into it; the copy's seconds.
+double TimedPlainCopy(const Setup& s)
+{
+    fs::remove_all(s.outFolder);
+    fs::create_directories(s.outFolder);
+    const auto start = Clock::now();
+    PlainCopy(s.bin, s.outFolder + "/copy.bin");
+    const double seconds = Seconds(start);
+    fs::remove(s.outFolder + "/copy.bin");
+    return seconds;
+}
+
 void BM_ImportAgainstPlainCopy(benchmark::State& state)
 {
     Setup& s = TheSetup();
@@ -160,12 +147,7 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
     double copySeconds = 0;
     double importSeconds = 0;
     for (auto _ : state) {
-        fs::remove_all(s.outFolder);
-        fs::create_directories(s.outFolder);
-        const auto copyStart = Clock::now();
-        PlainCopy(s.bin, s.outFolder + "/copy.bin");
-        copySeconds += Seconds(copyStart);
-        fs::remove(s.outFolder + "/copy.bin");
+        copySeconds += TimedPlainCopy(s);
 
         frame.m_importJob = std::make_unique<CdImportJob>();
         frame.m_importJob->SetFolderChooser(std::make_unique<FixedChooser>(s.outFolder));
@@ -198,12 +180,7 @@ void BM_TrackCopiesAgainstPlainCopy(benchmark::State& state)
     double copySeconds = 0;
     double saveSeconds = 0;
     for (auto _ : state) {
-        fs::remove_all(s.outFolder);
-        fs::create_directories(s.outFolder);
-        const auto copyStart = Clock::now();
-        PlainCopy(s.bin, s.outFolder + "/copy.bin");
-        copySeconds += Seconds(copyStart);
-        fs::remove(s.outFolder + "/copy.bin");
+        copySeconds += TimedPlainCopy(s);
 
         const auto saveStart = Clock::now();
         for (int n = 1; n <= 14; ++n) {

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/Profile.h"
 #include "platform/waveout/WaveHeader.h"
 #include "platform/waveout/WaveOut.h"
 #include "shell/CommandLineInfo.h"
@@ -18,29 +16,10 @@
 #include "shell/PlayerState.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
+#include "tests/support/NullDialogs.h"
+#include "tests/support/NullProfile.h"
 
 namespace {
-
-class NoDialogs : public platform::Dialogs {
-public:
-    std::optional<std::vector<std::string>> GetOpenFileNames(const platform::OpenFileRequest&) override
-    {
-        return std::nullopt;
-    }
-    int MessageBox(std::string_view, std::string_view, std::uint32_t) override { return platform::IDOK; }
-    bool PrintBlankPage(std::string_view) override { return false; }
-};
-
-class MemoryProfile : public platform::Profile {
-public:
-    std::string GetString(std::string_view, std::string_view, std::string_view fallback) override
-    {
-        return std::string(fallback);
-    }
-    int GetInt(std::string_view, std::string_view, int fallback) override { return fallback; }
-    void WriteString(std::string_view, std::string_view, std::string_view) override { }
-    void WriteInt(std::string_view, std::string_view, int) override { }
-};
 
 // 100 ms of 44100 Hz 16-bit stereo, the engine's buffer for a CD-quality source: a chord of three
 // tones, so that many bands and peaks are drawn.
@@ -66,7 +45,7 @@ enum class Step { WholeHandler, AnalysisOnly, RedrawOnly, LabelBarsOnly };
 void RunWithWindow(benchmark::State& state, int width, int height, Step step = Step::WholeHandler)
 {
     platform::SelectWaveOutput("null");
-    CTolvaneApp app(std::make_unique<NoDialogs>(), std::make_unique<MemoryProfile>());
+    CTolvaneApp app(std::make_unique<test::NullDialogs>(), std::make_unique<test::NullProfile>());
     if (!app.InitInstance(CCommandLineInfo {})) {
         state.SkipWithError("the main window could not be made");
         return;
