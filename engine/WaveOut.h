@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/MessageOwner.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 
 // Plays a stream of PCM bytes on the wave output with two buffers that take turns. A derived class
 // supplies the bytes through Read. Each time the device hands a buffer back, the engine refills it

@@ -11,7 +11,7 @@
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/GuiCall.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/ui/MessageOwner.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/SpectrumPainter.h"
 #include "shell/VolumeCtrl.h"

@@ -10,7 +10,7 @@
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/qt/QtDialogs.h"
 #include "platform/ui/qt/QtProfile.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/TolvaneApp.h"

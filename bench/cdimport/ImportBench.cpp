@@ -21,7 +21,7 @@
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/FolderChooser.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"

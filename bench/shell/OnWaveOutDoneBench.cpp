@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/waveout/WaveHeader.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"

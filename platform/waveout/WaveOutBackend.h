@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "platform/waveout/WaveOut.h"
 #include "platform/waveout/WaveOutDevice.h"
+#include "platform/waveout/WaveOutLayer.h"
 
 // What stands behind the wave output operations: a backend opens devices (WaveOutDevice.h),
-// which play the headers they are given. The layer (WaveOut.h) checks handles and header flags and
-// calls the callback; a backend only plays. Tests install a backend of their own to drive
-// completions.
+// which play the headers they are given. The layer (WaveOutLayer.h) checks handles and header
+// flags and calls the callback; a backend only plays. Tests install a backend of their own to
+// drive completions.
 namespace platform {
 
 class WaveOutBackend {

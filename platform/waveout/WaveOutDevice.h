@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 
 // An open output device as a backend makes it (WaveOutBackend.h): it plays the headers it is
 // given, in order, and hands each back when its samples have left the output.

@@ -1,11 +1,12 @@
 // The wave output operations over the process-wide backend: handle and header bookkeeping here,
 // playing in the backend's devices.
+#include "platform/waveout/WaveOutLayer.h"
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
 
 #include "platform/waveout/BackendChoice.h"
-#include "platform/waveout/WaveOut.h"
 #include "platform/waveout/WaveOutBackend.h"
 
 namespace platform {

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "cdaudio/CDDAFile.h"
-#include "platform/waveout/WaveOut.h"
 #include "platform/waveout/WaveOutBackend.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "tests/shell/ShellFixture.h"

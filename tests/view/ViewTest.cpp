@@ -17,7 +17,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveHeader.h"
-#include "platform/waveout/WaveOut.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"

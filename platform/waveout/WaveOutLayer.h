@@ -9,6 +9,19 @@
 // The wave output operations the engine plays through: open a PCM format with a completion
 // callback, prepare and queue buffers, pause, restart, reset, close, and the device volume. Which
 // backend stands behind them is chosen once per process (SelectWaveOutput); see WaveOutBackend.h.
+// (engine/WaveOut.h is the engine's CWaveOut, which plays through these operations.)
+//
+// The nouns of platform/waveout, top down:
+// - Layer (this header, WaveOutLayer.cpp): the waveOut* operations; checks handles and header
+//   flags and calls the client's callback.
+// - Handle (HWAVEOUT, WaveOutHandle): what waveOutOpen hands out, a Device and the callback.
+// - BackendChoice: which Backend is in force (SelectWaveOutput, or one a test installs), the
+//   factories of the backends, and the process-wide volume.
+// - Backend (WaveOutBackend.h): opens Devices for a format: ALSA, null or a WAV file.
+// - Device (WaveOutDevice.h): one open output; plays the headers it is given, in order.
+// - PacedDevice: the Device every backend opens; plays into a PcmSink on a thread of its own and
+//   hands a header back once its frames have been played.
+// - PcmSink: where a PacedDevice's frames go (an ALSA PCM, a WAV file, nowhere).
 //
 // Threads:
 // - Every operation may be called from any thread, but the operations on one handle must not run
