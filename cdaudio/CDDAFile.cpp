@@ -70,7 +70,7 @@ CDDAFile::~CDDAFile()
 
 std::uint32_t CDDAFile::GetBufferGranularity() const
 {
-    return IsDeviceOpen() ? kSectorBytes : 0;
+    return IsDeviceOpen() ? platform::kCdSectorBytes : 0;
 }
 
 bool CDDAFile::IsOpen() const
@@ -131,15 +131,16 @@ bool CDDAFile::Open(const std::string& path)
         return false;
     }
     const CDTrackEntry& track = m_tracks[static_cast<std::size_t>(number)];
-    if (track.adr != 1 || track.IsData() || track.start < kLeadInFrames || track.end <= track.start) {
+    if (track.adr != 1 || track.IsData() || track.start < platform::kCdLeadInSectors
+        || track.end <= track.start) {
         return false;
     }
 
-    m_firstSector = track.start - kLeadInFrames;
-    m_endSector = track.end - kLeadInFrames;
+    m_firstSector = track.start - platform::kCdLeadInSectors;
+    m_endSector = track.end - platform::kCdLeadInSectors;
     m_sectorCount = track.end - track.start;
     m_sourceFormat = kCdFormat;
-    const std::uint32_t bytes = m_sectorCount * kSectorBytes;
+    const std::uint32_t bytes = m_sectorCount * platform::kCdSectorBytes;
     m_dataLength = bytes;
     m_bytesToEnd = bytes;
     if (m_owner != nullptr) {
@@ -181,7 +182,7 @@ std::uint32_t CDDAFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::
     std::uint32_t n = 0;
     {
         std::lock_guard lock(m_lock);
-        m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position) / kSectorBytes;
+        m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position) / platform::kCdSectorBytes;
         n = ReadSectors(buffer, length);
     }
     if (n == 0) {
@@ -197,8 +198,10 @@ std::uint32_t CDDAFile::GetLengthMs() const
     if (sectors == 0) {
         return CWaveFile::GetLengthMs();
     }
-    const auto minutes = static_cast<std::uint8_t>(sectors / 4500);
-    const auto seconds = static_cast<std::uint8_t>((sectors - minutes * 4500u) / 75);
-    const std::uint32_t frames = sectors - minutes * 4500u - seconds * 75u;
-    return (minutes * 60u + seconds) * 1000u + frames * 1000u / 75u;
+    using platform::kCdSectorsPerMinute, platform::kCdSectorsPerSecond;
+    const auto minutes = static_cast<std::uint8_t>(sectors / kCdSectorsPerMinute);
+    const auto seconds
+        = static_cast<std::uint8_t>((sectors - minutes * kCdSectorsPerMinute) / kCdSectorsPerSecond);
+    const std::uint32_t frames = sectors - minutes * kCdSectorsPerMinute - seconds * kCdSectorsPerSecond;
+    return (minutes * 60u + seconds) * 1000u + frames * 1000u / kCdSectorsPerSecond;
 }

@@ -12,6 +12,7 @@
 #include "cdaudio/CDTrackEntry.h"
 #include "engine/WaveFile.h"
 #include "platform/cdrom/CdDevice.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
 
 // The drive letter of a CD-ROM drive, or 0. A path of the form "X:\..." names drive X when X is
@@ -32,13 +33,8 @@ char FindCDDrive(std::string_view path, char start);
 // because the time display reads the length while another thread may open a track.
 class CDDAFile : public CWaveFile {
 public:
-    // One CD sector of audio, 1/75 second: 588 frames of 16-bit stereo.
-    static constexpr std::uint32_t kSectorBytes = 2352;
-    static constexpr std::uint32_t kFramesPerSector = 588;
-    // Absolute address of logical sector 0 (the two-second pregap of track 1).
-    static constexpr std::uint32_t kLeadInFrames = 150;
     // SaveAs copies a track in reads of 25 sectors.
-    static constexpr std::uint32_t kCopyBlockBytes = 25 * kSectorBytes;
+    static constexpr std::uint32_t kCopyBlockBytes = 25 * platform::kCdSectorBytes;
     // Track numbers 1 to 99 are filled; the table has room for 1 to 100, indexed by number.
     static constexpr std::size_t kTrackSlots = 101;
     // Sessions 1 to 98 have a place in the session table, indexed by number.
@@ -52,7 +48,7 @@ public:
     ~CDDAFile() override;
 
     // --- Track source -------------------------------------------------------------------------
-    // 2352 while a device is open, else 0.
+    // kCdSectorBytes while a device is open, else 0.
     std::uint32_t GetBufferGranularity() const override;
     // A device or a WAVE file is open.
     bool IsOpen() const override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr platform::TocRequest kFullTocRequest {platform::kTocFormatFullToc, tru
 
 std::uint32_t Address(std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frames)
 {
-    return minutes * 4500u + seconds * 75u + frames;
+    return minutes * platform::kCdSectorsPerMinute + seconds * platform::kCdSectorsPerSecond + frames;
 }
 
 std::string RootPath(char letter)
@@ -209,7 +210,7 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size)
     const std::uint32_t at = m_firstSector + m_sectorCursor;
     // A cursor past the window (a position beyond the track) leaves nothing to read.
     const std::uint32_t remaining = m_endSector > at ? m_endSector - at : 0;
-    const std::uint32_t count = std::min(size / kSectorBytes, remaining);
+    const std::uint32_t count = std::min(size / platform::kCdSectorBytes, remaining);
     if (count == 0 || !m_hDevice) {
         return 0;
     }
@@ -217,7 +218,7 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size)
         return 0;
     }
     m_sectorCursor += count;
-    return count * kSectorBytes;
+    return count * platform::kCdSectorBytes;
 }
 
 bool CDDAFile::TogglePauseDisc()

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/cdrom/CdSector.h"
+
 namespace cdaudio {
 namespace {
 
@@ -18,8 +20,10 @@ std::uint32_t DigitSum(std::uint32_t value)
 
 std::uint32_t CddbSeconds(std::uint32_t address)
 {
-    const auto minutes = static_cast<std::uint8_t>(address / kFramesPerMinute);
-    const auto seconds = static_cast<std::uint8_t>((address - minutes * kFramesPerMinute) / kFramesPerSecond);
+    using platform::kCdSectorsPerMinute, platform::kCdSectorsPerSecond;
+    const auto minutes = static_cast<std::uint8_t>(address / kCdSectorsPerMinute);
+    const auto seconds
+        = static_cast<std::uint8_t>((address - minutes * kCdSectorsPerMinute) / kCdSectorsPerSecond);
     return minutes * 60u + seconds;
 }
 

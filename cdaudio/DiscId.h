@@ -8,10 +8,6 @@
 // tracks (absolute frames, lead-in offset included) and the end address of the last of them.
 namespace cdaudio {
 
-// Frames per second and per minute of CD addresses.
-inline constexpr std::uint32_t kFramesPerSecond = 75;
-inline constexpr std::uint32_t kFramesPerMinute = 60 * kFramesPerSecond;
-
 // Whole seconds of an absolute address as the identifier counts them: minutes and seconds each
 // kept in 8 bits, so the value equals address / 75 only below 256 minutes.
 std::uint32_t CddbSeconds(std::uint32_t address);

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 #include "tools/discmaker/DiscMaker.h"
 
 namespace {
 
 constexpr int kTracks = 14;
-constexpr std::uint32_t kTrackSectors = 5 * 60 * 75; // 14 tracks of 5 minutes
+constexpr std::uint32_t kTrackSectors = 5 * platform::kCdSectorsPerMinute; // 14 tracks of 5 minutes
 
 // Memory-backed files when there are (TOLVANE_BENCH_DIR chooses another place): the disk's
 // writeback would otherwise weigh on whichever side runs while it throttles.

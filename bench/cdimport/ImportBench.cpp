@@ -19,6 +19,7 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/FolderChooser.h"
 #include "platform/waveout/WaveOutLayer.h"
@@ -88,7 +89,7 @@ Setup& TheSetup()
         cddbserver::XmcdEntry entry;
         entry.discId = cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()));
         entry.frameOffsets = layout.trackStart;
-        entry.discLengthSeconds = layout.trackEnd.back() / cdaudio::kFramesPerSecond;
+        entry.discLengthSeconds = layout.trackEnd.back() / platform::kCdSectorsPerSecond;
         entry.dtitle = "Bench / Seventy Minutes";
         for (std::size_t i = 0; i < disc.tracks.size(); ++i)
             entry.ttitles.push_back("Track " + std::to_string(i + 1));

@@ -4,6 +4,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "fuzz/cdaudio/FuzzDevice.h"
+#include "platform/cdrom/CdSector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -19,11 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (std::uint32_t t = first; t <= last && t < CDDAFile::kTrackSlots; ++t) {
         const CDTrackEntry& track = player.m_tracks[t];
-        if (track.adr == 1 && track.end > track.start && track.start >= CDDAFile::kLeadInFrames) {
-            player.m_firstSector = track.start - CDDAFile::kLeadInFrames;
-            player.m_endSector = track.end - CDDAFile::kLeadInFrames;
+        if (track.adr == 1 && track.end > track.start && track.start >= platform::kCdLeadInSectors) {
+            player.m_firstSector = track.start - platform::kCdLeadInSectors;
+            player.m_endSector = track.end - platform::kCdLeadInSectors;
             player.m_sectorCursor = 0;
-            std::uint8_t buffer[CDDAFile::kSectorBytes * 2];
+            std::uint8_t buffer[platform::kCdSectorBytes * 2];
             player.ReadSectors(buffer, sizeof buffer);
         }
     }

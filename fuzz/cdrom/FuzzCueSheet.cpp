@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/CueSheet.h"
 #include "platform/cdrom/DiscImage.h"
 
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     // File sizes from the input's length, so that both short and sufficient files are tried.
-    std::vector<std::uint64_t> sizes(sheet->files.size(), std::uint64_t {size} * 2352 * 7);
+    std::vector<std::uint64_t> sizes(
+        sheet->files.size(), std::uint64_t {size} * platform::kCdSectorBytes * 7);
     std::vector<std::uint64_t> offsets(sheet->files.size(), 44);
     const auto image = platform::DiscImage::Layout(*sheet, "fuzz.cue", sizes, offsets, error);
     if (image && image->FullToc().size() < 4) {

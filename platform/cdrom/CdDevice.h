@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <span>
 
-namespace platform {
+#include "platform/cdrom/CdSector.h"
 
-// One sector of CD-DA: 588 stereo frames of 16-bit samples, 1/75 second.
-inline constexpr std::size_t kCdSectorBytes = 2352;
+namespace platform {
 
 // What a READ TOC request asks for: the format code of the MMC READ TOC/PMA/ATIP command
 // (2 = full TOC, 5 = CD-Text), the MSF bit and the session or track number.

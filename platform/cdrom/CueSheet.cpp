@@ -3,13 +3,12 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/path/Path.h"
 
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kFramesPerSecond = 75;
-constexpr std::uint32_t kFramesPerMinute = 60 * kFramesPerSecond;
 constexpr int kMaxTrack = 99;
 constexpr int kMaxSession = 99;
 
@@ -25,13 +24,13 @@ struct TrackMode {
 };
 
 constexpr TrackMode kTrackModes[] = {
-    {"AUDIO", true, 2352},
+    {"AUDIO", true, kCdSectorBytes},
     {"MODE1/2048", false, 2048},
-    {"MODE1/2352", false, 2352},
+    {"MODE1/2352", false, kCdSectorBytes},
     {"MODE2/2336", false, 2336},
-    {"MODE2/2352", false, 2352},
+    {"MODE2/2352", false, kCdSectorBytes},
     {"CDI/2336", false, 2336},
-    {"CDI/2352", false, 2352},
+    {"CDI/2352", false, kCdSectorBytes},
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
@@ -93,8 +92,8 @@ std::optional<std::uint32_t> ParseTime(std::string_view word)
     if (!m || !s || !f) {
         return std::nullopt;
     }
-    return static_cast<std::uint32_t>(*m) * kFramesPerMinute
-        + static_cast<std::uint32_t>(*s) * kFramesPerSecond + static_cast<std::uint32_t>(*f);
+    return static_cast<std::uint32_t>(*m) * kCdSectorsPerMinute
+        + static_cast<std::uint32_t>(*s) * kCdSectorsPerSecond + static_cast<std::uint32_t>(*f);
 }
 
 std::optional<CueSheet::TextField> TextFieldOf(std::string_view command)

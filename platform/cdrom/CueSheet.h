@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cdrom/CdSector.h"
+
 namespace platform {
 
 // A CUE sheet as written, checked for form but not yet laid out on a disc (DiscImage does
@@ -27,7 +29,7 @@ struct CueSheet {
     struct Track {
         int number = 0;
         bool audio = true;
-        std::uint32_t sectorSize = 2352; // bytes one sector takes in the data file
+        std::uint32_t sectorSize = kCdSectorBytes; // bytes one sector takes in the data file
         std::uint8_t flags = 0; // control bits from FLAGS (copy, pre-emphasis, four channels)
         int file = 0; // index into files
         int session = 1;

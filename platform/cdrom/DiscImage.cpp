@@ -16,8 +16,7 @@
 namespace platform {
 namespace {
 
-constexpr std::uint32_t kLeadInOffset = 150; // absolute address of logical sector 0
-constexpr std::uint32_t kMaxAddress = 256 * 4500 - 1; // what a minutes byte can hold
+constexpr std::uint32_t kMaxAddress = 256 * kCdSectorsPerMinute - 1; // what a minutes byte can hold
 constexpr std::uint64_t kMaxSheetBytes = 1 << 20;
 constexpr std::uint8_t kControlData = 0x4;
 constexpr std::uint8_t kAdrPosition = 0x1; // Q-channel mode 1: position
@@ -27,8 +26,9 @@ constexpr std::uint8_t kDiscTypeXa = 0x20;
 
 std::array<std::uint8_t, 3> Msf(std::uint32_t address)
 {
-    return {static_cast<std::uint8_t>(address / 4500), static_cast<std::uint8_t>(address % 4500 / 75),
-        static_cast<std::uint8_t>(address % 75)};
+    return {static_cast<std::uint8_t>(address / kCdSectorsPerMinute),
+        static_cast<std::uint8_t>(address % kCdSectorsPerMinute / kCdSectorsPerSecond),
+        static_cast<std::uint8_t>(address % kCdSectorsPerSecond)};
 }
 
 void AddDescriptor(std::vector<std::uint8_t>& out, std::uint8_t session, std::uint8_t adr,
@@ -263,7 +263,7 @@ bool DiscImage::LayOut(const CueSheet& sheet, std::string_view sheetName,
             m_extents.push_back({lba, track.postgap, -1, 0, 0, track.sectorSize, track.audio, false});
             lba += track.postgap;
         }
-        if (lba + kLeadInOffset > kMaxAddress) {
+        if (lba + kCdLeadInSectors > kMaxAddress) {
             error = std::string(sheetName) + ":" + std::to_string(track.line)
                 + ": the disc is longer than a table of contents can address";
             return false;
@@ -286,16 +286,16 @@ void DiscImage::BuildFullToc()
         const std::uint8_t n = session.number;
         AddDescriptor(toc, n, kAdrPosition, first.control, 0xA0, {}, {first.number, discType, 0});
         AddDescriptor(toc, n, kAdrPosition, last.control, 0xA1, {}, {last.number, 0, 0});
-        AddDescriptor(toc, n, kAdrPosition, last.control, 0xA2, {}, Msf(session.leadOut + kLeadInOffset));
+        AddDescriptor(toc, n, kAdrPosition, last.control, 0xA2, {}, Msf(session.leadOut + kCdLeadInSectors));
         if (s + 1 < m_sessions.size()) {
             // Where the next session's program area may start, and the outermost lead-out.
-            const std::uint32_t next = m_tracks[m_sessions[s + 1].firstTrack].start + kLeadInOffset;
+            const std::uint32_t next = m_tracks[m_sessions[s + 1].firstTrack].start + kCdLeadInSectors;
             AddDescriptor(toc, n, kAdrMultiSession, 0, 0xB0, Msf(next), {79, 59, 74});
         }
         for (std::size_t t = session.firstTrack; t <= session.lastTrack; ++t) {
             const Track& track = m_tracks[t];
             AddDescriptor(
-                toc, n, kAdrPosition, track.control, track.number, {}, Msf(track.start + kLeadInOffset));
+                toc, n, kAdrPosition, track.control, track.number, {}, Msf(track.start + kCdLeadInSectors));
         }
     }
     const std::size_t length = toc.size() - 2;

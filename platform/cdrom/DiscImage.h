@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/CueSheet.h"
 
 namespace platform {
@@ -43,7 +44,7 @@ public:
         int file = -1; // index into the sheet's files; -1 for silence that no file holds
         std::uint64_t offset = 0; // byte offset of the first sector in the file
         std::uint64_t bytes = 0; // bytes the file holds for the run (the last sector may be short)
-        std::uint32_t sectorSize = 2352;
+        std::uint32_t sectorSize = kCdSectorBytes;
         bool audio = true;
         bool bigEndian = false;
     };

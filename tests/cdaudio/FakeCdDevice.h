@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/cdrom/CdDevice.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdtest {
 
@@ -103,8 +104,10 @@ public:
         std::uint8_t adr = 1)
     {
         const std::uint8_t d[11] = {session, static_cast<std::uint8_t>(adr << 4 | control), 0, point, 0, 0, 0,
-            0, static_cast<std::uint8_t>(address / 4500), static_cast<std::uint8_t>(address % 4500 / 75),
-            static_cast<std::uint8_t>(address % 75)};
+            0, static_cast<std::uint8_t>(address / platform::kCdSectorsPerMinute),
+            static_cast<std::uint8_t>(
+                address % platform::kCdSectorsPerMinute / platform::kCdSectorsPerSecond),
+            static_cast<std::uint8_t>(address % platform::kCdSectorsPerSecond)};
         m_descriptors.insert(m_descriptors.end(), std::begin(d), std::end(d));
         return *this;
     }

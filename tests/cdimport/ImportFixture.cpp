@@ -8,6 +8,7 @@
 
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 #include "shell/MainFrame.h"
 #include "shell/SoundListCtrl.h"
@@ -60,7 +61,7 @@ void ImportTest::AddEntry(
     cddbserver::XmcdEntry entry;
     entry.discId = cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()));
     entry.frameOffsets = layout.trackStart;
-    entry.discLengthSeconds = layout.trackEnd.back() / cdaudio::kFramesPerSecond;
+    entry.discLengthSeconds = layout.trackEnd.back() / platform::kCdSectorsPerSecond;
     entry.dtitle = dtitle;
     entry.ttitles = ttitles;
     ASSERT_TRUE(cddbserver::WriteEntry(m_database, "rock", entry));
@@ -148,7 +149,7 @@ discmaker::DiscSpec ShortDisc(int tracks, double seconds)
     discmaker::DiscSpec disc;
     for (int i = 0; i < tracks; ++i) {
         discmaker::TrackSpec track;
-        track.sectors = static_cast<std::uint32_t>(seconds * 75);
+        track.sectors = static_cast<std::uint32_t>(seconds * platform::kCdSectorsPerSecond);
         disc.tracks.push_back(track);
     }
     return disc;

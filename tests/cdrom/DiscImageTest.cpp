@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/CdTextPacks.h"
 #include "platform/cdrom/ImageDevice.h"
 #include "tests/support/WavWriter.h"
@@ -15,7 +16,7 @@ namespace {
 using discmaker::DiscSpec;
 using discmaker::FileFormat;
 
-constexpr std::uint32_t kLeadIn = 150;
+using platform::kCdLeadInSectors;
 
 struct Descriptor {
     std::uint8_t session, adr, control, point;
@@ -92,18 +93,18 @@ TEST(DiscImage, LaysOutAndReadsEveryFormat)
 
         ASSERT_EQ(image->Tracks().size(), disc.tracks.size());
         for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
-            EXPECT_EQ(image->Tracks()[t].start + kLeadIn, layout.trackStart[t]) << "track " << t + 1;
+            EXPECT_EQ(image->Tracks()[t].start + kCdLeadInSectors, layout.trackStart[t]) << "track " << t + 1;
         }
         ASSERT_EQ(image->Sessions().size(), 2u);
-        EXPECT_EQ(image->Sessions()[0].leadOut + kLeadIn, layout.sessionLeadOut[0]);
+        EXPECT_EQ(image->Sessions()[0].leadOut + kCdLeadInSectors, layout.sessionLeadOut[0]);
         EXPECT_EQ(
             image->Tracks()[3].start, image->Sessions()[0].leadOut + platform::DiscImage::kFirstSessionGap);
 
         auto device = platform::ImageDevice::Open(image);
         ASSERT_TRUE(device);
         for (int t = 1; t <= 3; ++t) {
-            const std::uint32_t start = layout.trackStart[static_cast<std::size_t>(t - 1)] - kLeadIn;
-            const std::uint32_t end = layout.trackEnd[static_cast<std::size_t>(t - 1)] - kLeadIn;
+            const std::uint32_t start = layout.trackStart[static_cast<std::size_t>(t - 1)] - kCdLeadInSectors;
+            const std::uint32_t end = layout.trackEnd[static_cast<std::size_t>(t - 1)] - kCdLeadInSectors;
             EXPECT_TRUE(ReadSectors(*device, start, end - start) == discmaker::TrackPcm(disc, t))
                 << "track " << t;
         }

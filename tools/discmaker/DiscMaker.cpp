@@ -8,15 +8,16 @@
 #include <sstream>
 #include <string_view>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/CdTextPacks.h"
 
 namespace discmaker {
 namespace {
 
-constexpr std::uint32_t kSectorBytes = 2352;
-constexpr std::uint32_t kFramesPerSector = 588;
+using platform::kCdFramesPerSector, platform::kCdLeadInSectors, platform::kCdSectorBytes;
+using platform::kCdSectorsPerMinute, platform::kCdSectorsPerSecond;
+
 constexpr std::uint32_t kSampleRate = 44100;
-constexpr std::uint32_t kLeadInOffset = 150;
 constexpr std::uint32_t kFirstSessionGap = 11400; // lead-out, lead-in and pregap of an enhanced CD
 constexpr std::uint32_t kLaterSessionGap = 6900;
 constexpr double kAmplitude = 12000.0;
@@ -51,13 +52,13 @@ int Bcd(std::uint32_t value)
 void AppendDataSector(std::vector<std::uint8_t>& out, std::uint32_t address)
 {
     const std::size_t at = out.size();
-    out.resize(at + kSectorBytes, 0);
+    out.resize(at + kCdSectorBytes, 0);
     for (int i = 1; i <= 10; ++i) {
         out[at + static_cast<std::size_t>(i)] = 0xFF;
     }
-    out[at + 12] = static_cast<std::uint8_t>(Bcd(address / 4500));
-    out[at + 13] = static_cast<std::uint8_t>(Bcd(address % 4500 / 75));
-    out[at + 14] = static_cast<std::uint8_t>(Bcd(address % 75));
+    out[at + 12] = static_cast<std::uint8_t>(Bcd(address / kCdSectorsPerMinute));
+    out[at + 13] = static_cast<std::uint8_t>(Bcd(address % kCdSectorsPerMinute / kCdSectorsPerSecond));
+    out[at + 14] = static_cast<std::uint8_t>(Bcd(address % kCdSectorsPerSecond));
     out[at + 15] = 1;
     for (std::size_t i = 0; i < 2048; ++i) {
         out[at + 16 + i] = static_cast<std::uint8_t>(address + i);
@@ -67,7 +68,8 @@ void AppendDataSector(std::vector<std::uint8_t>& out, std::uint32_t address)
 std::string Msf(std::uint32_t frames)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", frames / 4500, frames % 4500 / 75, frames % 75);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", frames / kCdSectorsPerMinute,
+        frames % kCdSectorsPerMinute / kCdSectorsPerSecond, frames % kCdSectorsPerSecond);
     return text;
 }
 
@@ -141,8 +143,8 @@ std::vector<std::uint8_t> FileBytes(const DiscSpec& disc, const FileGroup& group
             }
             continue;
         }
-        AppendTone(bytes, t + 1, track.index0Sectors * kFramesPerSector, kIndex0Gain);
-        AppendTone(bytes, t + 1, track.sectors * kFramesPerSector, 1.0);
+        AppendTone(bytes, t + 1, track.index0Sectors * kCdFramesPerSector, kIndex0Gain);
+        AppendTone(bytes, t + 1, track.sectors * kCdFramesPerSector, 1.0);
     }
     if (std::string_view(group.type) == "MOTOROLA") {
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -224,7 +226,7 @@ DiscSpec AudioDisc(std::initializer_list<double> seconds)
     DiscSpec disc;
     for (const double s : seconds) {
         TrackSpec track;
-        track.sectors = static_cast<std::uint32_t>(std::lround(s * 75));
+        track.sectors = static_cast<std::uint32_t>(std::lround(s * kCdSectorsPerSecond));
         disc.tracks.push_back(track);
     }
     return disc;
@@ -247,15 +249,15 @@ Layout ExpectedLayout(const DiscSpec& disc)
     int session = disc.tracks.empty() ? 1 : disc.tracks.front().session;
     for (const TrackSpec& track : disc.tracks) {
         if (track.session != session) {
-            layout.sessionLeadOut.push_back(lba + kLeadInOffset);
+            layout.sessionLeadOut.push_back(lba + kCdLeadInSectors);
             lba += layout.sessionLeadOut.size() == 1 ? kFirstSessionGap : kLaterSessionGap;
             session = track.session;
         }
         lba += track.pregapSectors + (track.data ? 0 : track.index0Sectors);
-        layout.trackStart.push_back(lba + kLeadInOffset);
+        layout.trackStart.push_back(lba + kCdLeadInSectors);
         lba += track.sectors + track.postgapSectors;
     }
-    layout.sessionLeadOut.push_back(lba + kLeadInOffset);
+    layout.sessionLeadOut.push_back(lba + kCdLeadInSectors);
     for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
         const bool nextInSession
             = t + 1 < disc.tracks.size() && disc.tracks[t + 1].session == disc.tracks[t].session;
@@ -277,13 +279,13 @@ std::vector<std::uint8_t> TrackPcm(const DiscSpec& disc, int track)
     if (spec.data) {
         return pcm;
     }
-    AppendTone(pcm, track, spec.sectors * kFramesPerSector, 1.0);
-    pcm.resize(pcm.size() + std::size_t {spec.postgapSectors} * kSectorBytes, 0);
+    AppendTone(pcm, track, spec.sectors * kCdFramesPerSector, 1.0);
+    pcm.resize(pcm.size() + std::size_t {spec.postgapSectors} * kCdSectorBytes, 0);
     if (index + 1 < disc.tracks.size() && disc.tracks[index + 1].session == spec.session) {
         const TrackSpec& next = disc.tracks[index + 1];
-        pcm.resize(pcm.size() + std::size_t {next.pregapSectors} * kSectorBytes, 0);
+        pcm.resize(pcm.size() + std::size_t {next.pregapSectors} * kCdSectorBytes, 0);
         if (!next.data) {
-            AppendTone(pcm, track + 1, next.index0Sectors * kFramesPerSector, kIndex0Gain);
+            AppendTone(pcm, track + 1, next.index0Sectors * kCdFramesPerSector, kIndex0Gain);
         }
     }
     return pcm;

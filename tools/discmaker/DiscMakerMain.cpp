@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DiscImage.h"
 #include "tools/discmaker/DiscMaker.h"
 
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
             return 2;
         }
         disc.tracks.push_back({});
-        disc.tracks.back().sectors = static_cast<std::uint32_t>(seconds * 75);
+        disc.tracks.back().sectors = static_cast<std::uint32_t>(seconds * platform::kCdSectorsPerSecond);
     }
     if (disc.tracks.empty() || disc.tracks.size() > 98) {
         std::cerr << "tolvane-discmaker: give 1 to 98 tracks\n";
