@@ -167,7 +167,8 @@ bool CDDAFile::OpenDrive(char letter)
     ClearReadWindow();
     const char drive = FindCDDrive(RootPath(letter), 'C');
     if (drive == 0) {
-        std::fprintf(stderr, "CD: no CD-ROM drive to open (no disc image attached, no kernel CD drive)\n");
+        std::fprintf(stderr,
+            "tolvane: cd drive: no CD-ROM drive to open (no disc image attached, no kernel CD drive)\n");
         return false;
     }
     if (!OpenDevice(drive)) {

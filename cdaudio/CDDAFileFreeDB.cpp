@@ -57,7 +57,7 @@ int CDDAFile::QueryFreeDB()
     m_matches.clear();
     const AudioRange range = GetAudioRange(*this);
     if (range.starts.empty()) {
-        std::fprintf(stderr, "FreeDB: the disc has no audio tracks to look up\n");
+        std::fprintf(stderr, "tolvane: cddb: the disc has no audio tracks to look up\n");
         return 0;
     }
     const std::string url
@@ -68,7 +68,7 @@ int CDDAFile::QueryFreeDB()
     }
     m_matches = cdaudio::ParseQueryReply(reply);
     if (m_matches.empty()) {
-        std::fprintf(stderr, "FreeDB: GET %s found no match; the server answered: %s\n", url.c_str(),
+        std::fprintf(stderr, "tolvane: cddb: GET %s found no match; the server answered: %s\n", url.c_str(),
             cdaudio::ReplyForReport(reply).c_str());
     }
     return static_cast<int>(std::min<std::size_t>(m_matches.size(), INT_MAX));
@@ -93,7 +93,7 @@ bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& 
     auto rows = cdaudio::ParseFreeDBRecord(reply, m_trackCount);
     if (!rows) {
         std::fprintf(stderr,
-            "FreeDB: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
+            "tolvane: cddb: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
             url.c_str(), cdaudio::ReplyForReport(reply).c_str());
         return false;
     }

@@ -36,7 +36,7 @@ FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides)
         if (const auto level = ParseProtoLevel(*overrides.protoLevel)) {
             settings.protoLevel = *level;
         } else {
-            std::fprintf(stderr, "FreeDB: ProtoLevel \"%s\" is not a level from 1 to %d; using %d\n",
+            std::fprintf(stderr, "tolvane: cddb: ProtoLevel \"%s\" is not a level from 1 to %d; using %d\n",
                 overrides.protoLevel->c_str(), kMaxProtoLevel, kDefaultProtoLevel);
         }
     }

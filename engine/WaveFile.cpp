@@ -262,8 +262,8 @@ bool CWaveFile::SaveAs(const std::string& path)
     file.reset();
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
         if (written && closed)
-            std::fprintf(stderr, "tolvane: renaming %s to %s failed: %s\n", temporary.c_str(), path.c_str(),
-                std::strerror(errno));
+            std::fprintf(stderr, "tolvane: file: renaming %s to %s failed: %s\n", temporary.c_str(),
+                path.c_str(), std::strerror(errno));
         std::remove(temporary.c_str());
         return false;
     }

@@ -108,7 +108,7 @@ bool AttachImage(const std::string& cuePath)
     std::string error;
     auto image = DiscImage::Load(cuePath, error);
     if (!image || !DriveTable::Instance().Attach(std::move(image), error)) {
-        std::cerr << "cd image " << cuePath << " not attached: " << error << '\n';
+        std::cerr << "tolvane: cd image: " << cuePath << " not attached: " << error << '\n';
         return false;
     }
     return true;

@@ -22,8 +22,8 @@ std::unique_ptr<ImageDevice> ImageDevice::Open(std::shared_ptr<const DiscImage> 
         FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (file.Fd() < 0) {
             const int error = errno; // before the stream's own calls
-            std::cerr << "cd image " << device->m_image->CuePath() << ": cannot open data file '" << path
-                      << "': " << std::strerror(error) << '\n';
+            std::cerr << "tolvane: cd image: " << device->m_image->CuePath() << ": cannot open data file '"
+                      << path << "': " << std::strerror(error) << '\n';
             return nullptr;
         }
         device->m_files.push_back(std::move(file));
@@ -53,7 +53,7 @@ bool ImageDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> rep
 bool ImageDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
 {
     if (out.size() / kCdSectorBytes < count) {
-        std::cerr << "cd image " << m_image->CuePath() << ": read of " << count
+        std::cerr << "tolvane: cd image: " << m_image->CuePath() << ": read of " << count
                   << " sectors into a buffer of " << out.size() << " bytes\n";
         return false;
     }
@@ -63,12 +63,12 @@ bool ImageDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std
         const auto extent = std::find_if(extents.begin(), extents.end(),
             [lba](const DiscImage::Extent& e) { return lba >= e.start && lba - e.start < e.count; });
         if (extent == extents.end()) {
-            std::cerr << "cd image " << m_image->CuePath() << ": sector " << lba
+            std::cerr << "tolvane: cd image: " << m_image->CuePath() << ": sector " << lba
                       << " is not in the program area (medium error)\n";
             return false;
         }
         if (!extent->audio) {
-            std::cerr << "cd image " << m_image->CuePath() << ": sector " << lba
+            std::cerr << "tolvane: cd image: " << m_image->CuePath() << ": sector " << lba
                       << " belongs to a data track and cannot be read as CD-DA\n";
             return false;
         }
@@ -105,7 +105,7 @@ bool ImageDevice::ReadExtent(
         }
         if (n <= 0) {
             const int error = errno; // before the stream's own calls
-            std::cerr << "cd image: read of " << wanted << " bytes at byte " << at << " of '" << path
+            std::cerr << "tolvane: cd image: read of " << wanted << " bytes at byte " << at << " of '" << path
                       << "' gave " << got
                       << (n < 0 ? std::string(": ") + std::strerror(error) : std::string(" (end of file)"))
                       << '\n';

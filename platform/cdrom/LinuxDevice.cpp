@@ -74,7 +74,7 @@ std::unique_ptr<LinuxDevice> LinuxDevice::Open(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        std::cerr << "cd drive " << path << ": open failed: " << std::strerror(error)
+        std::cerr << "tolvane: cd drive: " << path << ": open failed: " << std::strerror(error)
                   << (error == EACCES || error == EPERM ? AccessHint(path) : std::string()) << '\n';
         return nullptr;
     }
@@ -101,12 +101,12 @@ LinuxDevice::SgResult LinuxDevice::SendRead(
         if (error == ENOTTY || error == EINVAL) {
             m_sgUnsupported = true;
         }
-        std::cerr << "cd drive " << m_path << ": " << what << ": SG_IO failed: " << std::strerror(error)
-                  << '\n';
+        std::cerr << "tolvane: cd drive: " << m_path << ": " << what
+                  << ": SG_IO failed: " << std::strerror(error) << '\n';
         return SgResult::Refused;
     }
     if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
-        std::cerr << "cd drive " << m_path << ": " << what << ": "
+        std::cerr << "tolvane: cd drive: " << m_path << ": " << what << ": "
                   << DescribeTransportStatus(io.status, io.host_status, io.driver_status) << ", "
                   << DescribeSense(std::span(sense).first(std::min<std::size_t>(io.sb_len_wr, sense.size())))
                   << '\n';
@@ -139,8 +139,8 @@ bool LinuxDevice::ReadToc(const TocRequest& request, std::span<std::uint8_t> rep
 bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
 {
     if (out.size() / kCdSectorBytes < count) {
-        std::cerr << "cd drive " << m_path << ": read of " << count << " sectors into " << out.size()
-                  << " bytes\n";
+        std::cerr << "tolvane: cd drive: " << m_path << ": read of " << count << " sectors into "
+                  << out.size() << " bytes\n";
         return false;
     }
     std::uint8_t* at = out.data();
@@ -165,8 +165,8 @@ bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std
                     return false;
                 }
             } else if (received != bytes) {
-                std::cerr << "cd drive " << m_path << ": " << what << " gave " << received << " of " << bytes
-                          << " bytes\n";
+                std::cerr << "tolvane: cd drive: " << m_path << ": " << what << " gave " << received << " of "
+                          << bytes << " bytes\n";
                 return false;
             }
         }
@@ -188,8 +188,8 @@ bool LinuxDevice::ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::ui
         request.buf = out;
         if (::ioctl(m_fd, CDROMREADAUDIO, &request) < 0) {
             const int error = errno; // before the stream's own calls
-            std::cerr << "cd drive " << m_path << ": CDROMREADAUDIO of " << n << " sectors at " << lba
-                      << " failed: " << std::strerror(error) << '\n';
+            std::cerr << "tolvane: cd drive: " << m_path << ": CDROMREADAUDIO of " << n << " sectors at "
+                      << lba << " failed: " << std::strerror(error) << '\n';
             return false;
         }
         out += std::size_t {n} * kCdSectorBytes;
@@ -203,7 +203,8 @@ bool LinuxDevice::SimpleIoctl(unsigned long request, unsigned long argument, con
 {
     if (::ioctl(m_fd, request, argument) < 0) {
         const int error = errno; // before the stream's own calls
-        std::cerr << "cd drive " << m_path << ": " << what << " failed: " << std::strerror(error) << '\n';
+        std::cerr << "tolvane: cd drive: " << m_path << ": " << what << " failed: " << std::strerror(error)
+                  << '\n';
         return false;
     }
     return true;

@@ -28,7 +28,7 @@ void InitCurlOnce()
     static std::once_flag once;
     std::call_once(once, [] {
         if (const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-            std::fprintf(stderr, "HttpGet: curl_global_init failed: %s\n", curl_easy_strerror(rc));
+            std::fprintf(stderr, "tolvane: http: curl_global_init failed: %s\n", curl_easy_strerror(rc));
         }
     });
 }
@@ -46,7 +46,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 bool IsAcceptedUrl(const std::string& url)
 {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-        std::fprintf(stderr, "HttpGet: refusing \"%s\": only http and https URLs are fetched\n", url.c_str());
+        std::fprintf(
+            stderr, "tolvane: http: refusing \"%s\": only http and https URLs are fetched\n", url.c_str());
         return false;
     }
     const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
@@ -55,12 +56,13 @@ bool IsAcceptedUrl(const std::string& url)
     }
     const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
     if (rc != CURLUE_OK) {
-        std::fprintf(stderr, "HttpGet: cannot parse URL \"%s\": %s\n", url.c_str(), curl_url_strerror(rc));
+        std::fprintf(
+            stderr, "tolvane: http: cannot parse URL \"%s\": %s\n", url.c_str(), curl_url_strerror(rc));
         return false;
     }
     char* host = nullptr;
     if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
-        std::fprintf(stderr, "HttpGet: URL \"%s\" names no host\n", url.c_str());
+        std::fprintf(stderr, "tolvane: http: URL \"%s\" names no host\n", url.c_str());
         return false;
     }
     const std::unique_ptr<char, CurlTextDeleter> hostText(host);
@@ -158,7 +160,7 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
     }
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
-        std::fprintf(stderr, "HttpGet: curl_easy_init failed for \"%s\"\n", target.c_str());
+        std::fprintf(stderr, "tolvane: http: curl_easy_init failed for \"%s\"\n", target.c_str());
         return false;
     }
     BodySink sink {
@@ -168,21 +170,21 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
 
     const CURLcode rc = curl_easy_perform(easy.get());
     if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
-        std::fprintf(stderr, "HttpGet: GET %s: body larger than %zu bytes, abandoned\n", target.c_str(),
+        std::fprintf(stderr, "tolvane: http: GET %s: body larger than %zu bytes, abandoned\n", target.c_str(),
             limits.maxBodyBytes);
         return false;
     }
     if (sink.cancelled) {
-        std::fprintf(stderr, "HttpGet: GET %s: cancelled by the caller\n", target.c_str());
+        std::fprintf(stderr, "tolvane: http: GET %s: cancelled by the caller\n", target.c_str());
         return false;
     }
     if (sink.stalled) {
-        std::fprintf(stderr, "HttpGet: GET %s: nothing arrived for %lld ms, abandoned\n", target.c_str(),
-            static_cast<long long>(limits.stallTimeout.count()));
+        std::fprintf(stderr, "tolvane: http: GET %s: nothing arrived for %lld ms, abandoned\n",
+            target.c_str(), static_cast<long long>(limits.stallTimeout.count()));
         return false;
     }
     if (rc != CURLE_OK) {
-        std::fprintf(stderr, "HttpGet: GET %s failed: %s\n", target.c_str(),
+        std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", target.c_str(),
             errors[0] != '\0' ? errors : curl_easy_strerror(rc));
         return false;
     }
@@ -190,7 +192,7 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {
         // Not a failure of the exchange; the caller's reply checks judge the text.
-        std::fprintf(stderr, "HttpGet: GET %s answered HTTP %ld\n", target.c_str(), status);
+        std::fprintf(stderr, "tolvane: http: GET %s answered HTTP %ld\n", target.c_str(), status);
     }
     return true;
 }

@@ -144,7 +144,8 @@ public:
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
-            std::fprintf(stderr, "tolvane: closing %s failed: %s\n", m_path.c_str(), std::strerror(errno));
+            std::fprintf(
+                stderr, "tolvane: file: closing %s failed: %s\n", m_path.c_str(), std::strerror(errno));
             return false;
         }
         return flushed;
@@ -190,7 +191,7 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                std::fprintf(stderr, "tolvane: writing %zu bytes to %s failed: %s\n", data.size(),
+                std::fprintf(stderr, "tolvane: file: writing %zu bytes to %s failed: %s\n", data.size(),
                     m_path.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
                 m_failed = true;
                 return false;
@@ -256,8 +257,8 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
-        std::fprintf(
-            stderr, "tolvane: opening %s for %s failed: %s\n", path.c_str(), what, std::strerror(errno));
+        std::fprintf(stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what,
+            std::strerror(errno));
         return nullptr;
     }
     return std::unique_ptr<MmioFile>(new MmioFile(std::make_unique<FdStorage>(fd, path)));

@@ -88,7 +88,8 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes)
 {
     const IconvHandle cd("UTF-8", "CP932");
     if (!cd.valid()) {
-        std::fprintf(stderr, "text: iconv_open(\"UTF-8\", \"CP932\") failed: %s\n", std::strerror(errno));
+        std::fprintf(
+            stderr, "tolvane: text: iconv_open(\"UTF-8\", \"CP932\") failed: %s\n", std::strerror(errno));
         return std::nullopt;
     }
     std::string in(bytes);

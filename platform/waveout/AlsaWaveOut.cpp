@@ -38,8 +38,8 @@ snd_pcm_format_t AlsaFormat(const WAVEFORMATEX& f)
 // Says on stderr which call failed for which PCM, and what ALSA answered.
 void Report(const std::string& pcm, const char* call, int error)
 {
-    std::fprintf(
-        stderr, "tolvane: ALSA %s on PCM \"%s\" failed: %s\n", call, pcm.c_str(), snd_strerror(error));
+    std::fprintf(stderr, "tolvane: audio output: ALSA %s on PCM \"%s\" failed: %s\n", call, pcm.c_str(),
+        snd_strerror(error));
 }
 
 struct PcmCloser {

@@ -49,7 +49,7 @@ bool SelectWaveOutput(std::string_view spec)
         backend = MakeWavFileWaveOut(std::string(spec.substr(4)));
     } else {
         std::fprintf(stderr,
-            "tolvane: unknown audio output \"%.*s\" (expected alsa, alsa:PCM, null or wav:FILE)\n",
+            "tolvane: audio output: unknown output \"%.*s\" (expected alsa, alsa:PCM, null or wav:FILE)\n",
             static_cast<int>(spec.size()), spec.data());
         return false;
     }

@@ -35,7 +35,8 @@ public:
             if (std::memcmp(&format, &m_format, kFormatRecordCoreSize) == 0)
                 return MMSYSERR_NOERROR;
             std::fprintf(stderr,
-                "tolvane: wav output %s records %u Hz, %u channels, %u bits; refusing %u Hz, %u channels, %u "
+                "tolvane: audio output: wav file %s records %u Hz, %u channels, %u bits; refusing %u Hz, %u "
+                "channels, %u "
                 "bits\n",
                 m_path.c_str(), m_format.nSamplesPerSec, m_format.nChannels, m_format.wBitsPerSample,
                 format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);

@@ -84,7 +84,7 @@ TEST(Program, AnswersInformationAndUsageErrorsWithoutADisplay)
         {{"--version"}, 0, "Tolvane Version"},
         {{"--volume", "3"}, 2, "unknown option"},
         {{"one.wav", "two.wav"}, 2, "only one FILE"},
-        {{"--audio-output", "speaker"}, 2, "unknown audio output"},
+        {{"--audio-output", "speaker"}, 2, "audio output: unknown output"},
         {{"--cd-image", "/nonexistent/disc.cue"}, 2, "/nonexistent/disc.cue"},
     };
     for (const Case& c : cases) {

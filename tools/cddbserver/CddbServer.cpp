@@ -77,7 +77,7 @@ bool CddbServer::Start(std::uint16_t port)
     }
     UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener.Valid()) {
-        std::fprintf(stderr, "cddbserver: socket: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "tolvane-cddbserver: socket: %s\n", std::strerror(errno));
         return false;
     }
     const int yes = 1;
@@ -88,14 +88,15 @@ bool CddbServer::Start(std::uint16_t port)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
         || ::listen(listener.Get(), 16) != 0) {
-        std::fprintf(stderr, "cddbserver: bind/listen on 127.0.0.1:%u: %s\n", port, std::strerror(errno));
+        std::fprintf(
+            stderr, "tolvane-cddbserver: bind/listen on 127.0.0.1:%u: %s\n", port, std::strerror(errno));
         return false;
     }
     socklen_t length = sizeof address;
     ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
     UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.Valid()) {
-        std::fprintf(stderr, "cddbserver: eventfd: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "tolvane-cddbserver: eventfd: %s\n", std::strerror(errno));
         return false;
     }
     m_port = ntohs(address.sin_port);
@@ -138,7 +139,7 @@ void CddbServer::Run()
             if (errno == EINTR) {
                 continue;
             }
-            std::fprintf(stderr, "cddbserver: poll: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "tolvane-cddbserver: poll: %s\n", std::strerror(errno));
             return;
         }
         if (fds[1].revents != 0) {

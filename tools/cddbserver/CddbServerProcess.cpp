@@ -69,7 +69,7 @@ bool CddbServerProcess::Start(
     }
     std::array<int, 2> pipeFds {};
     if (::pipe2(pipeFds.data(), O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "cddbserver: pipe2: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "tolvane-cddbserver: pipe2: %s\n", std::strerror(errno));
         return false;
     }
     UniqueFd readEnd(pipeFds[0]);
@@ -89,15 +89,16 @@ bool CddbServerProcess::Start(
     posix_spawn_file_actions_destroy(&actions);
     writeEnd.Reset();
     if (rc != 0) {
-        std::fprintf(stderr, "cddbserver: posix_spawn %s: %s\n", programText.c_str(), std::strerror(rc));
+        std::fprintf(
+            stderr, "tolvane-cddbserver: posix_spawn %s: %s\n", programText.c_str(), std::strerror(rc));
         return false;
     }
     m_pid = pid;
     m_output = std::move(readEnd);
     const std::string line = ReadFirstLine(m_output.Get());
     if (line.rfind(kListening, 0) != 0) {
-        std::fprintf(
-            stderr, "cddbserver: %s did not start (said \"%s\")\n", programText.c_str(), line.c_str());
+        std::fprintf(stderr, "tolvane-cddbserver: %s did not start (said \"%s\")\n", programText.c_str(),
+            line.c_str());
         Stop();
         return false;
     }
