@@ -16,7 +16,7 @@ constexpr int kMaxTrackNumber = 99;
 constexpr int kMaxSessionNumber = 98;
 constexpr int kLettersScanned = 24;
 
-// The full TOC request: format 2 with the MSF bit, which the system writes as the byte 0x82.
+// The full TOC request: format 2 with the MSF bit, which the old platform writes as the byte 0x82.
 constexpr platform::TocRequest kFullTocRequest {platform::kTocFormatFullToc, true, 0};
 
 std::uint32_t Address(std::uint8_t minutes, std::uint8_t seconds, std::uint8_t frames)

@@ -12,7 +12,7 @@
 // Threads: DoModal and the hooks run on the GUI thread, like the chooser they use.
 class CFolderDialog {
 public:
-    // Flags of m_browseInfo.ulFlags, numbered as the system numbers them.
+    // Flags of m_browseInfo.ulFlags, numbered as the old platform numbers them.
     static constexpr std::uint32_t BIF_RETURNONLYFSDIRS = 0x1; // only file-system folders
     static constexpr std::uint32_t BIF_STATUSTEXT = 0x4; // the browser shows a status line
 

@@ -8,7 +8,7 @@
 namespace {
 
 // The dialog is laid out in dialog units: a quarter of the font's average character width across
-// and an eighth of its height down, so it scales with the font as the system's dialogs do.
+// and an eighth of its height down, so it scales with the font as the old platform's dialogs do.
 struct DialogUnits {
     double x;
     double y;

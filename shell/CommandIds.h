@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Command ids, strings and the tables of the menu, tool bar and keyboard. The numbers are the
-// system's own, so that every part names a command the same way.
+// Command ids, strings and the tables of the menu, tool bar and keyboard. The numbers are those
+// the program had on the old platform, so that every part names a command the same way.
 namespace shell {
 
 using CommandId = std::uint32_t;

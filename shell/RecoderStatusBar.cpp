@@ -112,7 +112,7 @@ void CRecoderStatusBar::SetIndicatorOn(shell::CommandId id, bool on)
 {
     for (Pane& pane : m_panes) {
         if (pane.id == id && pane.label) {
-            // An unlit indicator keeps its place but shows no text, as the system's panes do.
+            // An unlit indicator keeps its place but shows no text, as the old platform's panes do.
             pane.label->setProperty("lit", on);
             pane.label->setText(on ? IndicatorText(id) : QString());
         }
@@ -141,7 +141,7 @@ int CRecoderStatusBar::SetPos(int position)
     const int previous = m_position;
     if (!m_progress)
         return previous;
-    // QProgressBar ignores a value outside its range; the system's control takes the nearer end.
+    // QProgressBar ignores a value outside its range; the old platform's control takes the nearer end.
     m_position = std::clamp(position, m_progress->minimum(), m_progress->maximum());
     m_progress->setValue(m_position);
     return previous;

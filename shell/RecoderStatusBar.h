@@ -34,7 +34,7 @@ public:
     void SetIndicatorOn(shell::CommandId id, bool on);
     bool IsIndicatorOn(shell::CommandId id) const;
 
-    // The progress control, with the clamping of the system's control: a position outside the
+    // The progress control, with the clamping of the old platform's control: a position outside the
     // range shows as its nearer end. SetPos returns the previous position.
     void SetRange32(int low, int high);
     int SetPos(int position);

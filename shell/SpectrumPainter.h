@@ -35,7 +35,7 @@ public:
     // volume slider's on the right.
     static constexpr int kListWidth = 201;
     static constexpr int kSliderWidth = 25;
-    // The window border the old system measured; the display keeps twice that from the edges.
+    // The window border the old platform measured; the display keeps twice that from the edges.
     static constexpr int kBorder = 1;
 
     explicit SpectrumPainter(std::span<const QRgb, 64> colours);

@@ -64,7 +64,7 @@ bool ReadWholeFile(
     return true;
 }
 
-// A sheet written on another system may name its files with backslashes or with a folder that
+// A sheet written on another operating system may name its files with backslashes or with a folder that
 // does not exist here; the file beside the sheet is then the one meant.
 std::string ResolveDataFile(const std::filesystem::path& folder, std::string name)
 {

@@ -14,7 +14,7 @@
 // Threads: every function may be called from any thread.
 namespace platform {
 
-// Answers of GetDriveType, numbered as the system numbers them.
+// Answers of GetDriveType, numbered as the old platform numbers them.
 inline constexpr unsigned DRIVE_NO_ROOT_DIR = 1;
 inline constexpr unsigned DRIVE_CDROM = 5;
 

@@ -155,7 +155,7 @@ private:
     static constexpr std::size_t kWriteBuffer = 256 * 1024;
     // Lent at most, so that what stays behind after a flush of whole pages always leaves room.
     static constexpr std::size_t kMaxReserve = kWriteBuffer / 2;
-    // Writes that end on a page boundary of the file spare the system a partial page each.
+    // Writes that end on a page boundary of the file spare the kernel a partial page each.
     static constexpr std::int64_t kPageSize = 4096;
 
     // Writes the buffer up to the last page boundary of the file it reaches and keeps the rest.

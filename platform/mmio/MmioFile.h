@@ -55,7 +55,7 @@ public:
     // and refused when the name exists already (for temporary files).
     enum class Mode { Read, CreateWrite, CreateNew };
 
-    // Opens a file. Null, with the path and the system's reason on stderr, when that fails.
+    // Opens a file. Null, with the path and the kernel's reason on stderr, when that fails.
     static std::unique_ptr<MmioFile> Open(const std::string& path, Mode mode);
     // Reads from bytes that the caller keeps alive while the file is used.
     static std::unique_ptr<MmioFile> OpenMemory(std::span<const std::uint8_t> bytes);
@@ -89,7 +89,7 @@ public:
     bool EndWrite(std::size_t written);
     // The new position, or -1 (and the position unchanged) when it would be negative or fails.
     std::int64_t Seek(std::int64_t offset, int origin);
-    // Closes the file; false (with the reason on stderr) when the system reports a failure, for
+    // Closes the file; false (with the reason on stderr) when the kernel reports a failure, for
     // instance data that could not be written. Later operations fail.
     bool Close();
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Disc and track titles are kept as the bytes they arrived in (CD-Text packs, CDDB records) and are
-// turned into the system's text, UTF-8, only where they are shown or used as names. The bytes are
+// turned into text as Linux keeps it, UTF-8, only where they are shown or used as names. The bytes are
 // read as UTF-8 when they are valid UTF-8, otherwise as code page 932 (what Japanese discs and
 // servers send), otherwise as Latin-1, which accepts any byte.
 //

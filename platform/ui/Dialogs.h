@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// Message-box buttons and answers, numbered as the system numbers them.
+// Message-box buttons and answers, numbered as the old platform numbers them.
 inline constexpr std::uint32_t MB_OK = 0x0;
 inline constexpr std::uint32_t MB_ICONERROR = 0x10;
 inline constexpr int IDOK = 1;

@@ -10,7 +10,7 @@
 // window; tests install their own chooser that answers as scripted.
 namespace platform {
 
-// What the browser tells its caller while it is shown; the numbers are the system's own.
+// What the browser tells its caller while it is shown; the numbers are the old platform's.
 enum class BrowseEvent : int {
     Initialized = 1, // the browser is shown; argument empty
     SelChanged = 2, // the selection changed; argument: its path, empty when it has none

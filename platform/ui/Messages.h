@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // Message numbers exchanged between the program's windows, the engine and the import job. The
-// numbers are the system's own (WM_USER-based user messages and the multimedia MM_WOM_DONE), kept so
+// numbers are the old platform's (WM_USER-based user messages and the multimedia MM_WOM_DONE), kept so
 // that every part names a message the same way.
 namespace platform {
 

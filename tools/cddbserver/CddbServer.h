@@ -49,7 +49,7 @@ public:
     CddbServer(const CddbServer&) = delete;
     CddbServer& operator=(const CddbServer&) = delete;
 
-    // Listens on 127.0.0.1:port (0: a free port the system picks) and starts serving.
+    // Listens on 127.0.0.1:port (0: a free port the kernel picks) and starts serving.
     bool Start(std::uint16_t port = 0);
     // Stops serving, also in the middle of a stalled or huge answer, and closes the socket.
     void Stop();

@@ -5,8 +5,8 @@
 
 namespace cddbserver {
 
-// A fresh folder under the system's temporary folder, removed with everything in it when the
-// object goes. For databases that tests build at run time.
+// A fresh folder under Linux's temporary folder ($TMPDIR, else /tmp), removed with everything in
+// it when the object goes. For databases that tests build at run time.
 class ScratchFolder {
 public:
     explicit ScratchFolder(std::string_view prefix = "cddb");

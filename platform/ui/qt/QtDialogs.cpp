@@ -20,7 +20,7 @@ class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
     {
-        // No parent window, as the system's dialog is made; it is application-modal all the same.
+        // No parent window, as the old platform's dialog is made; it is application-modal all the same.
         QFileDialog dialog(nullptr);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
