@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,43 +17,38 @@
 #include "cdimport/CdImportJob.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/ImportTexts.h"
+#include "cdimport/ImportWindow.h"
 #include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
 #include "platform/path/Path.h"
-#include "platform/ui/Messages.h"
-#include "shell/MainFrame.h"
-#include "shell/RecoderStatusBar.h"
-#include "shell/SoundListCtrl.h"
-#include "shell/TolvaneView.h"
 
 namespace {
 
-// One run of the job. Everything that touches a window is a request the GUI thread carries out
-// while this thread waits; a refused request means a stop was asked, and the run ends at once.
+// One run of the job. Everything that touches the window is a call the GUI thread carries out
+// while this thread waits; a refused call means a stop was asked, and the run ends at once.
 class ImportRun {
 public:
-    explicit ImportRun(CMainFrame& frame)
-        : m_frame(frame)
-        , m_job(*frame.m_importJob)
-        , m_player(*frame.m_player)
+    ImportRun(ImportWindow& window, CdImportJob& job)
+        : m_window(window)
+        , m_job(job)
+        , m_player(window.Player())
     {
     }
 
     int Run();
 
 private:
-    template <class F> bool OnGui(F&& request) { return m_job.CallOnGuiThread(std::forward<F>(request)); }
-    bool SetState(PlayerState state)
+    template <class F> bool OnGui(F&& call) { return m_job.GuiCalls().Call(std::forward<F>(call)); }
+    bool SetImporting(bool importing)
     {
-        return OnGui([&] { m_frame.SetPlayerState(state); });
+        return OnGui([&] { m_window.SetImporting(importing); });
     }
-    CSoundListCtrl& List() { return m_frame.GetActiveView()->GetListCtrl(); }
 
     bool LookUp();
     bool ListNumberedRows();
     bool ChooseOutputFolder(std::string& outDir);
     bool CopyRows(const std::string& outDir);
-    // GUI thread: column 2 of the last row copied becomes its WAV file's path.
+    // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
 
     struct Written {
@@ -62,7 +56,7 @@ private:
         std::string target;
     };
 
-    CMainFrame& m_frame;
+    ImportWindow& m_window;
     CdImportJob& m_job;
     CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
@@ -100,10 +94,10 @@ bool ImportRun::ListNumberedRows()
             cdimport::CdTrackPath(letter, number)});
     }
     return OnGui([&] {
-        m_frame.setWindowTitle(QString::fromStdString(title));
-        List().DeleteAllItems();
+        m_window.SetTitle(title);
+        m_window.ClearRows();
         for (const Row& row : rows)
-            m_frame.GetActiveView()->AddItem(row.text, row.fileName, row.path);
+            m_window.AddRow(row.text, row.fileName, row.path);
     });
 }
 
@@ -114,12 +108,12 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
     std::string folderName;
     int result = CFolderDialog::kCancelled;
     const bool asked = OnGui([&] {
-        folderName = m_frame.windowTitle().toStdString();
-        CFolderDialog dialog(m_job.GetFolderChooser(&m_frame));
+        folderName = m_window.Title();
+        CFolderDialog dialog(m_window.Picker());
         result = dialog.DoModal();
         if (result == CFolderDialog::kConfirmed)
-            m_frame.m_importFolder = dialog.m_folderPath;
-        outDir = m_frame.m_importFolder;
+            m_window.SetImportFolder(dialog.m_folderPath);
+        outDir = m_window.ImportFolder();
     });
     if (!asked || result != CFolderDialog::kConfirmed)
         return false;
@@ -127,7 +121,8 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
     outDir = platform::JoinPath(outDir, folderName);
     // An existing folder is simply used; any other failure shows in the writes that follow.
     if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST)
-        std::fprintf(stderr, "cd import: mkdir(\"%s\") failed: %s\n", outDir.c_str(), std::strerror(errno));
+        std::fprintf(
+            stderr, "tolvane: cd import: mkdir(\"%s\") failed: %s\n", outDir.c_str(), std::strerror(errno));
     return true;
 }
 
@@ -162,18 +157,16 @@ private:
     std::optional<ProgressThrottle> m_throttle;
 };
 
-// One request per track: the column 2 of the row copied before, the selection of the row about to
-// be copied and the progress range of its track, all carried out between two copies.
+// One call per track: the path of the row copied before, the highlight of the row about to be
+// copied and the progress range of its track, all carried out between two copies.
 bool ImportRun::CopyRows(const std::string& outDir)
 {
     ThrottledProgress progress(m_player);
     // The rows cannot change while the job runs: the playlist ignores clicks in Importing.
     std::vector<std::pair<std::string, std::string>> rows; // path, file name
     if (!OnGui([&] {
-            for (int k = 0; k < List().GetItemCount(); ++k) {
-                rows.emplace_back(List().GetItemText(k, CSoundListCtrl::kPathColumn),
-                    List().GetItemText(k, CSoundListCtrl::kFileNameColumn));
-            }
+            for (int k = 0; k < m_window.RowCount(); ++k)
+                rows.emplace_back(m_window.RowPath(k), m_window.RowFileName(k));
         }))
         return false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
@@ -181,15 +174,15 @@ bool ImportRun::CopyRows(const std::string& outDir)
         if (!m_player.Open(rows[k].first)) {
             OnGui([&] {
                 ShowWritten();
-                m_frame.SetPlayerState(PlayerState::Stopped);
+                m_window.SetImporting(false);
             });
             return false;
         }
         const auto range = static_cast<int>(std::min<std::uint32_t>(m_player.m_dataLength, INT_MAX));
         if (!OnGui([&] {
                 ShowWritten();
-                List().SetItemSelected(row);
-                m_frame.GetStatusBar()->SetRange32(0, range);
+                m_window.HighlightRow(row);
+                m_window.SetProgressRange(range);
             }))
             return false;
         std::string name = rows[k].second;
@@ -211,16 +204,16 @@ bool ImportRun::CopyRows(const std::string& outDir)
 void ImportRun::ShowWritten()
 {
     if (m_written)
-        List().SetItemText(m_written->row, CSoundListCtrl::kPathColumn, m_written->target);
+        m_window.SetRowPath(m_written->row, m_written->target);
     m_written.reset();
 }
 
 int ImportRun::Run()
 {
-    if (!SetState(PlayerState::Importing))
+    if (!SetImporting(true))
         return 0;
     if (!LookUp() || m_job.StopRequested()) {
-        SetState(PlayerState::Stopped);
+        SetImporting(false);
         return 0;
     }
     if (!ListNumberedRows())
@@ -228,8 +221,8 @@ int ImportRun::Run()
     std::string outDir;
     if (!ChooseOutputFolder(outDir)) {
         OnGui([&] {
-            m_frame.SetPlayerState(PlayerState::Stopped);
-            List().DeleteAllItems();
+            m_window.SetImporting(false);
+            m_window.ClearRows();
         });
         return 0;
     }
@@ -240,10 +233,10 @@ int ImportRun::Run()
         return 0;
     if (!OnGui([&] {
             ShowWritten();
-            m_frame.SetPlayerState(PlayerState::Stopped);
-            m_frame.GetStatusBar()->SetPos(0);
+            m_window.SetImporting(false);
+            m_window.SetProgressPos(0);
             // Row 0, now the first WAV file, becomes current and is opened.
-            m_frame.SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+            m_window.OpenRow(0);
         }))
         return 0;
     return 1;
@@ -251,19 +244,19 @@ int ImportRun::Run()
 
 } // namespace
 
-int CdImportThread(CMainFrame* frame)
+int CdImportThread(ImportWindow* window, CdImportJob& job)
 {
-    if (frame == nullptr)
+    if (window == nullptr)
         return 0;
-    return RunCdImport(frame);
+    return RunCdImport(*window, job);
 }
 
-int RunCdImport(CMainFrame* frame)
+int RunCdImport(ImportWindow& window, CdImportJob& job)
 {
-    return ImportRun(*frame).Run();
+    return ImportRun(window, job).Run();
 }
 
-bool CdImportJob::Start(CMainFrame* frame)
+bool CdImportJob::Start(ImportWindow& window)
 {
-    return StartWork([frame] { CdImportThread(frame); });
+    return StartWork([this, &window] { CdImportThread(&window, *this); });
 }

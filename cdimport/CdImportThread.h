@@ -1,14 +1,15 @@
 #pragma once
 
-class CMainFrame;
+class CdImportJob;
+class ImportWindow;
 
-// The CD import job, on the worker thread of the frame's CdImportJob. It looks the disc up at the
-// CDDB server, numbers the rows, asks for the folder and copies every track into a WAV file.
-// Every change to a window goes through a request the GUI thread carries out while the job waits.
+// The CD import job, on the worker thread of a CdImportJob. It looks the disc up at the CDDB
+// server, numbers the rows, asks for the folder and copies every track into a WAV file. Every
+// change to the window goes through a call the GUI thread carries out while the job waits.
 
-// Thread entry: 0 without a frame, otherwise RunCdImport's result.
-int CdImportThread(CMainFrame* frame);
+// Thread entry: 0 without a window, otherwise RunCdImport's result.
+int CdImportThread(ImportWindow* window, CdImportJob& job);
 
 // 1 when every row was processed, 0 when the job ended early (no titles, picker cancelled, a
 // track that would not open, a stop request).
-int RunCdImport(CMainFrame* frame);
+int RunCdImport(ImportWindow& window, CdImportJob& job);

@@ -23,8 +23,8 @@ std::size_t FolderPathLimit()
     return PATH_MAX;
 }
 
-CFolderDialog::CFolderDialog(platform::FolderChooser& chooser)
-    : m_chooser(chooser)
+CFolderDialog::CFolderDialog(platform::FolderPicker& picker)
+    : m_picker(picker)
 {
     m_browseInfo.title = kTitle;
     m_browseInfo.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -36,10 +36,11 @@ int CFolderDialog::DoModal()
     request.title = m_browseInfo.title;
     request.onlyFileSystemFolders = (m_browseInfo.ulFlags & BIF_RETURNONLYFSDIRS) != 0;
     request.callback
-        = [this](platform::FolderBrowser& browser, platform::BrowseEvent message,
-              const std::string& argument) { return BrowseCallback(browser, message, argument, this); };
+        = [this](platform::FolderPicker& picker, platform::BrowseEvent message, const std::string& argument) {
+              return BrowseCallback(picker, message, argument, this);
+          };
 
-    const platform::FolderChoice choice = m_chooser.Browse(request);
+    const platform::FolderChoice choice = m_picker.Browse(request);
     if (!choice.confirmed)
         return kCancelled;
     std::string path;
@@ -51,12 +52,12 @@ int CFolderDialog::DoModal()
     return kConfirmed;
 }
 
-int CFolderDialog::BrowseCallback(platform::FolderBrowser& browser, platform::BrowseEvent message,
+int CFolderDialog::BrowseCallback(platform::FolderPicker& picker, platform::BrowseEvent message,
     const std::string& argument, CFolderDialog* data)
 {
     if (data == nullptr)
         return 0;
-    data->m_hBrowse = &browser;
+    data->m_hBrowse = &picker;
     int answer = 0;
     switch (message) {
     case platform::BrowseEvent::Initialized:
@@ -91,5 +92,5 @@ void CFolderDialog::OnSelChanged(const std::string& path)
 int CFolderDialog::OnValidateFailed(const std::string&)
 {
     m_hBrowse->Beep();
-    return 1; // keeps the browser open
+    return 1; // keeps the picker open
 }

@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/FolderChooser.h"
+#include "platform/ui/FolderPicker.h"
 
 // The modal folder picker of the CD import: asks for the folder the WAV files go into. Made on the
 // caller's stack, run once with DoModal and read from m_folderPath.
 //
-// Threads: DoModal and the hooks run on the GUI thread, like the chooser they use.
+// Threads: DoModal and the hooks run on the GUI thread, like the picker they use.
 class CFolderDialog {
 public:
     // Flags of m_browseInfo.ulFlags, numbered as the old platform numbers them.
     static constexpr std::uint32_t BIF_RETURNONLYFSDIRS = 0x1; // only file-system folders
-    static constexpr std::uint32_t BIF_STATUSTEXT = 0x4; // the browser shows a status line
+    static constexpr std::uint32_t BIF_STATUSTEXT = 0x4; // the picker shows a status line
 
     // DoModal's results.
     static constexpr int kConfirmed = 1;
@@ -27,8 +27,8 @@ public:
         std::uint32_t ulFlags = 0;
     };
 
-    // chooser is the platform's browser, owned by the main window; it must outlive the dialog.
-    explicit CFolderDialog(platform::FolderChooser& chooser);
+    // picker is the platform's, owned by the main window's side; it must outlive the dialog.
+    explicit CFolderDialog(platform::FolderPicker& picker);
     virtual ~CFolderDialog() = default;
 
     CFolderDialog(const CFolderDialog&) = delete;
@@ -38,15 +38,15 @@ public:
     // usable file-system path; 2: cancelled, m_folderPath unchanged.
     virtual int DoModal();
 
-    // What the browser calls while it is shown; data is the dialog. Returns the hook's answer for
+    // What the picker calls while it is shown; data is the dialog. Returns the hook's answer for
     // a failed validation, 0 for everything else.
-    static int BrowseCallback(platform::FolderBrowser& browser, platform::BrowseEvent message,
+    static int BrowseCallback(platform::FolderPicker& picker, platform::BrowseEvent message,
         const std::string& argument, CFolderDialog* data);
 
     BrowseInfo m_browseInfo;
-    std::string m_initialPath; // folder to select when the browser opens; empty: none
+    std::string m_initialPath; // folder to select when the picker opens; empty: none
     std::string m_folderPath; // the confirmed folder
-    platform::FolderBrowser* m_hBrowse = nullptr; // the browser, only while a callback runs
+    platform::FolderPicker* m_hBrowse = nullptr; // the shown picker, only while a callback runs
 
 protected:
     virtual void OnInitialized();
@@ -54,7 +54,7 @@ protected:
     virtual int OnValidateFailed(const std::string& name);
 
 private:
-    platform::FolderChooser& m_chooser;
+    platform::FolderPicker& m_picker;
 };
 
 // The longest folder path the picker hands out, terminating zero included: the platform's limit.

@@ -16,8 +16,11 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/ImportTexts.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/waveout/WaveHeader.h"
 #include "shell/CommandEnabling.h"
+#include "shell/FrameImportWindow.h"
 #include "shell/LockIndicators.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
@@ -41,6 +44,15 @@ QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// The wait cursor while the drive is opened.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -214,6 +226,13 @@ platform::Dialogs& CMainFrame::GetDialogs() const
     return m_app.GetDialogs();
 }
 
+FrameImportWindow& CMainFrame::GetImportWindow()
+{
+    if (!m_importWindow)
+        m_importWindow = std::make_unique<FrameImportWindow>(*this);
+    return *m_importWindow;
+}
+
 // --- Messages.
 
 bool CMainFrame::PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
@@ -225,11 +244,6 @@ platform::LResult CMainFrame::SendMessage(
     platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
 {
     return m_messages.SendMessage(message, wparam, lparam);
-}
-
-platform::LResult CMainFrame::CallOnGuiThread(std::function<platform::LResult()> call)
-{
-    return m_messages.Call(std::move(call));
 }
 
 platform::LResult CMainFrame::WindowProc(
@@ -258,11 +272,7 @@ platform::LResult CMainFrame::WindowProc(
 void CMainFrame::SetPlayerState(PlayerState state)
 {
     m_playerState.store(state);
-    // The commands are widgets: a worker's call is carried out on the GUI thread while it waits.
-    CallOnGuiThread([this, state] {
-        ApplyStateToCommands(state);
-        return platform::LResult {0};
-    });
+    ApplyStateToCommands(state);
 }
 
 void CMainFrame::ApplyStateToCommands(PlayerState state)
@@ -309,6 +319,52 @@ void CMainFrame::OnStop()
     SetPlayerState(PlayerState::Stopped);
     m_player->Stop();
     OpenCurrentItem();
+}
+
+void CMainFrame::OnCdImport()
+{
+    // The command is disabled while a job runs; the job owns m_player until it ends.
+    if (m_importJob && m_importJob->IsRunning())
+        return;
+
+    char letter = 0;
+    bool ok = false;
+    {
+        const WaitCursor wait;
+        letter = FindCDDrive({}, 'C');
+        ok = m_player->OpenDrive(letter);
+    }
+    if (!ok) {
+        GetDialogs().MessageBox(cdimport::kUnreadableText, cdimport::kUnreadableCaption, platform::MB_OK);
+        return;
+    }
+
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    m_player->GetAudioTrackRange(&first, &last);
+
+    std::string title(cdimport::kDefaultTitle);
+    const bool lookUp = !m_player->HasTitles();
+    if (!lookUp && !cdimport::DiscTitle(*m_player).empty())
+        title = cdimport::WindowTitle(*m_player);
+    setWindowTitle(QString::fromStdString(title));
+
+    m_view->GetListCtrl().DeleteAllItems();
+    for (std::uint32_t n = first; n <= last && n != 0; ++n) {
+        const std::string text = cdimport::TrackTitle(*m_player, static_cast<int>(n));
+        m_view->AddItem(text, text, cdimport::CdTrackPath(letter, static_cast<int>(n)));
+    }
+
+    // After the title and the rows: the job's own changes come after these. The state changes
+    // here already, so that a click queued while the drive was opened finds every transport
+    // command and the playlist shut before the job first reaches the GUI thread.
+    if (lookUp) {
+        if (!m_importJob)
+            m_importJob = std::make_unique<CdImportJob>();
+        SetPlayerState(PlayerState::Importing);
+        if (!m_importJob->Start(GetImportWindow()))
+            SetPlayerState(PlayerState::Stopped);
+    }
 }
 
 void CMainFrame::OpenCurrentItem()
@@ -420,8 +476,8 @@ void CMainFrame::StopImportJob()
 {
     if (!m_importJob)
         return;
-    // The job may be waiting for this thread in a send: closing the message owner releases it
-    // (its sends now return 0) so that it reaches its next stop check.
+    // The job may be waiting for this thread in a call: the stop releases it (its calls now return
+    // false) so that it reaches its next stop check; the window's own queue closes with it.
     m_importJob->RequestStop();
     m_messages.Close();
     m_importJob->Wait();

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@ class CRecoderStatusBar;
 class CTolvaneApp;
 class CTolvaneView;
 class CdImportJob;
+class FrameImportWindow;
 class QAction;
 class QToolBar;
 struct SpectrumFeed;
@@ -32,12 +32,12 @@ class Dialogs;
 // Stop and turns the engine's notices into display updates and playlist advances.
 //
 // The frame is the engine's MessageOwner: the engine posts MM_WOM_DONE and UM_SOURCE_END from its
-// callback thread, the import job sends from its worker thread; every message is handled by
-// WindowProc on the GUI thread, in the order posted.
+// callback thread, the player posts UM_SET_PROGRESS from the import job's; every message is
+// handled by WindowProc on the GUI thread, in the order posted.
 //
-// Threads: every handler runs on the GUI thread. SetPlayerState may be called from any thread (from
-// another it waits until the GUI thread has enabled the commands). m_playerState, m_itemCount and
-// m_currentItem are atomics read by any thread.
+// Threads: GUI thread only, except PostMessage, SendMessage and GuiCalls(); a worker reaches the
+// window through those. m_playerState, m_itemCount and m_currentItem are atomics read by any
+// thread.
 class CMainFrame : public QMainWindow, public platform::MessageOwner {
     Q_OBJECT
 
@@ -62,9 +62,9 @@ public:
     bool PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
     platform::LResult SendMessage(
         platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
-    // Runs `call` on the GUI thread and waits for its result (returns at once on the GUI thread).
-    // After the window began closing it returns 0 without running `call`.
-    platform::LResult CallOnGuiThread(std::function<platform::LResult()> call);
+    // The window's way onto the GUI thread, the one its messages take; closed once the window
+    // begins closing.
+    platform::GuiCallQueue& GuiCalls() { return m_messages.Calls(); }
 
     // Dispatch of the message table; GUI thread.
     platform::LResult WindowProc(
@@ -82,7 +82,8 @@ public:
     void OnPlay();
     void OnPause();
     void OnStop();
-    // The CD import command; defined with the import job in cdimport/.
+    // The CD import command: lists the disc's tracks and, when the disc brought no titles, starts
+    // the import job (cdimport/CdImportJob.h) on the frame's ImportWindow.
     void OnCdImport();
 
     // --- Message handlers (all return 0).
@@ -101,6 +102,8 @@ public:
     CRecoderStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     QToolBar* GetToolBar() const { return m_wndToolBar; }
     platform::Dialogs& GetDialogs() const;
+    // The frame as the import job sees it, made on first use.
+    FrameImportWindow& GetImportWindow();
     // The action of a menu or tool-bar command (nullptr for an id without one).
     QAction* CommandAction(shell::CommandId id) const;
 
@@ -114,8 +117,9 @@ public:
     QToolBar* m_wndToolBar = nullptr; // owned by Qt (child of the frame)
     std::atomic<PlayerState> m_playerState {PlayerState::Stopped};
     std::atomic<int> m_currentItem {0}; // written only by OnSelectItem
-    // The running CD import, if any (cdimport/CdImportJob.h). Closing the window asks it to stop
-    // and waits for it.
+    // The running CD import, if any (cdimport/CdImportJob.h), and the window it works on; the job
+    // goes first. Closing the window asks the job to stop and waits for it.
+    std::unique_ptr<FrameImportWindow> m_importWindow;
     std::unique_ptr<CdImportJob> m_importJob;
 
 protected:

@@ -6,7 +6,6 @@
 
 #include "platform/text/TitleText.h"
 #include "platform/ui/Messages.h"
-#include "shell/GuiCall.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/SoundItemDelegate.h"
@@ -73,80 +72,70 @@ void CSoundListCtrl::InsertColumns()
 
 int CSoundListCtrl::GetItemCount()
 {
-    return shell::CallOnGui(m_frame, *this, [this] { return m_model.rowCount(); });
+    return m_model.rowCount();
 }
 
 int CSoundListCtrl::InsertItem(int index, const std::string& text)
 {
-    return shell::CallOnGui(m_frame, *this, [&]() -> int {
-        const int row = (index < 0 || index > m_model.rowCount()) ? m_model.rowCount() : index;
-        QList<QStandardItem*> items;
-        for (int column = 0; column < kColumnCount; ++column) {
-            auto* item = new QStandardItem; // owned by the model once inserted
-            item->setEditable(false);
-            item->setData(QByteArray(), SoundItemDelegate::kBytesRole);
-            items.append(item);
-        }
-        items[kTextColumn]->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
-        items[kTextColumn]->setText(QString::fromStdString(platform::TitleToUtf8(text)));
-        m_model.insertRow(row, items);
-        return row;
-    });
+    const int row = (index < 0 || index > m_model.rowCount()) ? m_model.rowCount() : index;
+    QList<QStandardItem*> items;
+    for (int column = 0; column < kColumnCount; ++column) {
+        auto* item = new QStandardItem; // owned by the model once inserted
+        item->setEditable(false);
+        item->setData(QByteArray(), SoundItemDelegate::kBytesRole);
+        items.append(item);
+    }
+    items[kTextColumn]->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
+    items[kTextColumn]->setText(QString::fromStdString(platform::TitleToUtf8(text)));
+    m_model.insertRow(row, items);
+    return row;
 }
 
 bool CSoundListCtrl::SetItemText(int row, int column, const std::string& text)
 {
-    return shell::CallOnGui(m_frame, *this, [&]() -> bool {
-        QStandardItem* item = m_model.item(row, column);
-        if (item == nullptr) {
-            return false;
-        }
-        item->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
-        item->setText(QString::fromStdString(platform::TitleToUtf8(text)));
-        return true;
-    });
+    QStandardItem* item = m_model.item(row, column);
+    if (item == nullptr) {
+        return false;
+    }
+    item->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
+    item->setText(QString::fromStdString(platform::TitleToUtf8(text)));
+    return true;
 }
 
 std::string CSoundListCtrl::GetItemText(int row, int column)
 {
-    return shell::CallOnGui(m_frame, *this, [&]() -> std::string {
-        const QStandardItem* item = m_model.item(row, column);
-        if (item == nullptr) {
-            return {};
-        }
-        const QByteArray bytes = item->data(SoundItemDelegate::kBytesRole).toByteArray();
-        return bytes.toStdString();
-    });
+    const QStandardItem* item = m_model.item(row, column);
+    if (item == nullptr) {
+        return {};
+    }
+    const QByteArray bytes = item->data(SoundItemDelegate::kBytesRole).toByteArray();
+    return bytes.toStdString();
 }
 
 bool CSoundListCtrl::SetItemSelected(int row)
 {
-    return shell::CallOnGui(m_frame, *this, [&]() -> bool {
-        const QModelIndex index = m_model.index(row, 0);
-        if (!index.isValid()) {
-            return false;
-        }
-        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        return true;
-    });
+    const QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid()) {
+        return false;
+    }
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    return true;
 }
 
 int CSoundListCtrl::GetFirstSelected()
 {
-    return shell::CallOnGui(m_frame, *this, [this]() -> int {
-        int first = -1;
-        for (const QModelIndex& index : selectionModel()->selectedRows()) {
-            if (first < 0 || index.row() < first) {
-                first = index.row();
-            }
+    int first = -1;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) {
+        if (first < 0 || index.row() < first) {
+            first = index.row();
         }
-        return first;
-    });
+    }
+    return first;
 }
 
 void CSoundListCtrl::DeleteAllItems()
 {
-    shell::CallOnGui(m_frame, *this, [this] { m_model.removeRows(0, m_model.rowCount()); });
+    m_model.removeRows(0, m_model.rowCount());
 }
 
 int CSoundListCtrl::HitTest(const QPoint& point) const

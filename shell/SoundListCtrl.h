@@ -18,9 +18,7 @@ class CMainFrame;
 // UM_SELECT_ITEM and, while Playing, UM_START_PLAYBACK to the frame; in Paused and Importing
 // clicks are ignored altogether.
 //
-// Threads: the row operations below may be called from any thread; from another thread they are
-// carried out on the GUI thread while the caller waits, so the caller must not hold anything the
-// GUI thread waits for. Everything else is GUI thread only.
+// Threads: GUI thread only, as every widget; a worker puts its calls through a GuiCallQueue.
 class CSoundListCtrl : public QTreeView {
     Q_OBJECT
 
@@ -35,7 +33,7 @@ public:
     // The columns with their headers and widths 200, 0, 0 (the view's initial update).
     void InsertColumns();
 
-    // --- Row operations (any thread).
+    // --- Row operations.
     int GetItemCount();
     // Inserts a row with the text of column 0 at index (past the end: appended); its index, or -1.
     int InsertItem(int index, const std::string& text);
@@ -49,7 +47,7 @@ public:
     int GetFirstSelected();
     void DeleteAllItems();
 
-    // The row under a point of the viewport, or -1 (GUI thread).
+    // The row under a point of the viewport, or -1.
     int HitTest(const QPoint& point) const;
 
 protected:

@@ -12,7 +12,6 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "platform/waveout/WaveOutLayer.h"
-#include "shell/GuiCall.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
 #include "spectrum/SpectrumAnalyser.h"
@@ -168,12 +167,10 @@ void CTolvaneView::DrawLabelBars(QImage& bitmap)
 platform::LResult CTolvaneView::SendMessage(
     platform::MessageId message, platform::WParam /*wparam*/, platform::LParam /*lparam*/)
 {
-    return shell::CallOnGui(m_frame, *this, [this, message]() -> platform::LResult {
-        if (message == platform::UM_CLEAR_SPECTRUM) {
-            return ClearSpectrum();
-        }
-        return 0;
-    });
+    if (message == platform::UM_CLEAR_SPECTRUM) {
+        return ClearSpectrum();
+    }
+    return 0;
 }
 
 void CTolvaneView::OnFilePrint()

@@ -25,9 +25,7 @@ class SpectrumAnalyser;
 // window-sized picture are made here. The children (list, slider) and the 50 ms timer are made by
 // the first OnInitialUpdate; later runs keep them and only set Stopped and redraw the label bars.
 //
-// Threads: GUI thread, except where an operation says otherwise. The playlist operations and
-// SendMessage may be called from any thread: from another thread they are carried out on the GUI
-// thread while the caller waits, so the caller must not hold anything the GUI thread waits for.
+// Threads: GUI thread only, as every widget; a worker puts its calls through a GuiCallQueue.
 class CTolvaneView : public QWidget {
     Q_OBJECT
 
@@ -50,7 +48,7 @@ public:
     // position from device 0's volume, the top when that cannot be read) and starts the timer.
     void OnInitialUpdate();
 
-    // --- The playlist (any thread).
+    // --- The playlist.
     // Appends a row with the three texts (shown text, WAV file name, path to open) and sets the
     // frame's m_itemCount to the row count before the call plus one. 0 on success, 1 when a text
     // could not be set.
@@ -59,7 +57,7 @@ public:
     std::string GetItemPath(int row);
     CSoundListCtrl& GetListCtrl() { return m_list; }
 
-    // --- The spectrum display (GUI thread).
+    // --- The spectrum display.
     // Analyses the frame's feed into the two band images.
     void AnalyseFeed();
     // Copies both band images into the composite, stretches it into the window's picture (shown
@@ -72,7 +70,7 @@ public:
     // carries "TIME position(length)" while the player is Playing.
     void DrawLabelBars(QImage& bitmap);
 
-    // Messages to the view: UM_CLEAR_SPECTRUM; anything else returns 0. Any thread.
+    // Messages to the view: UM_CLEAR_SPECTRUM; anything else returns 0.
     platform::LResult SendMessage(
         platform::MessageId message, platform::WParam wparam, platform::LParam lparam);
 

@@ -21,9 +21,10 @@
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
-#include "platform/ui/FolderChooser.h"
+#include "platform/ui/FolderPicker.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
 #include "tests/support/NullDialogs.h"
@@ -37,13 +38,16 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-class FixedChooser final : public platform::FolderChooser {
+class FixedPicker final : public platform::FolderPicker {
 public:
-    explicit FixedChooser(std::string folder)
+    explicit FixedPicker(std::string folder)
         : m_folder(std::move(folder))
     {
     }
     platform::FolderChoice Browse(const platform::FolderBrowseRequest&) override { return {true, m_folder}; }
+    void SetSelection(const std::string&) override { }
+    void SetStatusText(const std::string&) override { }
+    void Beep() override { }
 
 private:
     std::string m_folder;
@@ -151,7 +155,7 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
         copySeconds += TimedPlainCopy(s);
 
         frame.m_importJob = std::make_unique<CdImportJob>();
-        frame.m_importJob->SetFolderChooser(std::make_unique<FixedChooser>(s.outFolder));
+        frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
         const auto importStart = Clock::now();
         frame.OnCdImport();
         // An event loop that sleeps between events, as the program's own does; the timer only

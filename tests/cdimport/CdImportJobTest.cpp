@@ -34,7 +34,7 @@ TEST(CdImportJob, RequestsRunOnTheGuiThreadInOrderWhileTheJobWaits)
     std::vector<bool> results;
     ASSERT_TRUE(job.StartWork([&] {
         for (int i = 0; i < 3; ++i) {
-            results.push_back(job.CallOnGuiThread([&, i] {
+            results.push_back(job.GuiCalls().Call([&, i] {
                 order.push_back(i);
                 onGui.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
             }));
@@ -79,8 +79,8 @@ TEST(CdImportJob, StopDropsWaitingRequestsAndRefusesLaterOnes)
     bool second = true;
     ASSERT_TRUE(job.StartWork([&] {
         calling = true;
-        first = job.CallOnGuiThread([&] { ran = true; });
-        second = job.CallOnGuiThread([&] { ran = true; });
+        first = job.GuiCalls().Call([&] { ran = true; });
+        second = job.GuiCalls().Call([&] { ran = true; });
     }));
     while (!calling)
         std::this_thread::sleep_for(1ms);
@@ -100,7 +100,7 @@ TEST(CdImportJob, WaitCarriesOutTheRequestsOfTheJob)
     CdImportJob job;
     int value = 0;
     bool result = false;
-    ASSERT_TRUE(job.StartWork([&] { result = job.CallOnGuiThread([&] { value = 42; }); }));
+    ASSERT_TRUE(job.StartWork([&] { result = job.GuiCalls().Call([&] { value = 42; }); }));
     job.Wait(); // no event loop runs here
     EXPECT_TRUE(result);
     EXPECT_EQ(value, 42);
@@ -112,7 +112,7 @@ TEST(CdImportJob, DestroyingTheJobStopsAndJoinsIt)
     {
         CdImportJob job;
         ASSERT_TRUE(job.StartWork([&] {
-            while (job.CallOnGuiThread([] {}))
+            while (job.GuiCalls().Call([] {}))
                 std::this_thread::sleep_for(1ms);
             refused = true;
         }));

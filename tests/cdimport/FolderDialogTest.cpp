@@ -8,18 +8,9 @@
 
 namespace {
 
-// A browser that records what the dialog asked of it.
-class RecordingBrowser final : public platform::FolderBrowser {
-public:
-    void SetSelection(const std::string& path) override { calls.push_back("select " + path); }
-    void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
-    void Beep() override { calls.push_back("beep"); }
-
-    std::vector<std::string> calls;
-};
-
-// A chooser that reports the given events to the dialog, then answers with a fixed choice.
-class ScriptedChooser final : public platform::FolderChooser {
+// A picker that reports the given events to the dialog, records what the dialog asked of it, then
+// answers with a fixed choice.
+class ScriptedPicker final : public platform::FolderPicker {
 public:
     struct Event {
         platform::BrowseEvent event;
@@ -31,26 +22,29 @@ public:
         ++browsed;
         lastRequest = request;
         for (const Event& e : events)
-            answers.push_back(request.callback(browser, e.event, e.argument));
+            answers.push_back(request.callback(*this, e.event, e.argument));
         return choice;
     }
+    void SetSelection(const std::string& path) override { calls.push_back("select " + path); }
+    void SetStatusText(const std::string& text) override { calls.push_back("status " + text); }
+    void Beep() override { calls.push_back("beep"); }
 
     platform::FolderChoice choice;
     std::vector<Event> events;
     std::vector<int> answers;
-    RecordingBrowser browser;
+    std::vector<std::string> calls;
     platform::FolderBrowseRequest lastRequest;
     int browsed = 0;
 };
 
 TEST(FolderDialog, AsksForFileSystemFoldersWithTheImportTitle)
 {
-    ScriptedChooser chooser;
-    CFolderDialog dialog(chooser);
+    ScriptedPicker picker;
+    CFolderDialog dialog(picker);
     dialog.DoModal();
-    ASSERT_EQ(chooser.browsed, 1);
-    EXPECT_EQ(chooser.lastRequest.title, "保存フォルダを選択してください。");
-    EXPECT_TRUE(chooser.lastRequest.onlyFileSystemFolders);
+    ASSERT_EQ(picker.browsed, 1);
+    EXPECT_EQ(picker.lastRequest.title, "保存フォルダを選択してください。");
+    EXPECT_TRUE(picker.lastRequest.onlyFileSystemFolders);
     EXPECT_TRUE(dialog.m_initialPath.empty());
 }
 
@@ -66,9 +60,9 @@ class FolderDialogResultTest : public testing::TestWithParam<ResultCase> { };
 
 TEST_P(FolderDialogResultTest, MapsTheChoiceToOneOfThreeResults)
 {
-    ScriptedChooser chooser;
-    chooser.choice = GetParam().choice;
-    CFolderDialog dialog(chooser);
+    ScriptedPicker picker;
+    picker.choice = GetParam().choice;
+    CFolderDialog dialog(picker);
     dialog.m_folderPath = "unchanged";
     EXPECT_EQ(dialog.DoModal(), GetParam().result);
     EXPECT_EQ(dialog.m_folderPath, GetParam().folderPath);
@@ -98,15 +92,15 @@ TEST(FolderDialog, HooksActOnlyAsTheirSettingsSay)
             {"select /srv/music", "status /srv/music/a", "beep"}},
     };
     for (const Case& c : cases) {
-        ScriptedChooser chooser;
-        chooser.events = {{BrowseEvent::Initialized, ""}, {BrowseEvent::SelChanged, "/srv/music/a"},
+        ScriptedPicker picker;
+        picker.events = {{BrowseEvent::Initialized, ""}, {BrowseEvent::SelChanged, "/srv/music/a"},
             {BrowseEvent::SelChanged, ""}, {BrowseEvent::ValidateFailed, "typed"}};
-        CFolderDialog dialog(chooser);
+        CFolderDialog dialog(picker);
         dialog.m_initialPath = c.initialPath;
         dialog.m_browseInfo.ulFlags = c.flags;
         dialog.DoModal();
-        EXPECT_EQ(chooser.browser.calls, c.calls) << c.initialPath;
-        EXPECT_EQ(chooser.answers, (std::vector<int> {0, 0, 0, 1})) << "a failed validation keeps it open";
+        EXPECT_EQ(picker.calls, c.calls) << c.initialPath;
+        EXPECT_EQ(picker.answers, (std::vector<int> {0, 0, 0, 1})) << "a failed validation keeps it open";
         EXPECT_EQ(dialog.m_hBrowse, nullptr);
     }
 }

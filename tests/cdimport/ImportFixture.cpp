@@ -10,6 +10,7 @@
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
+#include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
@@ -19,7 +20,7 @@
 
 namespace importtest {
 
-platform::FolderChoice FakeFolderChooser::Browse(const platform::FolderBrowseRequest& request)
+platform::FolderChoice FakeFolderPicker::Browse(const platform::FolderBrowseRequest& request)
 {
     titles.push_back(request.title);
     if (answers.empty())
@@ -70,11 +71,10 @@ void ImportTest::AddEntry(
 void ImportTest::StartApp()
 {
     ASSERT_TRUE(Start({"--freedb-url", m_server.Url()}));
-    auto job = std::make_unique<CdImportJob>();
-    auto chooser = std::make_unique<FakeFolderChooser>();
-    m_chooser = chooser.get();
-    job->SetFolderChooser(std::move(chooser));
-    Frame().m_importJob = std::move(job);
+    auto picker = std::make_unique<FakeFolderPicker>();
+    m_picker = picker.get();
+    Frame().GetImportWindow().SetPicker(std::move(picker));
+    Frame().m_importJob = std::make_unique<CdImportJob>();
 }
 
 std::string ImportTest::MakeFolder(const std::string& name)

@@ -5,18 +5,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/FolderChooser.h"
+#include "platform/ui/FolderPicker.h"
 #include "tests/shell/ShellFixture.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/discmaker/DiscMaker.h"
 
 namespace importtest {
 
-// A folder chooser that answers every Browse with the next queued choice (cancelled when none is
+// A folder picker that answers every Browse with the next queued choice (cancelled when none is
 // queued) and counts how often it was asked.
-class FakeFolderChooser final : public platform::FolderChooser {
+class FakeFolderPicker final : public platform::FolderPicker {
 public:
     platform::FolderChoice Browse(const platform::FolderBrowseRequest& request) override;
+    void SetSelection(const std::string&) override { }
+    void SetStatusText(const std::string&) override { }
+    void Beep() override { }
 
     std::vector<platform::FolderChoice> answers;
     std::vector<std::string> titles; // the title of every Browse, in order
@@ -30,7 +33,7 @@ struct Row {
 };
 
 // The whole application on the offscreen platform with a generated disc image as drive D:, a test
-// CDDB server on 127.0.0.1 as its FreeDB server and a scripted folder chooser.
+// CDDB server on 127.0.0.1 as its FreeDB server and a scripted folder picker.
 class ImportTest : public shelltest::ShellTest {
 protected:
     ImportTest();
@@ -41,7 +44,7 @@ protected:
     // A database entry for the disc: dtitle "performer / title", one title per track.
     void AddEntry(
         const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles);
-    // Starts the application with the test server as FreeDB server and the fake chooser.
+    // Starts the application with the test server as FreeDB server and the fake picker.
     void StartApp();
     // A folder inside the test folder, made.
     std::string MakeFolder(const std::string& name);
@@ -61,7 +64,7 @@ protected:
 
     std::filesystem::path m_database;
     cddbserver::CddbServer m_server;
-    FakeFolderChooser* m_chooser = nullptr; // owned by the frame's import job
+    FakeFolderPicker* m_picker = nullptr; // owned by the frame's import window
 };
 
 // Discs of short tracks: n tracks of `seconds` each.

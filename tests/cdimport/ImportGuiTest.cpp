@@ -51,7 +51,7 @@ TEST_F(ImportTest, DiscWithCdTextListsItsBareTitlesAndImportsNothing)
         (std::vector<Row> {
             {"First", "First", "D:\\Track01.cdda"}, {"Second", "Second", "D:\\Track02.cdda"}}));
     EXPECT_EQ(WindowTitle(), "Art/ist - Al:bum") << "the window shows the characters as they came";
-    EXPECT_TRUE(m_chooser->titles.empty());
+    EXPECT_TRUE(m_picker->titles.empty());
     EXPECT_EQ(m_server.ConnectionCount(), 0u);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }
@@ -90,21 +90,21 @@ TEST_F(ImportTest, CdTextWithoutTitlesListsEmptyRowsAndLooksNothingUp)
     EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
     EXPECT_EQ(WindowTitle(), "Kelmorith");
     EXPECT_EQ(m_server.ConnectionCount(), 0u);
-    EXPECT_TRUE(m_chooser->titles.empty());
+    EXPECT_TRUE(m_picker->titles.empty());
 }
 
 TEST_F(ImportTest, DiscWithoutMatchKeepsTheCommandsRowsAndStops)
 {
     AttachDisc(ShortDisc(2));
     StartApp();
-    m_chooser->answers.push_back({true, MakeFolder("out")});
+    m_picker->answers.push_back({true, MakeFolder("out")});
 
     ASSERT_TRUE(RunImport());
     EXPECT_GT(m_server.ConnectionCount(), 0u);
     EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
     EXPECT_EQ(WindowTitle(), "Kelmorith");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-    EXPECT_TRUE(m_chooser->titles.empty());
+    EXPECT_TRUE(m_picker->titles.empty());
     EXPECT_TRUE(FolderNames(m_dir.File("out")).empty());
 }
 
@@ -125,10 +125,10 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
     AddEntry(disc, "Art:ist / Al/bum", kTenTitles);
     StartApp();
     const std::string chosen = MakeFolder("music");
-    m_chooser->answers.push_back({true, chosen});
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
-    ASSERT_EQ(m_chooser->titles, (std::vector<std::string> {"保存フォルダを選択してください。"}));
+    ASSERT_EQ(m_picker->titles, (std::vector<std::string> {"保存フォルダを選択してください。"}));
     EXPECT_EQ(WindowTitle(), "Art:ist - Al/bum");
     EXPECT_EQ(Frame().m_importFolder, chosen);
     const std::string outDir = chosen + "/Art：ist - Al／bum";
@@ -168,7 +168,7 @@ TEST_F(ImportTest, TitlesInShiftJisAndUtf8BothGiveJapaneseFileNames)
         disc, "\x83\x5C\x83\x74\x83\x67 / \x83\x5C\x83\x74\x83\x67", {"\x83\x5C\x83\x74\x83\x67", "日本語"});
     StartApp();
     const std::string chosen = MakeFolder("jp");
-    m_chooser->answers.push_back({true, chosen});
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WindowTitle(), "ソフト - ソフト");
@@ -192,13 +192,13 @@ TEST_F(ImportTest, PickerWithoutAFolderClearsThePlaylistAndWritesNothing)
     // Cancelled, then confirmed on an item that has no file-system path.
     for (const platform::FolderChoice& choice :
         {platform::FolderChoice {false, ""}, platform::FolderChoice {true, ""}}) {
-        m_chooser->answers = {choice};
+        m_picker->answers = {choice};
         ASSERT_TRUE(RunImport());
         EXPECT_TRUE(Rows().empty()) << choice.confirmed;
         EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
         EXPECT_TRUE(Frame().m_importFolder.empty());
     }
-    EXPECT_EQ(m_chooser->titles.size(), 2u);
+    EXPECT_EQ(m_picker->titles.size(), 2u);
     EXPECT_EQ(FolderNames(m_dir.Path()), (std::vector<std::string> {"cddb", "disc.bin", "disc.cue"}));
 }
 
@@ -210,7 +210,7 @@ TEST_F(ImportTest, OutputFolderThatCannotBeMadeWritesNothingButNamesEveryRow)
     StartApp();
     const std::string notAFolder = m_dir.File("plain-file");
     ASSERT_TRUE(test::WriteFile(notAFolder, std::vector<std::uint8_t> {1}));
-    m_chooser->answers.push_back({true, notAFolder});
+    m_picker->answers.push_back({true, notAFolder});
 
     ASSERT_TRUE(RunImport());
     const std::string outDir = notAFolder + "/Artist - Album";
@@ -231,7 +231,7 @@ TEST_F(ImportTest, TrackThatCannotBeOpenedEndsTheJob)
     AddEntry(disc, "Artist / Album", {"a", "b", "c"});
     StartApp();
     const std::string chosen = MakeFolder("mixed");
-    m_chooser->answers.push_back({true, chosen});
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
     const std::string outDir = chosen + "/Artist - Album";
@@ -250,7 +250,7 @@ TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
     StartApp();
     const std::string chosen = MakeFolder("twice");
     const std::string first = chosen + "/Artist - Album/ 1 a.wav";
-    m_chooser->answers = {{true, chosen}, {true, chosen}};
+    m_picker->answers = {{true, chosen}, {true, chosen}};
 
     ASSERT_TRUE(RunImport());
     ASSERT_TRUE(test::WriteFile(first, std::vector<std::uint8_t>(10, 0xEE)));
@@ -335,7 +335,7 @@ TEST_F(ImportTest, ClosingDuringTheCopyStopsTheJobAndLeavesNoUnfinishedFile)
     StartApp();
     const std::string chosen = MakeFolder("closing");
     const std::string outDir = chosen + "/Artist - Album";
-    m_chooser->answers.push_back({true, chosen});
+    m_picker->answers.push_back({true, chosen});
     CdImportJob* job = Frame().m_importJob.get();
 
     // The first file to appear in the output folder is the temporary file of track 1 (85 MB): the

@@ -103,7 +103,8 @@ TEST_F(FrameTest, CommandsFollowThePlayerStateInMenuAndToolBar)
 
 TEST_F(FrameTest, SetPlayerStateFromAWorkerThreadEnablesOnTheGuiThread)
 {
-    std::thread worker([this] { Frame().SetPlayerState(PlayerState::Importing); });
+    std::thread worker(
+        [this] { Frame().GuiCalls().Call([this] { Frame().SetPlayerState(PlayerState::Importing); }); });
     // The worker waits for the GUI thread: pump until it is done.
     while (Frame().CommandAction(shell::ID_FILE_OPEN)->isEnabled())
         Pump();

@@ -222,16 +222,20 @@ TEST_F(ViewTest, RowOperationsFromAWorkerThreadRunOnTheGuiThread)
     std::string pathSeen;
     int selected = -2;
     std::thread worker([&] {
+        // The widgets are GUI-thread only: the worker hands its calls over, one at a time.
+        platform::GuiCallQueue& gui = m_frame->GuiCalls();
         CSoundListCtrl& list = m_view->GetListCtrl();
-        list.DeleteAllItems();
+        gui.Call([&] { list.DeleteAllItems(); });
         for (int n = 1; n <= 3; ++n) {
-            m_view->AddItem(
-                std::to_string(n), std::to_string(n) + ".wav", "D:\\Track0" + std::to_string(n) + ".cdda");
+            gui.Call([&] {
+                m_view->AddItem(std::to_string(n), std::to_string(n) + ".wav",
+                    "D:\\Track0" + std::to_string(n) + ".cdda");
+            });
         }
-        list.SetItemText(1, CSoundListCtrl::kPathColumn, "/out/2.wav");
-        list.SetItemSelected(1);
-        pathSeen = m_view->GetItemPath(1);
-        selected = list.GetFirstSelected();
+        gui.Call([&] { list.SetItemText(1, CSoundListCtrl::kPathColumn, "/out/2.wav"); });
+        gui.Call([&] { list.SetItemSelected(1); });
+        gui.Call([&] { pathSeen = m_view->GetItemPath(1); });
+        gui.Call([&] { selected = list.GetFirstSelected(); });
         done = true;
     });
     while (!done) {

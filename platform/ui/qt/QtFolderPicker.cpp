@@ -1,4 +1,4 @@
-#include "platform/ui/qt/QtFolderChooser.h"
+#include "platform/ui/qt/QtFolderPicker.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,27 +22,9 @@ std::string ToStdString(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-class QtFolderBrowser final : public FolderBrowser {
+class QtFolderPicker final : public FolderPicker {
 public:
-    explicit QtFolderBrowser(QFileDialog& dialog)
-        : m_dialog(dialog)
-    {
-    }
-
-    void SetSelection(const std::string& path) override { m_dialog.setDirectory(ToQString(path)); }
-    void SetStatusText(const std::string& text) override
-    {
-        m_dialog.setLabelText(QFileDialog::LookIn, ToQString(text));
-    }
-    void Beep() override { QApplication::beep(); }
-
-private:
-    QFileDialog& m_dialog;
-};
-
-class QtFolderChooser final : public FolderChooser {
-public:
-    explicit QtFolderChooser(QWidget* owner)
+    explicit QtFolderPicker(QWidget* owner)
         : m_owner(owner)
     {
     }
@@ -50,25 +32,27 @@ public:
     FolderChoice Browse(const FolderBrowseRequest& request) override
     {
         if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
-            std::fprintf(stderr, "folder chooser: Browse called off the GUI thread; treated as cancelled\n");
+            std::fprintf(
+                stderr, "tolvane: folder picker: Browse called off the GUI thread; treated as cancelled\n");
             return {};
         }
         // On the heap and watched: if the owner goes while the dialog runs, it takes the dialog.
         QPointer<QFileDialog> dialog = new QFileDialog(m_owner, ToQString(request.title));
-        dialog->setObjectName(QStringLiteral("folderChooser"));
+        dialog->setObjectName(QStringLiteral("folderPicker"));
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly, true);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
 
-        QtFolderBrowser browser(*dialog);
+        m_shown = dialog;
         if (request.callback) {
             QObject::connect(dialog, &QFileDialog::currentChanged, dialog, [&](const QString& path) {
-                request.callback(browser, BrowseEvent::SelChanged, ToStdString(path));
+                request.callback(*this, BrowseEvent::SelChanged, ToStdString(path));
             });
-            QTimer::singleShot(0, dialog, [&] { request.callback(browser, BrowseEvent::Initialized, {}); });
+            QTimer::singleShot(0, dialog, [&] { request.callback(*this, BrowseEvent::Initialized, {}); });
         }
 
         const int code = dialog->exec();
+        m_shown = nullptr;
         FolderChoice choice;
         if (dialog == nullptr)
             return choice;
@@ -85,15 +69,28 @@ public:
         return choice;
     }
 
+    void SetSelection(const std::string& path) override
+    {
+        if (m_shown)
+            m_shown->setDirectory(ToQString(path));
+    }
+    void SetStatusText(const std::string& text) override
+    {
+        if (m_shown)
+            m_shown->setLabelText(QFileDialog::LookIn, ToQString(text));
+    }
+    void Beep() override { QApplication::beep(); }
+
 private:
     QPointer<QWidget> m_owner;
+    QPointer<QFileDialog> m_shown; // while Browse runs
 };
 
 } // namespace
 
-std::unique_ptr<FolderChooser> CreateQtFolderChooser(QWidget* owner)
+std::unique_ptr<FolderPicker> CreateQtFolderPicker(QWidget* owner)
 {
-    return std::make_unique<QtFolderChooser>(owner);
+    return std::make_unique<QtFolderPicker>(owner);
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/ui/qt/QtFolderChooser.h"
+#include "platform/ui/qt/QtFolderPicker.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-// Runs `act` on the chooser's dialog once its modal loop is running.
+// Runs `act` on the picker's dialog once its modal loop is running.
 void WhenDialogShown(const std::function<void(QFileDialog&)>& act)
 {
     QTimer::singleShot(0, [act] {
@@ -23,17 +23,17 @@ void WhenDialogShown(const std::function<void(QFileDialog&)>& act)
     });
 }
 
-TEST(QtFolderChooser, ShowsAModalFolderOnlyDialogOwnedByTheWindow)
+TEST(QtFolderPicker, ShowsAModalFolderOnlyDialogOwnedByTheWindow)
 {
     QWidget owner;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const auto chooser = platform::CreateQtFolderChooser(&owner);
+    const auto picker = platform::CreateQtFolderPicker(&owner);
 
     bool initialized = false;
     platform::FolderBrowseRequest request;
     request.title = "保存フォルダを選択してください。";
-    request.callback = [&](platform::FolderBrowser&, platform::BrowseEvent event, const std::string&) {
+    request.callback = [&](platform::FolderPicker&, platform::BrowseEvent event, const std::string&) {
         initialized |= event == platform::BrowseEvent::Initialized;
         return 0;
     };
@@ -46,18 +46,18 @@ TEST(QtFolderChooser, ShowsAModalFolderOnlyDialogOwnedByTheWindow)
         dialog.setDirectory(folder.path());
         static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it
     });
-    const platform::FolderChoice choice = chooser->Browse(request);
+    const platform::FolderChoice choice = picker->Browse(request);
     EXPECT_TRUE(initialized);
     EXPECT_TRUE(choice.confirmed);
     EXPECT_EQ(choice.path, QDir(folder.path()).canonicalPath().toStdString());
 }
 
-TEST(QtFolderChooser, CancelGivesNoChoice)
+TEST(QtFolderPicker, CancelGivesNoChoice)
 {
     QWidget owner;
-    const auto chooser = platform::CreateQtFolderChooser(&owner);
+    const auto picker = platform::CreateQtFolderPicker(&owner);
     WhenDialogShown([](QFileDialog& dialog) { dialog.reject(); });
-    const platform::FolderChoice choice = chooser->Browse({});
+    const platform::FolderChoice choice = picker->Browse({});
     EXPECT_FALSE(choice.confirmed);
     EXPECT_TRUE(choice.path.empty());
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+class CDDAFile;
+
+namespace platform {
+class FolderPicker;
+}
+
+// What the CD import job needs of the main window: the player, the playlist rows, the window
+// title, the progress bar, the player state and the folder picker. Declared here so that the job
+// knows no window; the window's side implements it.
+//
+// Threads: Player() on any thread; everything else on the GUI thread only. The job carries its
+// calls over with its GuiCallQueue.
+class ImportWindow {
+public:
+    virtual ~ImportWindow() = default;
+
+    // The one player of the run; the job owns it while it runs.
+    virtual CDDAFile& Player() = 0;
+
+    // true: the state Importing (every transport command and the playlist shut); false: Stopped.
+    virtual void SetImporting(bool importing) = 0;
+
+    virtual std::string Title() const = 0;
+    virtual void SetTitle(const std::string& title) = 0;
+
+    // Rows: the text shown, the WAV file name an import writes, the path the player opens.
+    virtual void ClearRows() = 0;
+    virtual void AddRow(const std::string& text, const std::string& fileName, const std::string& path) = 0;
+    virtual int RowCount() const = 0;
+    virtual std::string RowFileName(int row) const = 0;
+    virtual std::string RowPath(int row) const = 0;
+    virtual void SetRowPath(int row, const std::string& path) = 0;
+    // Highlights the row being copied.
+    virtual void HighlightRow(int row) = 0;
+    // Makes the row current and opens it in the player, as a click does.
+    virtual void OpenRow(int row) = 0;
+
+    // The progress bar of the track being copied: range 0 to high, and the position.
+    virtual void SetProgressRange(int high) = 0;
+    virtual void SetProgressPos(int position) = 0;
+
+    // The folder picker, and the folder last chosen in it (kept for the run).
+    virtual platform::FolderPicker& Picker() = 0;
+    virtual std::string ImportFolder() const = 0;
+    virtual void SetImportFolder(const std::string& folder) = 0;
+};

@@ -1,0 +1,112 @@
+#include "shell/FrameImportWindow.h"
+
+#include <QString>
+#include <utility>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/qt/QtFolderPicker.h"
+#include "shell/MainFrame.h"
+#include "shell/PlayerState.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+
+FrameImportWindow::FrameImportWindow(CMainFrame& frame)
+    : m_frame(frame)
+{
+}
+
+FrameImportWindow::~FrameImportWindow() = default;
+
+CDDAFile& FrameImportWindow::Player()
+{
+    return *m_frame.m_player;
+}
+
+void FrameImportWindow::SetImporting(bool importing)
+{
+    m_frame.SetPlayerState(importing ? PlayerState::Importing : PlayerState::Stopped);
+}
+
+std::string FrameImportWindow::Title() const
+{
+    return m_frame.windowTitle().toStdString();
+}
+
+void FrameImportWindow::SetTitle(const std::string& title)
+{
+    m_frame.setWindowTitle(QString::fromStdString(title));
+}
+
+void FrameImportWindow::ClearRows()
+{
+    m_frame.GetActiveView()->GetListCtrl().DeleteAllItems();
+}
+
+void FrameImportWindow::AddRow(const std::string& text, const std::string& fileName, const std::string& path)
+{
+    m_frame.GetActiveView()->AddItem(text, fileName, path);
+}
+
+int FrameImportWindow::RowCount() const
+{
+    return m_frame.GetActiveView()->GetListCtrl().GetItemCount();
+}
+
+std::string FrameImportWindow::RowFileName(int row) const
+{
+    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kFileNameColumn);
+}
+
+std::string FrameImportWindow::RowPath(int row) const
+{
+    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kPathColumn);
+}
+
+void FrameImportWindow::SetRowPath(int row, const std::string& path)
+{
+    m_frame.GetActiveView()->GetListCtrl().SetItemText(row, CSoundListCtrl::kPathColumn, path);
+}
+
+void FrameImportWindow::HighlightRow(int row)
+{
+    m_frame.GetActiveView()->GetListCtrl().SetItemSelected(row);
+}
+
+void FrameImportWindow::OpenRow(int row)
+{
+    m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+}
+
+void FrameImportWindow::SetProgressRange(int high)
+{
+    m_frame.GetStatusBar()->SetRange32(0, high);
+}
+
+void FrameImportWindow::SetProgressPos(int position)
+{
+    m_frame.GetStatusBar()->SetPos(position);
+}
+
+platform::FolderPicker& FrameImportWindow::Picker()
+{
+    if (!m_picker)
+        m_picker = platform::CreateQtFolderPicker(&m_frame);
+    return *m_picker;
+}
+
+std::string FrameImportWindow::ImportFolder() const
+{
+    return m_frame.m_importFolder;
+}
+
+void FrameImportWindow::SetImportFolder(const std::string& folder)
+{
+    m_frame.m_importFolder = folder;
+}
+
+void FrameImportWindow::SetPicker(std::unique_ptr<platform::FolderPicker> picker)
+{
+    m_picker = std::move(picker);
+}

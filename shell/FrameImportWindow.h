@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cdimport/ImportWindow.h"
+
+class CMainFrame;
+
+// The main frame as the CD import job sees it: the playlist, the title, the status bar's progress
+// bar, the player state and a folder picker owned by the frame (a Qt one unless a test installs its
+// own). Owned by the frame.
+//
+// Threads: as ImportWindow: Player() on any thread, everything else on the GUI thread.
+class FrameImportWindow final : public ImportWindow {
+public:
+    explicit FrameImportWindow(CMainFrame& frame);
+    ~FrameImportWindow() override;
+
+    FrameImportWindow(const FrameImportWindow&) = delete;
+    FrameImportWindow& operator=(const FrameImportWindow&) = delete;
+
+    CDDAFile& Player() override;
+    void SetImporting(bool importing) override;
+    std::string Title() const override;
+    void SetTitle(const std::string& title) override;
+    void ClearRows() override;
+    void AddRow(const std::string& text, const std::string& fileName, const std::string& path) override;
+    int RowCount() const override;
+    std::string RowFileName(int row) const override;
+    std::string RowPath(int row) const override;
+    void SetRowPath(int row, const std::string& path) override;
+    void HighlightRow(int row) override;
+    void OpenRow(int row) override;
+    void SetProgressRange(int high) override;
+    void SetProgressPos(int position) override;
+    platform::FolderPicker& Picker() override;
+    std::string ImportFolder() const override;
+    void SetImportFolder(const std::string& folder) override;
+
+    // Replaces the folder picker (tests answer it as scripted).
+    void SetPicker(std::unique_ptr<platform::FolderPicker> picker);
+
+private:
+    CMainFrame& m_frame;
+    std::unique_ptr<platform::FolderPicker> m_picker;
+};
