@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cdaudio/CDTrackEntry.h"
+#include "cdaudio/FreeDBSettings.h"
 #include "engine/WaveFile.h"
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdSector.h"
@@ -129,12 +130,12 @@ public:
     std::atomic<std::uint32_t> m_sectorCount {0};
 
     // --- FreeDB settings and results ----------------------------------------------------------
-    std::string m_serverUrl = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
-    std::string m_helloUser = "Pelloma";
-    std::string m_helloHost = "Vorplex";
-    std::string m_clientName = "Kelmorith02";
-    std::string m_clientVersion = "v1.0";
-    int m_protoLevel = 1;
+    std::string m_serverUrl {cdaudio::kDefaultServerUrl};
+    std::string m_helloUser {cdaudio::kDefaultHelloUser};
+    std::string m_helloHost {cdaudio::kDefaultHelloHost};
+    std::string m_clientName {cdaudio::kClientName};
+    std::string m_clientVersion {cdaudio::kClientVersion};
+    int m_protoLevel = cdaudio::kDefaultProtoLevel;
     std::vector<std::string> m_matches; // lines of the last query reply: category, id, title
     // When set, an HTTP exchange of the lookup is abandoned once it is true: how the CD import
     // ends a lookup that waits for a slow server. Set by the import thread while it looks up.

@@ -3,8 +3,21 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/ui/Profile.h"
+
 namespace cdaudio {
 namespace {
+
+constexpr std::string_view kProfileSection = "FreeDB";
+
+std::optional<std::string> ProfileValue(platform::Profile& profile, std::string_view key)
+{
+    std::string value = profile.GetString(kProfileSection, key, "");
+    if (value.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 void Take(const std::optional<std::string>& value, std::string& setting)
 {
@@ -24,6 +37,16 @@ std::optional<int> ParseProtoLevel(std::string_view text)
 }
 
 } // namespace
+
+FreeDBOverrides ReadFreeDBProfile(platform::Profile& profile)
+{
+    FreeDBOverrides overrides;
+    overrides.serverUrl = ProfileValue(profile, "ServerUrl");
+    overrides.helloUser = ProfileValue(profile, "HelloUser");
+    overrides.helloHost = ProfileValue(profile, "HelloHost");
+    overrides.protoLevel = ProfileValue(profile, "ProtoLevel");
+    return overrides;
+}
 
 FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides)
 {

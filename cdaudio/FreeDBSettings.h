@@ -6,20 +6,30 @@
 
 class CDDAFile;
 
+namespace platform {
+class Profile;
+}
+
 // The CDDB client's settings: where the server is and how the client greets it.
 namespace cdaudio {
 
+// The defaults, here only: the public server's HTTP gateway, the greeting of a client nobody
+// configured, and the client's own name and version.
 inline constexpr std::string_view kDefaultServerUrl = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
+inline constexpr std::string_view kDefaultHelloUser = "Pelloma";
+inline constexpr std::string_view kDefaultHelloHost = "Vorplex";
+inline constexpr std::string_view kClientName = "Kelmorith02";
+inline constexpr std::string_view kClientVersion = "v1.0";
 inline constexpr int kDefaultProtoLevel = 1;
 // The highest protocol level of the CDDB protocol.
 inline constexpr int kMaxProtoLevel = 6;
 
 struct FreeDBSettings {
     std::string serverUrl {kDefaultServerUrl};
-    std::string helloUser {"Pelloma"};
-    std::string helloHost {"Vorplex"};
-    std::string clientName {"Kelmorith02"};
-    std::string clientVersion {"v1.0"};
+    std::string helloUser {kDefaultHelloUser};
+    std::string helloHost {kDefaultHelloHost};
+    std::string clientName {kClientName};
+    std::string clientVersion {kClientVersion};
     int protoLevel {kDefaultProtoLevel};
 };
 
@@ -32,6 +42,9 @@ struct FreeDBOverrides {
     std::optional<std::string> protoLevel;
     std::optional<std::string> commandLineUrl;
 };
+
+// The profile's group "FreeDB"; the command line's URL is left to the caller.
+FreeDBOverrides ReadFreeDBProfile(platform::Profile& profile);
 
 // The settings in force: --freedb-url over the profile's ServerUrl over the default; an empty
 // value counts as absent; a ProtoLevel that is not a whole number from 1 to 6 keeps the default

@@ -19,20 +19,6 @@ static void InitResources()
     Q_INIT_RESOURCE(resources);
 }
 
-namespace {
-
-constexpr const char* kFreeDBSection = "FreeDB";
-
-std::optional<std::string> ProfileValue(platform::Profile& profile, const char* key)
-{
-    std::string value = profile.GetString(kFreeDBSection, key, "");
-    if (value.empty())
-        return std::nullopt;
-    return value;
-}
-
-} // namespace
-
 CTolvaneApp::CTolvaneApp(
     std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile)
     : m_dialogs(std::move(dialogs))
@@ -63,7 +49,10 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
         m_frame.reset();
         return false;
     }
-    ApplyFreeDBSettings(commandLine);
+    // The player's CDDB client: --freedb-url over the profile's group "FreeDB" over the defaults.
+    cdaudio::FreeDBOverrides freedb = cdaudio::ReadFreeDBProfile(*m_profile);
+    freedb.commandLineUrl = commandLine.freedbUrl;
+    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(freedb));
 
     if (commandLine.fileName.empty()) {
         m_document->OnNewDocument();
@@ -110,15 +99,4 @@ bool CTolvaneApp::OpenDocumentFile(const std::string& name)
     if (m_frame)
         m_frame->InitialUpdateFrame();
     return true;
-}
-
-void CTolvaneApp::ApplyFreeDBSettings(const CCommandLineInfo& commandLine)
-{
-    cdaudio::FreeDBOverrides overrides;
-    overrides.serverUrl = ProfileValue(*m_profile, "ServerUrl");
-    overrides.helloUser = ProfileValue(*m_profile, "HelloUser");
-    overrides.helloHost = ProfileValue(*m_profile, "HelloHost");
-    overrides.protoLevel = ProfileValue(*m_profile, "ProtoLevel");
-    overrides.commandLineUrl = commandLine.freedbUrl;
-    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(overrides));
 }

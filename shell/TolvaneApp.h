@@ -51,8 +51,6 @@ public:
     const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
 
 private:
-    void ApplyFreeDBSettings(const CCommandLineInfo& commandLine);
-
     std::unique_ptr<platform::Dialogs> m_dialogs;
     std::unique_ptr<platform::Profile> m_profile;
     CRecentFileList m_recentFiles;
