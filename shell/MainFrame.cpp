@@ -373,7 +373,7 @@ void CMainFrame::OpenCurrentItem()
     // A row that cannot be opened leaves nothing to play; Play then sounds nothing, and stderr
     // tells which file it was.
     if (!m_player->Open(path) && !path.empty())
-        std::fprintf(stderr, "tolvane: \"%s\" could not be opened for playing\n", path.c_str());
+        std::fprintf(stderr, "tolvane: player: \"%s\" could not be opened for playing\n", path.c_str());
 }
 
 std::string CMainFrame::FormatTime(std::uint32_t ms)

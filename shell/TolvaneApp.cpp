@@ -45,7 +45,7 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
     m_document = std::make_unique<CTolvaneDoc>(*this);
     m_frame = std::make_unique<CMainFrame>(*this);
     if (!m_frame->Create()) {
-        std::fprintf(stderr, "tolvane: the main window could not be made\n");
+        std::fprintf(stderr, "tolvane: window: the main window could not be made\n");
         m_frame.reset();
         return false;
     }
@@ -89,7 +89,7 @@ bool CTolvaneApp::OpenDocumentFile(const std::string& name)
     const std::string path = code ? name : full.lexically_normal().string();
     std::string error;
     if (!m_document->OnOpenDocument(path, error)) {
-        std::fprintf(stderr, "tolvane: opening \"%s\": %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "tolvane: document: opening \"%s\": %s\n", path.c_str(), error.c_str());
         m_dialogs->MessageBox(path + "\nファイルを開けませんでした。(" + error + ")", "Tolvane",
             platform::MB_OK | platform::MB_ICONERROR);
         return false;

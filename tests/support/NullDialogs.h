@@ -21,7 +21,7 @@ public:
     }
     int MessageBox(std::string_view text, std::string_view, std::uint32_t) override
     {
-        std::fprintf(stderr, "message box: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "tolvane: message box: %.*s\n", static_cast<int>(text.size()), text.data());
         return platform::IDOK;
     }
     bool PrintBlankPage(std::string_view) override { return false; }

@@ -103,7 +103,7 @@ bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "test: writing %s failed: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "tolvane: test: writing %s failed: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -166,7 +166,7 @@ TempDir::TempDir()
     std::filesystem::create_directories(root);
     std::string pattern = root + "/tolvane-XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        std::fprintf(stderr, "test: mkdtemp %s failed: %s\n", pattern.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "tolvane: test: mkdtemp %s failed: %s\n", pattern.c_str(), std::strerror(errno));
     m_path = pattern;
 }
 

@@ -64,7 +64,7 @@ private:
     {
         m_settings.sync();
         if (m_settings.status() == QSettings::AccessError)
-            std::fprintf(stderr, "tolvane: writing the settings file %s failed\n",
+            std::fprintf(stderr, "tolvane: settings: writing the settings file %s failed\n",
                 QFile::encodeName(m_settings.fileName()).constData());
     }
 
