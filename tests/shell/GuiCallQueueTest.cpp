@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,43 @@ TEST(GuiCallQueue, CloseDuringARunningCallReleasesTheCallerOnlyWhenTheWorkIsDone
     worker.join();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(finishedSeen);
+}
+
+// Our own data handed to the GUI thread and then written again by the worker without any order
+// between the two: a real race, which the thread checker must report although the GUI thread's
+// side runs inside Qt's event dispatch. Ends the process, so that the checker's report at exit
+// decides its status.
+[[noreturn, maybe_unused]] void RaceOnDataHandedOver()
+{
+    GuiCallQueue gui;
+    int shared = 0; // deliberately unguarded
+    std::atomic<bool> ran {false};
+    std::thread worker([&] {
+        gui.Post([&] {
+            ++shared;
+            ran = true;
+        });
+        shared = 2;
+    });
+    PumpUntil(ran);
+    worker.join();
+    std::exit(shared > 0 ? 0 : 1);
+}
+
+// The ThreadSanitizer suppressions (tests/support/QtTsanSuppressions.cpp) are kept to Qt's own
+// frames: this shows that they hide no race of ours that travels through the queue. It runs the
+// race in a child process and expects the checker's report and exit status there; other builds
+// cannot see races and skip it.
+TEST(GuiCallQueueDeathTest, ThreadSanitizerStillSeesARaceOnDataHandedOver)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int kReportedStatus = 66; // ThreadSanitizer's exit status after a report
+    EXPECT_EXIT(
+        RaceOnDataHandedOver(), testing::ExitedWithCode(kReportedStatus), "ThreadSanitizer: data race");
+#else
+    GTEST_SKIP() << "only a ThreadSanitizer build sees races";
+#endif
 }
 
 } // namespace
