@@ -1,15 +1,21 @@
 include(GoogleTest)
 
-# tolvane_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One test program; every GoogleTest case becomes its own CTest entry. GUI tests run on Qt's
-# offscreen platform, and no test reads or writes the user's own settings.
+# tolvane_add_test(<name> [GUI] SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
+# One test program; every GoogleTest case becomes its own CTest entry. GUI programs get the shared
+# main of tests/support (an application object on the offscreen platform), the others GoogleTest's
+# own. No test reads or writes the user's own settings.
 function(tolvane_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+  if(T_GUI)
+    set(main tolvane_gui_test_main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
