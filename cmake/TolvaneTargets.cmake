@@ -43,15 +43,3 @@ function(tolvane_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
 endfunction()
-
-# tolvane_add_subfolders(): adds every sub-folder of the current folder that has a CMakeLists.txt,
-# in name order (tools/, tests/, bench/ and fuzz/ hold one such folder per subsystem).
-function(tolvane_add_subfolders)
-  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  list(SORT children)
-  foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
-  endforeach()
-endfunction()
