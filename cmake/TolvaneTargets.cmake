@@ -23,17 +23,36 @@ function(tolvane_add_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# tolvane_add_fuzzer(<name> SOURCES <files...> LIBS <targets...>)
+# tolvane_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <kind>)
 # With TOLVANE_FUZZ (clang) a libFuzzer binary; otherwise the same entry point behind a small
 # main that replays the files and folders named on its command line, so the targets always build.
+# Every target has a seed corpus, written at build time by tolvane-fuzz-seeds <kind> into
+# <name>-corpus/ of the build folder. Outside fuzzing builds a test replays it through the target,
+# so an input that once parsed cannot start to crash unnoticed.
 function(tolvane_add_fuzzer name)
-  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_SEEDS)
+    message(FATAL_ERROR "fuzz target ${name} needs SEEDS: the kind of seed corpus tolvane-fuzz-seeds writes for it")
+  endif()
   add_executable(${name} ${F_SOURCES})
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(TOLVANE_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+  endif()
+
+  set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
+  add_custom_command(OUTPUT ${corpus}.stamp
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${corpus}
+    COMMAND tolvane-fuzz-seeds ${F_SEEDS} ${corpus}
+    COMMAND ${CMAKE_COMMAND} -E touch ${corpus}.stamp
+    DEPENDS tolvane-fuzz-seeds
+    COMMENT "Writing the seed corpus of ${name}"
+    VERBATIM)
+  add_custom_target(${name}-seeds ALL DEPENDS ${corpus}.stamp)
+  if(NOT TOLVANE_FUZZ)
+    add_test(NAME ${name}_corpus COMMAND ${name} ${corpus})
   endif()
 endfunction()
 

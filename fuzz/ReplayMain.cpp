@@ -1,5 +1,6 @@
 // Runs a fuzz entry point over the files (or the files of the folders) named on the command line,
-// so that fuzz targets build and replay their corpus with any compiler.
+// so that fuzz targets build and replay their corpus with any compiler. A path that does not exist
+// or a run without a single input fails: a corpus that went missing must not pass as replayed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,9 @@ namespace {
 
 void Replay(const std::filesystem::path& file)
 {
+    // Named first, so that an input that crashes the target is the last one in the output.
+    std::printf("%s\n", file.c_str());
+    std::fflush(stdout);
     std::ifstream in(file, std::ios::binary);
     const std::vector<char> bytes {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
@@ -26,6 +30,10 @@ int main(int argc, char** argv)
     std::size_t count = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg(argv[i]);
+        if (!std::filesystem::exists(arg)) {
+            std::fprintf(stderr, "replay: %s does not exist\n", argv[i]);
+            return 1;
+        }
         if (std::filesystem::is_directory(arg)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(arg)) {
                 if (entry.is_regular_file()) {
@@ -39,5 +47,5 @@ int main(int argc, char** argv)
         }
     }
     std::printf("replayed %zu inputs\n", count);
-    return 0;
+    return count == 0 ? 1 : 0;
 }

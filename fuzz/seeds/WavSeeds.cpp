@@ -1,12 +1,10 @@
-// Writes the seed corpus of the WAV parsing fuzzer into the folder named on the command line:
-// well-formed files of every sample encoding and the odd shapes the reader must survive, made by
-// the same generator as the tests' fixtures.
-#include <cstdio>
-#include <filesystem>
+// WAV files: well-formed ones of every sample encoding and the odd shapes the reader must
+// survive, made by the same generator as the tests' fixtures.
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "fuzz/seeds/SeedWriters.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
@@ -29,14 +27,10 @@ test::WavLayout Base(std::uint16_t channels, std::uint32_t rate, std::uint16_t b
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace fuzzseeds {
+
+bool WriteWavSeeds(const std::filesystem::path& folder)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::string folder = argv[1];
-    std::filesystem::create_directories(folder);
     const std::vector<Seed> seeds = {
         {"pcm16-stereo", [](test::WavLayout& l) { l = Base(2, 44100, 16); }, 64},
         {"pcm8-mono", [](test::WavLayout& l) { l = Base(1, 8000, 8); }, 33},
@@ -75,9 +69,11 @@ int main(int argc, char** argv)
         test::WavLayout layout;
         seed.shape(layout);
         const auto samples = test::PatternSamples(layout, seed.frames);
-        if (!test::WriteWavFile(folder + "/" + seed.name + ".wav", layout, samples))
-            return 1;
+        if (!WriteSeed(folder, std::string(seed.name) + ".wav", test::BuildWav(layout, samples))) {
+            return false;
+        }
     }
-    std::printf("wrote %zu seeds to %s\n", seeds.size(), folder.c_str());
-    return 0;
+    return true;
 }
+
+} // namespace fuzzseeds
