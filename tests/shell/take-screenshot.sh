@@ -3,7 +3,7 @@
 # virtual X display. A developer's aid, not a test: it needs xvfb, imagemagick, xdotool and python3
 # (apt-get install -y xvfb imagemagick xdotool python3), none of which the build needs.
 #
-#   tests/view/take-screenshot.sh [path/to/tolvane] [out.png]
+#   tests/shell/take-screenshot.sh [path/to/tolvane] [out.png]
 set -euo pipefail
 
 player=${1:-build/shell/tolvane}
