@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path arg(argv[i]);
         if (!std::filesystem::exists(arg)) {
-            std::fprintf(stderr, "replay: %s does not exist\n", argv[i]);
+            std::fprintf(stderr, "%s: %s does not exist\n", argv[0], argv[i]);
             return 1;
         }
         if (std::filesystem::is_directory(arg)) {

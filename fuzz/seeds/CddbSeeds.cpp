@@ -8,6 +8,7 @@
 
 #include "cdaudio/DiscId.h"
 #include "fuzz/seeds/SeedWriters.h"
+#include "platform/cdrom/CdSector.h"
 #include "tests/support/WavWriter.h"
 #include "tools/cddbserver/CddbDatabase.h"
 #include "tools/cddbserver/XmcdEntry.h"
@@ -39,7 +40,7 @@ cddbserver::XmcdEntry Entry(const Disc& disc, std::string dtitle, std::vector<st
     cddbserver::XmcdEntry entry;
     entry.discId = disc.Id();
     entry.frameOffsets = disc.starts;
-    entry.discLengthSeconds = disc.end / cdaudio::kFramesPerSecond;
+    entry.discLengthSeconds = disc.end / platform::kCdSectorsPerSecond;
     entry.dtitle = std::move(dtitle);
     entry.ttitles = std::move(titles);
     return entry;
