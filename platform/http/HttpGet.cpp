@@ -152,6 +152,13 @@ void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Bo
 
 bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
 {
+    long status = 0;
+    return HttpGet(url, text, status, limits);
+}
+
+bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLimits& limits)
+{
+    status = 0;
     const std::string target(url);
     // Before any other libcurl call, the URL parser included.
     InitCurlOnce();
@@ -188,7 +195,6 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
             errors[0] != '\0' ? errors : curl_easy_strerror(rc));
         return false;
     }
-    long status = 0;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {
         // Not a failure of the exchange; the caller's reply checks judge the text.

@@ -36,4 +36,8 @@ inline constexpr char kHttpAgent[] = "Read CDDB from FreeDB";
 // `text`.
 bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits = {});
 
+// The same, also giving the HTTP status of the answer (0 when the exchange failed): for a caller to
+// whom "not found" means something of its own.
+bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLimits& limits = {});
+
 } // namespace platform
