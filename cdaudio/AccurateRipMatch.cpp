@@ -5,8 +5,8 @@
 
 namespace cdaudio {
 
-TrackVerdict MatchTrack(
-    std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index, const TrackChecksum& sums)
+TrackVerdict MatchTrack(std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index,
+    const TrackChecksum& sums)
 {
     TrackVerdict verdict;
     std::vector<std::uint32_t> frame450;

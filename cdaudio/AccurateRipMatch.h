@@ -25,7 +25,7 @@ struct TrackVerdict {
 
 // `index` counts the disc's audio tracks from 0. Only chunks with the same ids and track count
 // are used; an entry with neither confidence nor checksum counts as no entry.
-TrackVerdict MatchTrack(
-    std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index, const TrackChecksum& sums);
+TrackVerdict MatchTrack(std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index,
+    const TrackChecksum& sums);
 
 } // namespace cdaudio

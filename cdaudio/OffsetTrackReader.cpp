@@ -30,7 +30,8 @@ bool OffsetTrackReader::Read(std::uint32_t lba, std::uint32_t count, std::span<s
     const std::int64_t end = m_reader.ReadableEnd();
     const std::int64_t firstSample = std::int64_t {lba} * kSamplesPerSector + m_offset;
     const std::int64_t firstSector = FloorDiv(firstSample, kSamplesPerSector);
-    const std::int64_t lastSector = FloorDiv(firstSample + bytes / std::int64_t {kSampleBytes} - 1, kSamplesPerSector);
+    const std::int64_t lastSector
+        = FloorDiv(firstSample + bytes / std::int64_t {kSampleBytes} - 1, kSamplesPerSector);
     if (m_offset == 0 && lastSector < end) {
         return m_reader.Read(lba, count, out);
     }

@@ -43,7 +43,9 @@ RipSettings ReadRipSettings(platform::Profile& profile)
         if (const auto value = ParseOffset(offset)) {
             settings.readOffset = *value;
         } else {
-            std::fprintf(stderr, "tolvane: import: ReadOffset \"%s\" is not a whole number of samples from %d to %d; using 0\n",
+            std::fprintf(stderr,
+                "tolvane: import: ReadOffset \"%s\" is not a whole number of samples from %d to %d; using "
+                "0\n",
                 offset.c_str(), -kMaxReadOffset, kMaxReadOffset);
         }
     }

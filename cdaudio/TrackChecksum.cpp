@@ -65,7 +65,8 @@ std::optional<std::uint32_t> TrackChecksum::Frame450At(int shift) const
     const std::size_t from = static_cast<std::size_t>(kSearchRange + shift);
     // Only samples of the track that was added count; a short track has no frame 450.
     const std::uint64_t trackSamples = std::min<std::uint64_t>(m_samples, m_position);
-    if (from + kSamplesPerSector > m_window.size() || kWindowStart + from + kSamplesPerSector > trackSamples) {
+    if (from + kSamplesPerSector > m_window.size()
+        || kWindowStart + from + kSamplesPerSector > trackSamples) {
         return std::nullopt;
     }
     std::uint32_t sum = 0;

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "tools/cddbserver/HttpRequest.h"
 
@@ -38,6 +40,34 @@ std::string Redirect(std::string_view location)
 
 constexpr std::string_view kPlainText = "text/plain; charset=UTF-8";
 
+bool IsHex(std::string_view text)
+{
+    return std::all_of(
+        text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// "<c>/<c>/<c>/dBAR-<nnn>-<8 hex>-<8 hex>-<8 hex>.bin" and nothing else, so that no request can
+// name a file outside the folder.
+bool IsDbarPath(std::string_view path)
+{
+    // In the shape, '*' stands for a hex digit and '#' for a decimal one.
+    constexpr std::string_view kShape = "*/*/*/dBAR-###-********-********-********.bin";
+    if (path.size() != kShape.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char want = kShape[i];
+        const char c = path[i];
+        const bool fits = want == '*' ? IsHex(path.substr(i, 1))
+            : want == '#'             ? c >= '0' && c <= '9'
+                                      : c == want;
+        if (!fits) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<Fault> FaultFromName(std::string_view name)
@@ -60,8 +90,9 @@ std::optional<Fault> FaultFromName(std::string_view name)
     return std::nullopt;
 }
 
-CddbServer::CddbServer(std::filesystem::path databaseRoot)
+CddbServer::CddbServer(std::filesystem::path databaseRoot, std::filesystem::path accurateRipRoot)
     : m_database(std::move(databaseRoot))
+    , m_accurateRipRoot(std::move(accurateRipRoot))
 {
 }
 
@@ -197,6 +228,8 @@ void CddbServer::Answer(const UniqueFd& client, std::string_view head)
         SendAll(client, Response("405 Method Not Allowed", kPlainText, "only GET\n"));
     } else if (request->path == kGatewayPath) {
         AnswerGateway(client, request->query);
+    } else if (!m_accurateRipRoot.empty() && request->path.starts_with(std::string(kAccurateRipPath) + "/")) {
+        AnswerDbar(client, std::string_view(request->path).substr(kAccurateRipPath.size() + 1));
     } else if (request->path == "/redirect") {
         SendAll(client, Redirect(std::string(kGatewayPath) + "?" + request->query));
     } else if (request->path == "/redirect-loop") {
@@ -210,7 +243,27 @@ void CddbServer::AnswerGateway(const UniqueFd& client, std::string_view query)
 {
     const std::string body = m_database.Answer(
         QueryParameter(query, "cmd").value_or(""), QueryParameter(query, "hello").value_or(""));
-    const std::string whole = Response("200 OK", kPlainText, body);
+    SendFaulty(client, kPlainText, body);
+}
+
+void CddbServer::AnswerDbar(const UniqueFd& client, std::string_view file)
+{
+    if (!IsDbarPath(file)) {
+        SendAll(client, Response("404 Not Found", kPlainText, "no such file\n"));
+        return;
+    }
+    std::ifstream in(m_accurateRipRoot / std::string(file), std::ios::binary);
+    if (!in) {
+        SendAll(client, Response("404 Not Found", kPlainText, "no such file\n"));
+        return;
+    }
+    const std::string body {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SendFaulty(client, "application/octet-stream", body);
+}
+
+void CddbServer::SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body)
+{
+    const std::string whole = Response("200 OK", contentType, body);
     const std::size_t headLength = whole.size() - body.size();
     switch (m_fault.load()) {
     case Fault::None:

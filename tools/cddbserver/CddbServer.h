@@ -37,14 +37,18 @@ struct RequestRecord {
 };
 
 // A CDDB server over HTTP on 127.0.0.1, answering "/~cddb/cddb.cgi?cmd=...&hello=...&proto=..."
-// from a CddbDatabase. "/redirect?..." answers 302 to the gateway with the same query and
+// from a CddbDatabase. When given a checksum database folder it also serves
+// "/accuraterip/<c1>/<c2>/<c3>/dBAR-<nnn>-<id1>-<id2>-<cddb>.bin" from the same path below that
+// folder (404 for a file it does not hold); the faults apply to those answers too. "/redirect?..." answers
+// 302 to the gateway with the same query and
 // "/redirect-loop" redirects to itself. Connections are served one at a time on the server's
 // own thread; Start, Stop and the setters may be called from any thread.
 class CddbServer {
 public:
     static constexpr std::string_view kGatewayPath = "/~cddb/cddb.cgi";
+    static constexpr std::string_view kAccurateRipPath = "/accuraterip";
 
-    explicit CddbServer(std::filesystem::path databaseRoot);
+    explicit CddbServer(std::filesystem::path databaseRoot, std::filesystem::path accurateRipRoot = {});
     ~CddbServer();
     CddbServer(const CddbServer&) = delete;
     CddbServer& operator=(const CddbServer&) = delete;
@@ -71,11 +75,15 @@ private:
     std::optional<std::string> ReadHead(const UniqueFd& client) const;
     void Answer(const UniqueFd& client, std::string_view head);
     void AnswerGateway(const UniqueFd& client, std::string_view query);
+    void AnswerDbar(const UniqueFd& client, std::string_view file);
+    // Sends a 200 answer with `body`, or what the fault makes of it.
+    void SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body);
     bool SendAll(const UniqueFd& client, std::string_view data) const;
     void WaitForHangUp(const UniqueFd& client) const;
     void SendHugeBody(const UniqueFd& client) const;
 
     CddbDatabase m_database;
+    std::filesystem::path m_accurateRipRoot;
     UniqueFd m_listener;
     UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
     std::uint16_t m_port = 0;

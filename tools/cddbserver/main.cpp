@@ -15,9 +15,10 @@ void Usage(std::FILE* out)
 {
     std::fprintf(out,
         "usage: tolvane-cddbserver [--port N] [--fault none|stall|close|error|huge] [--huge-bytes N] "
-        "DATABASE\n"
+        "[--accuraterip FOLDER] DATABASE\n"
         "Serves the CDDB query and read commands at http://127.0.0.1:N/~cddb/cddb.cgi from DATABASE\n"
         "(DATABASE/category/discid files in xmcd form). Port 0 (the default) picks a free port.\n"
+        "With --accuraterip, also serves http://127.0.0.1:N/accuraterip/c/b/a/dBAR-....bin from FOLDER.\n"
         "Prints \"listening on URL\" once it accepts connections; ends on SIGINT or SIGTERM.\n");
 }
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     cddbserver::Fault fault = cddbserver::Fault::None;
     long long hugeBytes = -1;
     std::string database;
+    std::string accurateRip;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -45,6 +47,8 @@ int main(int argc, char** argv)
                 return 2;
             }
             fault = *parsed;
+        } else if (arg == "--accuraterip" && hasValue) {
+            accurateRip = argv[++i];
         } else if (arg == "--huge-bytes" && hasValue) {
             hugeBytes = std::strtoll(argv[++i], nullptr, 10);
         } else if (!arg.empty() && arg[0] != '-' && database.empty()) {
@@ -66,7 +70,7 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    cddbserver::CddbServer server(database);
+    cddbserver::CddbServer server(database, accurateRip);
     server.SetFault(fault);
     if (hugeBytes >= 0) {
         server.SetHugeBodyBytes(static_cast<std::size_t>(hugeBytes));
