@@ -1,0 +1,60 @@
+#include "cdimport/DiscSheets.h"
+
+#include <cstdio>
+
+#include "cdaudio/DiscId.h"
+#include "cdimport/SanitizeFileName.h"
+
+namespace cdimport {
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            out += "\u201D";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+} // namespace
+
+std::string SheetFileName(const SheetDisc& disc, const char* extension)
+{
+    std::string name = disc.performer + " - " + disc.title;
+    SanitizeFileName(name);
+    return name + extension;
+}
+
+std::string CueSheetText(const SheetDisc& disc)
+{
+    std::string text;
+    text += "PERFORMER " + Quoted(disc.performer) + "\n";
+    text += "TITLE " + Quoted(disc.title) + "\n";
+    text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
+    for (const SheetTrack& track : disc.tracks) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%02d", track.number);
+        text += "FILE " + Quoted(track.fileName) + " WAVE\n";
+        text += std::string("  TRACK ") + number + " AUDIO\n";
+        text += "    TITLE " + Quoted(track.title) + "\n";
+        text += "    PERFORMER " + Quoted(track.performer.empty() ? disc.performer : track.performer) + "\n";
+        text += "    INDEX 01 00:00:00\n";
+    }
+    return text;
+}
+
+std::string PlaylistText(const SheetDisc& disc)
+{
+    std::string text;
+    for (const SheetTrack& track : disc.tracks)
+        text += track.fileName + "\n";
+    return text;
+}
+
+} // namespace cdimport

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The files an import leaves beside the WAV files for other players: a cue sheet and an m3u8
+// playlist, both UTF-8, named "<performer> - <title>" as the folder is.
+namespace cdimport {
+
+struct SheetTrack {
+    int number = 0;
+    std::string fileName; // the WAV file's name in the folder
+    std::string title;
+    std::string performer; // empty: the disc's
+};
+
+struct SheetDisc {
+    std::string performer;
+    std::string title;
+    std::uint32_t discId = 0; // CDDB
+    std::vector<SheetTrack> tracks; // the files written, in order
+};
+
+// "<performer> - <title>" made a file name by the import's rules, plus `extension`.
+std::string SheetFileName(const SheetDisc& disc, const char* extension);
+
+// PERFORMER, TITLE, REM DISCID, then per track FILE "<name>" WAVE, TRACK nn AUDIO, its TITLE and
+// PERFORMER and INDEX 01 00:00:00. A '"' in a text becomes '”' and a line break a space, so that
+// no text can end its field or add a line.
+std::string CueSheetText(const SheetDisc& disc);
+
+// The file names in order, one a line.
+std::string PlaylistText(const SheetDisc& disc);
+
+} // namespace cdimport
