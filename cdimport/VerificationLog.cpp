@@ -1,0 +1,86 @@
+#include "cdimport/VerificationLog.h"
+
+#include <cstdio>
+
+#include "cdaudio/DiscId.h"
+
+namespace cdimport {
+namespace {
+
+std::string Hex32(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+} // namespace
+
+std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::TrackVerdict& verdict)
+{
+    using Lookup = cdaudio::AccurateRipLookup::Status;
+    using Verdict = cdaudio::TrackVerdict::Status;
+    switch (lookup) {
+    case Lookup::NoLookup:
+        return "off";
+    case Lookup::Unreachable:
+        return "unreachable";
+    case Lookup::NotInDatabase:
+        return "absent";
+    case Lookup::Found:
+        break;
+    }
+    switch (verdict.status) {
+    case Verdict::Accurate:
+        return "accurate:" + std::to_string(verdict.confidence);
+    case Verdict::Mismatch:
+        return "mismatch";
+    case Verdict::Absent:
+        break;
+    }
+    return "absent";
+}
+
+std::string ArFields(const TrackVerification& track)
+{
+    return "arv1 " + Hex32(track.v1) + "  arv2 " + Hex32(track.v2) + "  ar " + track.status;
+}
+
+std::string OffsetText(std::int32_t offset)
+{
+    return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
+}
+
+std::vector<std::string> ArHeaderLines(
+    const cdaudio::AccurateRipIds& ids, const std::string& url, std::int32_t offset, cdaudio::ReadMode mode)
+{
+    return {
+        "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"
+            + cdaudio::DiscIdText(ids.cddb) + "  tracks " + std::to_string(ids.audioTracks),
+        "database  " + (url.empty() ? std::string("(none)") : url),
+        "read offset  " + OffsetText(offset),
+        std::string("mode  ") + (mode == cdaudio::ReadMode::Secure ? "secure" : "burst"),
+    };
+}
+
+std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks)
+{
+    int accurate = 0;
+    std::vector<std::string> hints;
+    for (const auto& [number, track] : tracks) {
+        if (track.status.starts_with("accurate:"))
+            ++accurate;
+        if (track.matchingOffset) {
+            char head[16];
+            std::snprintf(head, sizeof head, "track %02d", number);
+            hints.push_back(std::string(head) + "  read offset " + OffsetText(*track.matchingOffset)
+                + " would match the database");
+        }
+    }
+    std::vector<std::string> lines {
+        "accurate  " + std::to_string(accurate) + " of " + std::to_string(tracks.size()) + " tracks"};
+    lines.insert(lines.end(), hints.begin(), hints.end());
+    return lines;
+}
+
+} // namespace cdimport
