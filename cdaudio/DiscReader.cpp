@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 
 namespace cdaudio {
 namespace {
@@ -19,9 +18,11 @@ DiscReader::DiscReader(platform::CdDevice& device, ReadMode mode, std::uint32_t 
 {
 }
 
-std::uint32_t DiscReader::TakeUnresolved()
+std::uint32_t DiscReader::Unresolved(std::uint32_t first, std::uint32_t end) const
 {
-    return std::exchange(m_unresolved, 0);
+    const auto from = m_unresolved.lower_bound(first);
+    const auto to = m_unresolved.lower_bound(end);
+    return static_cast<std::uint32_t>(std::distance(from, to));
 }
 
 // A drive caches the sectors around its last read; one sector from the other half of the disc
@@ -38,33 +39,60 @@ void DiscReader::DefeatCache(std::uint32_t lba)
 bool DiscReader::Read(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
 {
     const std::size_t bytes = std::size_t {count} * kSector;
-    if (out.size() < bytes || !m_device.ReadCdda(lba, count, out)) {
+    if (out.size() < bytes) {
         return false;
     }
     if (m_mode == ReadMode::Burst) {
-        return true;
+        return m_device.ReadCdda(lba, count, out);
     }
+    const bool inRange
+        = lba >= m_rangeStart && std::uint64_t {lba} + count <= std::uint64_t {m_rangeStart} + m_rangeCount;
+    if (!inRange) {
+        const std::uint32_t room = lba < m_readableEnd ? m_readableEnd - lba : 0;
+        const std::uint32_t wide = std::max(count, std::min(kSecureRange, room));
+        // A sector that fails in the wide range may lie outside the request: then only it is settled.
+        if (!Settle(lba, wide) && (wide == count || !Settle(lba, count))) {
+            return false;
+        }
+    }
+    std::copy_n(
+        m_range.begin() + static_cast<std::ptrdiff_t>((lba - m_rangeStart) * kSector), bytes, out.begin());
+    return true;
+}
+
+// Reads [lba, lba + count) twice and settles every sector whose reads differ into m_range.
+bool DiscReader::Settle(std::uint32_t lba, std::uint32_t count)
+{
+    m_rangeCount = 0;
+    const std::size_t bytes = std::size_t {count} * kSector;
+    m_range.resize(bytes);
     m_second.resize(bytes);
+    if (!m_device.ReadCdda(lba, count, m_range)) {
+        return false;
+    }
     DefeatCache(lba);
     if (!m_device.ReadCdda(lba, count, m_second)) {
         return false;
     }
     for (std::uint32_t s = 0; s < count; ++s) {
-        const auto first = out.subspan(s * kSector, kSector);
-        if (std::memcmp(first.data(), m_second.data() + s * kSector, kSector) == 0) {
+        const auto first = std::span(m_range).subspan(s * kSector, kSector);
+        const auto second = std::span(m_second).subspan(s * kSector, kSector);
+        if (std::memcmp(first.data(), second.data(), kSector) == 0) {
             continue;
         }
         m_reads.assign(first.begin(), first.end());
-        m_reads.insert(m_reads.end(), m_second.begin() + s * kSector, m_second.begin() + (s + 1) * kSector);
-        if (!Settle(lba + s, first)) {
+        m_reads.insert(m_reads.end(), second.begin(), second.end());
+        if (!SettleSector(lba + s, first)) {
             return false;
         }
     }
+    m_rangeStart = lba;
+    m_rangeCount = count;
     return true;
 }
 
 // Reads `lba` again until a read equals an earlier one (in m_reads), which then goes to `first`.
-bool DiscReader::Settle(std::uint32_t lba, std::span<std::uint8_t> first)
+bool DiscReader::SettleSector(std::uint32_t lba, std::span<std::uint8_t> first)
 {
     std::vector<std::uint8_t> again(kSector);
     for (int read = 3; read <= kMaxReads; ++read) {
@@ -80,7 +108,7 @@ bool DiscReader::Settle(std::uint32_t lba, std::span<std::uint8_t> first)
         }
         m_reads.insert(m_reads.end(), again.begin(), again.end());
     }
-    ++m_unresolved;
+    m_unresolved.insert(lba);
     return true;
 }
 

@@ -34,7 +34,7 @@ public:
     bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override
     {
         reads.push_back({lba, count});
-        if (lba + count > m_sectors || lba == failAt) {
+        if (lba + count > m_sectors || (failAt >= lba && failAt - lba < count)) {
             return false;
         }
         for (std::uint32_t s = 0; s < count; ++s) {
@@ -66,7 +66,7 @@ public:
     };
     std::vector<Read> reads;
     std::map<std::uint32_t, int> flaky; // sector, wrong reads before the right ones
-    std::uint32_t failAt = UINT32_MAX;
+    std::uint32_t failAt = UINT32_MAX; // a request that holds this sector fails
 
 private:
     std::uint32_t m_sectors;
