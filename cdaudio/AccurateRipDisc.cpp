@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "cdaudio/DiscId.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdaudio {
 namespace {
 
-// The CDDB id counts addresses from the start of the lead-in's last two seconds.
-constexpr std::uint32_t kLeadInFrames = 150;
+// The CDDB id counts absolute addresses.
+constexpr std::uint32_t kLeadInFrames = platform::kCdLeadInSectors;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "cdaudio/ReadMode.h"
 #include "platform/cdrom/CdDevice.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdaudio {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cdaudio/DiscReader.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdaudio {
 
@@ -14,7 +15,7 @@ namespace cdaudio {
 // readable end on are zeros. Threads: those of the reader.
 class OffsetTrackReader {
 public:
-    static constexpr std::int64_t kSamplesPerSector = 588;
+    static constexpr std::int64_t kSamplesPerSector = platform::kCdFramesPerSector;
     static constexpr std::size_t kSampleBytes = 4;
 
     OffsetTrackReader(DiscReader& reader, std::int32_t offsetSamples);

@@ -1,6 +1,7 @@
 #include "cdaudio/PlayerDisc.h"
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdaudio {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 // The table counts absolute addresses; the ids count logical sectors.
 std::uint32_t SectorOf(std::uint32_t address)
 {
-    return address >= CDDAFile::kLeadInFrames ? address - CDDAFile::kLeadInFrames : 0;
+    return address >= platform::kCdLeadInSectors ? address - platform::kCdLeadInSectors : 0;
 }
 
 } // namespace

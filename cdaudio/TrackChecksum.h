@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/cdrom/CdSector.h"
+
 // The database's two checksums of a track and its frame-450 checksum, summed as the track's
 // bytes go by. Each sample is one 32-bit little-endian word (left in the low 16 bits), its
 // position p counting from 1: v1 adds word * p modulo 2^32, v2 adds the low and the high half of
@@ -18,7 +20,7 @@ public:
     // and at the end of its last: drives cannot read either edge alike.
     static constexpr std::uint64_t kFirstCountedSample = 2940;
     static constexpr std::uint64_t kSkippedAtEnd = 2940;
-    static constexpr std::uint64_t kSamplesPerSector = 588;
+    static constexpr std::uint64_t kSamplesPerSector = platform::kCdFramesPerSector;
     // The frame-450 checksum covers sector 450 of the track.
     static constexpr std::uint64_t kFrame450Start = 450 * kSamplesPerSector;
     // How far the offset search moves that sector either way, in samples.
