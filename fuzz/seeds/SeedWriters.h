@@ -19,6 +19,7 @@ bool WriteCdaSeeds(const std::filesystem::path& folder); // ".cda" track files
 bool WriteCddbQuerySeeds(const std::filesystem::path& folder); // CDDB query replies
 bool WriteCddbRecordSeeds(const std::filesystem::path& folder); // a track count byte, a read reply
 bool WriteTitleSeeds(const std::filesystem::path& folder); // title bytes in the encodings discs use
+bool WriteDbarSeeds(const std::filesystem::path& folder); // checksum database files
 
 // Writes one input as the file `folder`/`name`.
 bool WriteSeed(

@@ -24,6 +24,7 @@ constexpr Kind kKinds[] = {
     {"cddb-query", fuzzseeds::WriteCddbQuerySeeds},
     {"cddb-record", fuzzseeds::WriteCddbRecordSeeds},
     {"titles", fuzzseeds::WriteTitleSeeds},
+    {"dbar", fuzzseeds::WriteDbarSeeds},
 };
 
 int Usage()

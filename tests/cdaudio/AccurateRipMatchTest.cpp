@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/accuraterip/ChecksumReference.h"
+#include "tests/cdaudio/ChecksumReference.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/accuraterip/FlakyDevice.h"
+#include "tests/cdaudio/FlakyDevice.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cdaudio/TrackChecksum.h"
-#include "tests/accuraterip/ChecksumReference.h"
-#include "tests/accuraterip/FlakyDevice.h"
+#include "tests/cdaudio/ChecksumReference.h"
+#include "tests/cdaudio/FlakyDevice.h"
 
 namespace {
 
