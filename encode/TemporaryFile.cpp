@@ -1,0 +1,56 @@
+#include "encode/TemporaryFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Names are tried in turn until one does not exist yet.
+constexpr int kNameAttempts = 100;
+
+} // namespace
+
+TemporaryFile::TemporaryFile(std::string target)
+    : m_target(std::move(target))
+{
+    const std::string stem
+        = m_target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
+    int error = 0;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = stem + "-" + std::to_string(attempt);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            m_path = name;
+            return;
+        }
+        error = errno;
+        if (error != EEXIST)
+            break;
+    }
+    std::fprintf(stderr, "tolvane: encode: creating a file beside %s failed: %s\n", m_target.c_str(),
+        std::strerror(error));
+}
+
+TemporaryFile::~TemporaryFile()
+{
+    if (!m_path.empty())
+        std::remove(m_path.c_str());
+}
+
+bool TemporaryFile::Commit()
+{
+    if (m_path.empty())
+        return false;
+    if (std::rename(m_path.c_str(), m_target.c_str()) != 0) {
+        std::fprintf(stderr, "tolvane: encode: renaming %s to %s failed: %s\n", m_path.c_str(),
+            m_target.c_str(), std::strerror(errno));
+        return false;
+    }
+    m_path.clear();
+    return true;
+}

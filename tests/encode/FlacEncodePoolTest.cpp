@@ -1,0 +1,116 @@
+// The worker pool: every track reaches its own file, a reader far ahead waits instead of failing,
+// and a stop leaves no file of a track that was not finished.
+#include "encode/FlacEncodePool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "tests/encode/FlacReader.h"
+#include "tests/support/WavWriter.h"
+
+namespace {
+
+// Track n's own samples: no two tracks alike, so a mix-up shows.
+std::vector<std::uint8_t> TrackSamples(std::size_t n)
+{
+    std::vector<std::uint8_t> samples = test::PatternSamples({}, 3000 + 1000 * static_cast<std::uint32_t>(n));
+    for (std::size_t i = 0; i < samples.size(); i += 2)
+        samples[i] = static_cast<std::uint8_t>(samples[i] + n);
+    return samples;
+}
+
+FlacEncodePool::Track MakeTrack(const test::TempDir& dir, std::size_t n)
+{
+    FlacEncodePool::Track track;
+    track.index = n;
+    track.path = dir.File(std::to_string(n) + ".flac");
+    track.samples = TrackSamples(n);
+    track.tags.trackNumber = std::to_string(n);
+    return track;
+}
+
+TEST(FlacEncodePool, EveryTrackDecodesToItsOwnSamples)
+{
+    struct Case {
+        const char* name;
+        unsigned workers;
+        std::size_t maxWaitingBytes;
+    };
+    const std::vector<Case> cases = {
+        {"one worker", 1, FlacEncodePool::kDefaultWaitingBytes},
+        {"four workers", 4, FlacEncodePool::kDefaultWaitingBytes},
+        {"a reader held back after every track", 3, 1},
+    };
+    constexpr std::size_t kTracks = 9;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::vector<FlacEncodePool::Outcome> outcomes;
+        {
+            FlacEncodePool pool(test::FormatOf({}), nullptr, c.workers, c.maxWaitingBytes);
+            for (std::size_t n = 1; n <= kTracks; ++n)
+                pool.Submit(MakeTrack(dir, n));
+            outcomes = pool.Finish();
+        }
+        ASSERT_EQ(outcomes.size(), kTracks);
+        std::set<std::size_t> seen;
+        for (const FlacEncodePool::Outcome& o : outcomes) {
+            EXPECT_EQ(o.result, EncodeResult::Written) << o.index;
+            seen.insert(o.index);
+        }
+        EXPECT_EQ(seen.size(), kTracks);
+        for (std::size_t n = 1; n <= kTracks; ++n) {
+            const auto decoded = test::ReadFlac(dir.File(std::to_string(n) + ".flac"));
+            ASSERT_TRUE(decoded) << n;
+            EXPECT_EQ(decoded->samples, TrackSamples(n)) << n;
+            EXPECT_EQ(decoded->comments.find("TRACKNUMBER")->second, std::to_string(n));
+        }
+    }
+}
+
+TEST(FlacEncodePool, AFailedTrackIsToldAndTheOthersGoOn)
+{
+    test::TempDir dir;
+    FlacEncodePool pool(test::FormatOf({}), nullptr, 2);
+    pool.Submit(MakeTrack(dir, 1));
+    FlacEncodePool::Track lost = MakeTrack(dir, 2);
+    lost.path = dir.File("missing/2.flac");
+    testing::internal::CaptureStderr();
+    pool.Submit(std::move(lost));
+    pool.Submit(MakeTrack(dir, 3));
+    std::vector<FlacEncodePool::Outcome> outcomes = pool.Finish();
+    testing::internal::GetCapturedStderr();
+    std::map<std::size_t, EncodeResult> byTrack;
+    for (const FlacEncodePool::Outcome& o : outcomes)
+        byTrack[o.index] = o.result;
+    EXPECT_EQ(byTrack,
+        (std::map<std::size_t, EncodeResult> {
+            {1, EncodeResult::Written}, {2, EncodeResult::Failed}, {3, EncodeResult::Written}}));
+    // Finish hands each outcome out once.
+    EXPECT_TRUE(pool.Finish().empty());
+}
+
+TEST(FlacEncodePool, StoppedTracksLeaveNoFiles)
+{
+    test::TempDir dir;
+    std::atomic<bool> stop {false};
+    FlacEncodePool pool(test::FormatOf({}), &stop, 2);
+    pool.Submit(MakeTrack(dir, 1));
+    ASSERT_EQ(pool.Finish().size(), 1u);
+    stop = true;
+    for (std::size_t n = 2; n <= 6; ++n)
+        pool.Submit(MakeTrack(dir, n));
+    const std::vector<FlacEncodePool::Outcome> outcomes = pool.Finish();
+    ASSERT_EQ(outcomes.size(), 5u);
+    for (const FlacEncodePool::Outcome& o : outcomes)
+        EXPECT_EQ(o.result, EncodeResult::Stopped) << o.index;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string> {"1.flac"});
+}
+
+} // namespace
