@@ -47,7 +47,7 @@ public:
     // Play position in milliseconds (rounded).
     std::uint32_t GetPositionMs() const;
     // Stops the output, closes the file and forgets it.
-    void CloseFile();
+    virtual void CloseFile();
     // Zeroes every member but the lock.
     void ClearFileState();
     // Finds the chunks of an opened file and takes it on success (m_hmmio); on failure the caller

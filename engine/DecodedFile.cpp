@@ -1,0 +1,133 @@
+#include "engine/DecodedFile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "decoded samples are copied as WAV bytes");
+
+// Frames decoded at a time into the scratch buffer.
+constexpr std::uint32_t kScratchFrames = 4096;
+constexpr int kMaxChannels = 8;
+constexpr std::uint16_t kBitsPerSample = 16;
+
+bool IsDecodedFormat(int format)
+{
+    const int major = format & SF_FORMAT_TYPEMASK;
+    return major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG;
+}
+
+} // namespace
+
+CDecodedFile::CDecodedFile(platform::MessageOwner* owner)
+    : CWaveFile(owner)
+{
+}
+
+CDecodedFile::~CDecodedFile()
+{
+    // The callback thread calls ReadAt until the output is closed.
+    Stop();
+}
+
+bool CDecodedFile::IsOpen() const
+{
+    return m_decoder != nullptr || CWaveFile::IsOpen();
+}
+
+bool CDecodedFile::Open(const std::string& path)
+{
+    CloseFile();
+    return CWaveFile::Open(path) || OpenDecoded(path);
+}
+
+void CDecodedFile::CloseFile()
+{
+    CWaveFile::CloseFile();
+    m_decoder.reset();
+    m_decoderFrame = 0;
+    m_title.clear();
+}
+
+bool CDecodedFile::OpenDecoded(const std::string& path)
+{
+    SF_INFO info {};
+    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file) {
+        std::fprintf(stderr, "tolvane: decoder: opening %s failed: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    if (!IsDecodedFormat(info.format) || info.channels < 1 || info.channels > kMaxChannels
+        || info.samplerate <= 0) {
+        std::fprintf(
+            stderr, "tolvane: decoder: %s is not a FLAC, Ogg or MP3 file of 1 to 8 channels\n", path.c_str());
+        return false;
+    }
+    // Lossy decoders overshoot full scale; clipped is what a listener expects, not wrapped around.
+    sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+
+    platform::WAVEFORMATEX format {};
+    format.wFormatTag = platform::WAVE_FORMAT_PCM;
+    format.nChannels = static_cast<std::uint16_t>(info.channels);
+    format.nSamplesPerSec = static_cast<std::uint32_t>(info.samplerate);
+    format.wBitsPerSample = kBitsPerSample;
+    format.nBlockAlign = static_cast<std::uint16_t>(format.nChannels * kBitsPerSample / 8);
+    format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
+    format.cbSize = platform::kFormatRecordMark;
+
+    const std::uint64_t maxFrames = std::numeric_limits<std::uint32_t>::max() / format.nBlockAlign;
+    const std::uint64_t frames = std::clamp<sf_count_t>(info.frames, 0, static_cast<sf_count_t>(maxFrames));
+    const char* title = sf_get_string(file.get(), SF_STR_TITLE);
+
+    m_sourceFormat = format;
+    m_dataLength = static_cast<std::uint32_t>(frames * format.nBlockAlign);
+    m_position = 0;
+    m_decoderFrame = 0;
+    m_scratch.assign(std::size_t {kScratchFrames} * format.nChannels, 0);
+    m_title = title != nullptr ? title : "";
+    m_decoder = std::move(file);
+    return true;
+}
+
+std::uint32_t CDecodedFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+{
+    std::unique_lock lock(m_lock);
+    if (!m_decoder) {
+        lock.unlock();
+        return CWaveFile::ReadAt(buffer, length, position);
+    }
+    const std::uint32_t align = m_sourceFormat.nBlockAlign;
+    if (!buffer || !position || align == 0)
+        return 0;
+    return Decode(buffer, length / align, position) * align;
+}
+
+// Under m_lock: whole frames from *position, advancing it; the frames decoded.
+std::uint32_t CDecodedFile::Decode(std::uint8_t* buffer, std::uint32_t frames, std::uint32_t* position)
+{
+    if (*position != m_decoderFrame) {
+        if (sf_seek(m_decoder.get(), *position, SEEK_SET) < 0)
+            return 0; // beyond the end, or a stream that cannot seek
+        m_decoderFrame = *position;
+    }
+    const std::uint32_t align = m_sourceFormat.nBlockAlign;
+    std::uint32_t done = 0;
+    while (done < frames) {
+        const std::uint32_t wanted = std::min(frames - done, kScratchFrames);
+        const sf_count_t got = sf_readf_short(m_decoder.get(), m_scratch.data(), wanted);
+        if (got <= 0)
+            break;
+        std::memcpy(
+            buffer + std::size_t {done} * align, m_scratch.data(), static_cast<std::size_t>(got) * align);
+        done += static_cast<std::uint32_t>(got);
+        if (got < wanted)
+            break;
+    }
+    m_decoderFrame += done;
+    *position += done;
+    return done;
+}

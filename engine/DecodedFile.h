@@ -1,0 +1,46 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/WaveFile.h"
+
+// The engine's source for FLAC, Ogg (Vorbis, Opus) and MP3 files, decoded by libsndfile into
+// 16-bit PCM at the file's own rate and channel count. WAV files still go through CWaveFile: Open
+// tries it first. Everything the player reads of a CWaveFile (m_sourceFormat, m_dataLength,
+// m_position, the lengths and times) means the same for a decoded file.
+//
+// Threads: as CWaveFile. The decoder is used under m_lock by ReadAt, and opened and closed by
+// Open and CloseFile on the controlling thread after the output has stopped.
+class CDecodedFile : public CWaveFile {
+public:
+    explicit CDecodedFile(platform::MessageOwner* owner);
+    ~CDecodedFile() override;
+
+    bool IsOpen() const override;
+    // A WAV file through CWaveFile, else a FLAC, Ogg or MP3 file that libsndfile can decode. False,
+    // with nothing open and the decoder's reason on stderr, otherwise.
+    bool Open(const std::string& path) override;
+    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
+    void CloseFile() override;
+
+    // The file's title tag as UTF-8; empty when it has none or a WAV file is open.
+    const std::string& GetTitle() const { return m_title; }
+
+private:
+    struct SndFileCloser {
+        void operator()(SNDFILE* file) const { sf_close(file); }
+    };
+
+    bool OpenDecoded(const std::string& path);
+    std::uint32_t Decode(std::uint8_t* buffer, std::uint32_t frames, std::uint32_t* position);
+
+    std::unique_ptr<SNDFILE, SndFileCloser> m_decoder;
+    std::uint32_t m_decoderFrame = 0; // where the decoder reads next, to seek only on a jump
+    std::vector<std::int16_t> m_scratch; // decoded frames on their way into the caller's buffer
+    std::string m_title;
+};

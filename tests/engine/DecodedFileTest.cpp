@@ -1,0 +1,213 @@
+// FLAC, Ogg Vorbis, Opus and MP3 files, made here with libsndfile's encoders, played through the
+// wav output: FLAC exactly, the lossy formats to the right length; their titles and lengths; what
+// cannot be decoded; WAV files still read by CWaveFile.
+#include "engine/DecodedFile.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/waveout/BackendChoice.h"
+#include "tests/engine/EngineFixtures.h"
+#include "tests/support/QueueOwner.h"
+
+namespace {
+
+// Lossy encoders may add or drop up to this many frames of delay that a decoder cannot tell.
+constexpr std::int64_t kLossySlackFrames = 2048;
+
+struct Format {
+    const char* name;
+    int sfFormat;
+    std::uint32_t rate;
+    bool lossless;
+    const char* title; // null: written without one
+};
+
+const std::vector<Format> kFormats = {
+    {"FLAC", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, true, "イントロ Intro"},
+    {"Ogg Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, false, "Vorbis ä"},
+    {"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, false, nullptr},
+    {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, false, "MP3 曲"},
+};
+
+// Writes `samples` (16-bit stereo bytes) with libsndfile; the path written.
+std::string Encode(const test::TempDir& dir, const Format& format, const std::vector<std::uint8_t>& samples,
+    const std::string& name = "")
+{
+    const std::string path = dir.File(name.empty() ? std::string(format.name) + ".audio" : name);
+    SF_INFO info {};
+    info.samplerate = static_cast<int>(format.rate);
+    info.channels = 2;
+    info.format = format.sfFormat;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (!file)
+        return path;
+    if (format.title)
+        sf_set_string(file, SF_STR_TITLE, format.title);
+    std::vector<short> values(samples.size() / 2);
+    std::memcpy(values.data(), samples.data(), values.size() * 2);
+    EXPECT_EQ(sf_writef_short(file, values.data(), static_cast<sf_count_t>(values.size() / 2)),
+        static_cast<sf_count_t>(values.size() / 2));
+    sf_close(file);
+    return path;
+}
+
+test::WavLayout StereoAt(std::uint32_t rate)
+{
+    return enginetest::Layout(2, rate, 16);
+}
+
+double Rms(const std::uint8_t* bytes, std::size_t length)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < length; i += 2) {
+        const auto v = static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8));
+        sum += static_cast<double>(v) * v;
+    }
+    return length < 2 ? 0 : std::sqrt(sum / static_cast<double>(length / 2));
+}
+
+std::vector<std::uint8_t> RecordedData(const std::string& path)
+{
+    CWaveFile file(nullptr);
+    EXPECT_TRUE(file.Open(path));
+    std::vector<std::uint8_t> data(file.m_dataChunk.cksize);
+    std::uint32_t position = 0;
+    data.resize(file.ReadAt(data.data(), static_cast<std::uint32_t>(data.size()), &position));
+    return data;
+}
+
+TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
+{
+    for (const Format& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        test::TempDir dir;
+        const std::uint32_t frames = f.rate * 6 / 10 + 13;
+        const std::vector<std::uint8_t> source = test::ToneSamples(StereoAt(f.rate), frames);
+        const std::string path = Encode(dir, f, source);
+
+        ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
+        test::QueueOwner owner;
+        CDecodedFile file(&owner);
+        ASSERT_TRUE(file.Open(path));
+        EXPECT_TRUE(file.IsOpen());
+        EXPECT_EQ(file.m_hmmio, nullptr);
+        EXPECT_EQ(file.GetTitle(), f.title ? f.title : "");
+        EXPECT_EQ(file.m_sourceFormat.nSamplesPerSec, f.rate);
+        EXPECT_EQ(file.m_sourceFormat.nChannels, 2);
+        EXPECT_EQ(file.m_sourceFormat.wBitsPerSample, 16);
+        const std::uint32_t length = file.m_dataLength;
+        if (f.lossless)
+            EXPECT_EQ(length, source.size());
+        else
+            EXPECT_LE(std::abs(std::int64_t {length / 4} - frames), kLossySlackFrames) << length / 4;
+        EXPECT_NEAR(file.GetLengthMs(), frames * 1000.0 / f.rate, kLossySlackFrames * 1000.0 / f.rate);
+
+        ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+        const std::uint32_t bufferLength = file.m_headers[0].dwBufferLength;
+        ASSERT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20)));
+        file.CloseFile();
+        ASSERT_TRUE(platform::SelectWaveOutput("null"));
+
+        const std::vector<std::uint8_t> heard = RecordedData(dir.File("heard.wav"));
+        ASSERT_EQ(heard.size(), (length + bufferLength - 1) / bufferLength * bufferLength);
+        if (f.lossless) {
+            EXPECT_TRUE(std::equal(source.begin(), source.end(), heard.begin()));
+        } else {
+            // The tone is heard at about its loudness, not silence or noise.
+            const double ratio = Rms(heard.data(), length) / Rms(source.data(), source.size());
+            EXPECT_NEAR(ratio, 1.0, 0.25);
+        }
+        EXPECT_TRUE(std::all_of(heard.begin() + length, heard.end(), [](std::uint8_t b) { return b == 0; }));
+    }
+}
+
+TEST(DecodedFile, ReadsFromAnyPosition)
+{
+    test::TempDir dir;
+    const std::vector<std::uint8_t> source = test::PatternSamples({}, 20000);
+    CDecodedFile file(nullptr);
+    ASSERT_TRUE(file.Open(Encode(dir, kFormats[0], source)));
+    std::vector<std::uint8_t> buffer(4 * 3000);
+    for (const std::uint32_t start : {0u, 1000u, 19990u, 10u, 10u}) {
+        SCOPED_TRACE(start);
+        std::uint32_t position = start;
+        const std::uint32_t n
+            = file.ReadAt(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &position);
+        const std::uint32_t expected = std::min<std::uint32_t>(3000, 20000 - start);
+        ASSERT_EQ(n, expected * 4);
+        EXPECT_EQ(position, start + expected);
+        EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + n, source.begin() + start * 4));
+    }
+    std::uint32_t end = 20000;
+    EXPECT_EQ(file.ReadAt(buffer.data(), 400, &end), 0u);
+    std::uint32_t beyond = 30000;
+    EXPECT_EQ(file.ReadAt(buffer.data(), 400, &beyond), 0u);
+}
+
+TEST(DecodedFile, RefusesWhatItCannotDecodeAndKeepsNothingOpen)
+{
+    test::TempDir dir;
+    const std::string flac = Encode(dir, kFormats[0], test::PatternSamples({}, 20000), "good.flac");
+    std::vector<std::uint8_t> cut = test::ReadFile(flac);
+    cut.resize(60);
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"text named like a FLAC file", "x.flac", std::vector<std::uint8_t>(5000, 'x')},
+        {"an empty file", "x.ogg", {}},
+        {"a FLAC file cut inside its header", "cut.flac", cut},
+        {"no file at all", "missing.mp3", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.file != "missing.mp3") {
+            ASSERT_TRUE(test::WriteFile(dir.File(c.file), c.bytes));
+        }
+        CDecodedFile file(nullptr);
+        ASSERT_TRUE(file.Open(flac));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.Open(dir.File(c.file)));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("tolvane: decoder: "), std::string::npos);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.GetTitle(), "");
+        EXPECT_EQ(file.m_dataLength, 0u);
+        std::uint8_t buffer[64];
+        std::uint32_t position = 0;
+        EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, &position), 0u);
+    }
+}
+
+TEST(DecodedFile, WavFilesStillGoThroughTheWavReader)
+{
+    test::TempDir dir;
+    std::vector<std::uint8_t> wavSamples;
+    const std::string wav = enginetest::MakeWav(dir, "a.wav", {}, 5000, &wavSamples);
+    const std::string flac = Encode(dir, kFormats[0], test::PatternSamples({}, 7000));
+    CDecodedFile file(nullptr);
+    std::vector<std::uint8_t> buffer(wavSamples.size());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(file.Open(wav));
+        EXPECT_NE(file.m_hmmio, nullptr);
+        EXPECT_EQ(file.GetTitle(), "");
+        std::uint32_t position = 0;
+        ASSERT_EQ(file.ReadAt(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &position),
+            wavSamples.size());
+        EXPECT_EQ(buffer, wavSamples);
+        ASSERT_TRUE(file.Open(flac));
+        EXPECT_EQ(file.m_hmmio, nullptr);
+        EXPECT_EQ(file.m_dataLength, 7000u * 4);
+        file.CloseFile();
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.GetTitle(), "");
+    }
+}
+
+} // namespace
