@@ -12,6 +12,7 @@
 namespace fuzzseeds {
 
 bool WriteWavSeeds(const std::filesystem::path& folder); // WAV files, good and odd
+bool WriteDecodedSeeds(const std::filesystem::path& folder); // FLAC, Ogg and MP3 files
 bool WriteCueSeeds(const std::filesystem::path& folder); // CUE sheets of test discs
 bool WriteTocSeeds(const std::filesystem::path& folder); // a drive's full-TOC replies
 bool WriteCdTextSeeds(const std::filesystem::path& folder); // a track count byte, a CD-Text reply

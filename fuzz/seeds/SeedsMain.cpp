@@ -17,6 +17,7 @@ struct Kind {
 
 constexpr Kind kKinds[] = {
     {"wav", fuzzseeds::WriteWavSeeds},
+    {"decoded", fuzzseeds::WriteDecodedSeeds},
     {"cue", fuzzseeds::WriteCueSeeds},
     {"toc", fuzzseeds::WriteTocSeeds},
     {"cdtext", fuzzseeds::WriteCdTextSeeds},
