@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text/TitleText.h"
+
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "decoded samples are copied as WAV bytes");
@@ -56,7 +58,7 @@ void CDecodedFile::CloseFile()
 bool CDecodedFile::OpenDecoded(const std::string& path)
 {
     SF_INFO info {};
-    std::unique_ptr<SNDFILE, SndFileCloser> file(sf_open(path.c_str(), SFM_READ, &info));
+    SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
         std::fprintf(stderr, "tolvane: decoder: opening %s failed: %s\n", path.c_str(), sf_strerror(nullptr));
         return false;
@@ -81,16 +83,29 @@ bool CDecodedFile::OpenDecoded(const std::string& path)
 
     const std::uint64_t maxFrames = std::numeric_limits<std::uint32_t>::max() / format.nBlockAlign;
     const std::uint64_t frames = std::clamp<sf_count_t>(info.frames, 0, static_cast<sf_count_t>(maxFrames));
-    const char* title = sf_get_string(file.get(), SF_STR_TITLE);
 
     m_sourceFormat = format;
     m_dataLength = static_cast<std::uint32_t>(frames * format.nBlockAlign);
     m_position = 0;
     m_decoderFrame = 0;
     m_scratch.assign(std::size_t {kScratchFrames} * format.nChannels, 0);
-    m_title = title != nullptr ? title : "";
+    m_title = TitleOf(file.get());
     m_decoder = std::move(file);
     return true;
+}
+
+std::string CDecodedFile::ReadTitle(const std::string& path)
+{
+    SF_INFO info {};
+    const SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+    return file && IsDecodedFormat(info.format) ? TitleOf(file.get()) : std::string();
+}
+
+std::string CDecodedFile::TitleOf(SNDFILE* file)
+{
+    // Tags are UTF-8 by their formats' rules; one that is not is still shown, read the usual way.
+    const char* title = sf_get_string(file, SF_STR_TITLE);
+    return title != nullptr ? platform::TitleToUtf8(title) : std::string();
 }
 
 std::uint32_t CDecodedFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)

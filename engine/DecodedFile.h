@@ -30,16 +30,22 @@ public:
 
     // The file's title tag as UTF-8; empty when it has none or a WAV file is open.
     const std::string& GetTitle() const { return m_title; }
+    // The title tag of the FLAC, Ogg or MP3 file at `path` without opening it as the source;
+    // empty for any other file, one without a title, or one that cannot be read. Any thread.
+    static std::string ReadTitle(const std::string& path);
 
 private:
     struct SndFileCloser {
         void operator()(SNDFILE* file) const { sf_close(file); }
     };
+    using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+    static std::string TitleOf(SNDFILE* file);
 
     bool OpenDecoded(const std::string& path);
     std::uint32_t Decode(std::uint8_t* buffer, std::uint32_t frames, std::uint32_t* position);
 
-    std::unique_ptr<SNDFILE, SndFileCloser> m_decoder;
+    SndFilePtr m_decoder;
     std::uint32_t m_decoderFrame = 0; // where the decoder reads next, to seek only on a jump
     std::vector<std::int16_t> m_scratch; // decoded frames on their way into the caller's buffer
     std::string m_title;

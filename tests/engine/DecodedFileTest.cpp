@@ -97,6 +97,7 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
         EXPECT_TRUE(file.IsOpen());
         EXPECT_EQ(file.m_hmmio, nullptr);
         EXPECT_EQ(file.GetTitle(), f.title ? f.title : "");
+        EXPECT_EQ(CDecodedFile::ReadTitle(path), file.GetTitle());
         EXPECT_EQ(file.m_sourceFormat.nSamplesPerSec, f.rate);
         EXPECT_EQ(file.m_sourceFormat.nChannels, 2);
         EXPECT_EQ(file.m_sourceFormat.wBitsPerSample, 16);
@@ -191,6 +192,8 @@ TEST(DecodedFile, WavFilesStillGoThroughTheWavReader)
     std::vector<std::uint8_t> wavSamples;
     const std::string wav = enginetest::MakeWav(dir, "a.wav", {}, 5000, &wavSamples);
     const std::string flac = Encode(dir, kFormats[0], test::PatternSamples({}, 7000));
+    EXPECT_EQ(CDecodedFile::ReadTitle(wav), "");
+    EXPECT_EQ(CDecodedFile::ReadTitle(dir.File("missing.flac")), "");
     CDecodedFile file(nullptr);
     std::vector<std::uint8_t> buffer(wavSamples.size());
     for (int round = 0; round < 2; ++round) {
