@@ -52,7 +52,7 @@ long TrackNumberOf(std::string_view path)
 } // namespace
 
 CDDAFile::CDDAFile(platform::MessageOwner* owner)
-    : CWaveFile(owner)
+    : CDecodedFile(owner)
     , m_titles(kTitleRows)
 {
     m_driveLetter = FindCDDrive({}, 'C');
@@ -75,7 +75,7 @@ std::uint32_t CDDAFile::GetBufferGranularity() const
 
 bool CDDAFile::IsOpen() const
 {
-    return IsDeviceOpen() || CWaveFile::IsOpen();
+    return IsDeviceOpen() || CDecodedFile::IsOpen();
 }
 
 bool CDDAFile::IsDeviceOpen() const
@@ -112,7 +112,7 @@ bool CDDAFile::Open(const std::string& path)
     }
     if (!cdTrack) {
         CloseDevice();
-        return CWaveFile::Open(path);
+        return CDecodedFile::Open(path);
     }
 
     const char letter = FindCDDrive(path, 'C');
@@ -173,7 +173,7 @@ bool CDDAFile::ParseCdaFile(platform::MmioFile& file)
 std::uint32_t CDDAFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
 {
     if (!m_hDevice) {
-        return CWaveFile::ReadAt(buffer, length, position);
+        return CDecodedFile::ReadAt(buffer, length, position);
     }
     const std::uint32_t blockAlign = m_sourceFormat.nBlockAlign;
     if (blockAlign == 0) {

@@ -11,7 +11,7 @@
 
 #include "cdaudio/CDTrackEntry.h"
 #include "cdaudio/FreeDBSettings.h"
-#include "engine/WaveFile.h"
+#include "engine/DecodedFile.h"
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
@@ -21,9 +21,9 @@
 // tried. An empty path counts as no path.
 char FindCDDrive(std::string_view path, char start);
 
-// The player's one source: WAVE files through CWaveFile, audio-CD tracks through raw sector
-// reads, plus the drive access, the CD-Text reader and the FreeDB client that fill the track and
-// title tables.
+// The player's one source: WAVE files through CWaveFile, FLAC, Ogg and MP3 files through
+// CDecodedFile, audio-CD tracks through raw sector reads, plus the drive access, the CD-Text reader
+// and the FreeDB client that fill the track and title tables.
 //
 // Threads: the operations that open, close or query the drive (Open, OpenDrive, OpenDevice,
 // CloseDevice, ReadTOC, ReadCDText, GetAudioTrackRange, QueryFreeDB, ReadQueryMatch,
@@ -32,7 +32,7 @@ char FindCDDrive(std::string_view path, char start);
 // callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
 // not locked: the import's rules keep their writers and readers apart. The read window is atomic
 // because the time display reads the length while another thread may open a track.
-class CDDAFile : public CWaveFile {
+class CDDAFile : public CDecodedFile {
 public:
     // SaveAs copies a track in reads of 25 sectors.
     static constexpr std::uint32_t kCopyBlockBytes = 25 * platform::kCdSectorBytes;
@@ -51,11 +51,11 @@ public:
     // --- Track source -------------------------------------------------------------------------
     // kCdSectorBytes while a device is open, else 0.
     std::uint32_t GetBufferGranularity() const override;
-    // A device or a WAVE file is open.
+    // A device or a file is open.
     bool IsOpen() const override;
     // A CD track ("X:\Track05.cdda", a ".cda" track file, or an empty path for track 1 of the
-    // first drive) or a WAVE file. A CD track opens when the drive and track exist and the track is
-    // audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
+    // first drive) or a WAVE, FLAC, Ogg or MP3 file. A CD track opens when the drive and track
+    // exist and the track is audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
     bool Open(const std::string& path) override;
     // Whole sectors from the sector holding frame *position; advances *position.
     std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/DecodedFile.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -24,7 +25,8 @@ void CTolvaneDoc::OnFileOpen()
     CTolvaneView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view)
         return;
-    const platform::OpenFileRequest request {"*.wav", "wavﾌｧｲﾙ", "*.wav", true};
+    const platform::OpenFileRequest request {"*.wav",
+        {{"音声ファイル", {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3"}}, {"wavﾌｧｲﾙ", {"*.wav"}}}, true};
     const auto paths = m_app.GetDialogs().GetOpenFileNames(request);
     if (!paths)
         return;
@@ -33,7 +35,9 @@ void CTolvaneDoc::OnFileOpen()
     for (const std::string& path : *paths) {
         // The file title as a Linux desktop shows it: the name without its folder, extension kept.
         const std::string title(platform::PathFindFileName(path));
-        view->AddItem(title, title, path);
+        // A tagged file is listed under its title tag.
+        const std::string tagTitle = CDecodedFile::ReadTitle(path);
+        view->AddItem(tagTitle.empty() ? title : tagTitle, title, path);
     }
     view->GetListCtrl().SetItemSelected(0);
     frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);

@@ -13,10 +13,15 @@ inline constexpr std::uint32_t MB_OK = 0x0;
 inline constexpr std::uint32_t MB_ICONERROR = 0x10;
 inline constexpr int IDOK = 1;
 
+// A choice of the file dialog's filter list, shown as "name (pattern;pattern...)".
+struct FileFilter {
+    std::string name; // e.g. "wavﾌｧｲﾙ"
+    std::vector<std::string> patterns; // e.g. "*.wav"
+};
+
 struct OpenFileRequest {
     std::string initialName; // e.g. "*.wav"
-    std::string filterName; // shown name of the one filter, e.g. "wavﾌｧｲﾙ"
-    std::string filterPattern; // e.g. "*.wav"
+    std::vector<FileFilter> filters; // the first is chosen when the dialog opens
     bool multiSelect = true;
 };
 

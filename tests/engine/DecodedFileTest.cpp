@@ -4,7 +4,6 @@
 #include "engine/DecodedFile.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "platform/waveout/BackendChoice.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/support/QueueOwner.h"
+#include "tests/support/SoundFileWriter.h"
 
 namespace {
 
@@ -33,26 +33,13 @@ const std::vector<Format> kFormats = {
     {"MP3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, false, "MP3 曲"},
 };
 
-// Writes `samples` (16-bit stereo bytes) with libsndfile; the path written.
+// Writes `samples` (16-bit stereo bytes) in `format`; the path written.
 std::string Encode(const test::TempDir& dir, const Format& format, const std::vector<std::uint8_t>& samples,
     const std::string& name = "")
 {
     const std::string path = dir.File(name.empty() ? std::string(format.name) + ".audio" : name);
-    SF_INFO info {};
-    info.samplerate = static_cast<int>(format.rate);
-    info.channels = 2;
-    info.format = format.sfFormat;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    if (!file)
-        return path;
-    if (format.title)
-        sf_set_string(file, SF_STR_TITLE, format.title);
-    std::vector<short> values(samples.size() / 2);
-    std::memcpy(values.data(), samples.data(), values.size() * 2);
-    EXPECT_EQ(sf_writef_short(file, values.data(), static_cast<sf_count_t>(values.size() / 2)),
-        static_cast<sf_count_t>(values.size() / 2));
-    sf_close(file);
+    EXPECT_TRUE(test::WriteSoundFile(
+        path, format.sfFormat, static_cast<int>(format.rate), 2, samples, format.title ? format.title : ""));
     return path;
 }
 

@@ -127,8 +127,13 @@ TEST_F(FrameTest, FileOpenListsFilesInOrderAndLoadsTheFirst)
 {
     const auto paths = OpenThree();
     ASSERT_EQ(m_dialogs->openRequests.size(), 1u);
-    EXPECT_EQ(m_dialogs->openRequests[0].filterName, "wavﾌｧｲﾙ");
-    EXPECT_EQ(m_dialogs->openRequests[0].filterPattern, "*.wav");
+    const std::vector<platform::FileFilter>& filters = m_dialogs->openRequests[0].filters;
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0].name, "音声ファイル");
+    EXPECT_EQ(
+        filters[0].patterns, (std::vector<std::string> {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3"}));
+    EXPECT_EQ(filters[1].name, "wavﾌｧｲﾙ");
+    EXPECT_EQ(filters[1].patterns, std::vector<std::string> {"*.wav"});
     EXPECT_TRUE(m_dialogs->openRequests[0].multiSelect);
 
     CSoundListCtrl& list = View().GetListCtrl();

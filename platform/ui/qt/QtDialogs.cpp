@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
@@ -16,6 +17,42 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+QString FilterText(const FileFilter& filter)
+{
+    QStringList patterns;
+    for (const std::string& pattern : filter.patterns)
+        patterns << FromUtf8(pattern);
+    return FromUtf8(filter.name) + QStringLiteral(" (") + patterns.join(QLatin1Char(';'))
+        + QStringLiteral(")");
+}
+
+// Shows each filter as "name (*.a;*.b)". Qt's dialog reads a filter's patterns as separated by
+// blanks, so "*.a;*.b" would match no file: the dialog's model is given the patterns themselves
+// whenever a filter is chosen. That needs Qt's own dialog, whose model this is.
+void ApplyFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters)
+{
+    if (filters.empty())
+        return;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (const FileFilter& filter : filters)
+        texts << FilterText(filter);
+    dialog.setNameFilters(texts);
+    const auto usePatterns = [&dialog, filters, texts](const QString& chosen) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        const auto at = texts.indexOf(chosen);
+        if (model == nullptr || at < 0)
+            return;
+        QStringList patterns;
+        for (const std::string& pattern : filters[static_cast<std::size_t>(at)].patterns)
+            patterns << FromUtf8(pattern);
+        model->setNameFilters(patterns);
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, usePatterns);
+    dialog.selectNameFilter(texts.front());
+    usePatterns(texts.front());
+}
+
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
@@ -24,8 +61,7 @@ public:
         QFileDialog dialog(nullptr);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setNameFilter(FromUtf8(request.filterName) + QStringLiteral(" (")
-            + FromUtf8(request.filterPattern) + QStringLiteral(")"));
+        ApplyFilters(dialog, request.filters);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         std::vector<std::string> paths;

@@ -4,8 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QTimer>
@@ -24,19 +26,33 @@ template <class Dialog, class Answer> void WhenShown(Answer answer)
     });
 }
 
-TEST(QtDialogs, FileOpenOffersTheWaveFilterAndReturnsEveryChosenFile)
+TEST(QtDialogs, FileOpenOffersItsFiltersAndReturnsEveryChosenFile)
 {
     test::TempDir dir;
-    for (const char* name : {"a.wav", "b.wav"})
+    for (const char* name : {"a.wav", "b.flac", "c.txt"})
         ASSERT_TRUE(test::WriteFile(dir.File(name), std::vector<std::uint8_t>(4)));
     auto dialogs = platform::CreateQtDialogs();
-    const platform::OpenFileRequest request {"*.wav", "wavﾌｧｲﾙ", "*.wav", true};
+    const platform::OpenFileRequest request {
+        "*.wav", {{"音声ファイル", {"*.wav", "*.flac"}}, {"wavﾌｧｲﾙ", {"*.wav"}}}, true};
 
     WhenShown<QFileDialog>([&dir](QFileDialog& dialog) {
-        EXPECT_EQ(dialog.nameFilters(), QStringList {QStringLiteral("wavﾌｧｲﾙ (*.wav)")});
+        const QStringList texts {
+            QStringLiteral("音声ファイル (*.wav;*.flac)"), QStringLiteral("wavﾌｧｲﾙ (*.wav)")};
+        EXPECT_EQ(dialog.nameFilters(), texts);
+        EXPECT_EQ(dialog.selectedNameFilter(), texts[0]);
         EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        // The patterns of a filter, not its text, decide which files are listed.
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->nameFilters(), (QStringList {QStringLiteral("*.wav"), QStringLiteral("*.flac")}));
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(texts[1]);
+        EXPECT_EQ(model->nameFilters(), QStringList {QStringLiteral("*.wav")});
         dialog.setDirectory(QString::fromStdString(dir.Path()));
-        dialog.selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));
+        dialog.selectFile(QStringLiteral("\"a.wav\" \"b.flac\""));
         static_cast<QDialog&>(dialog).accept(); // QFileDialog hides it; the override runs
     });
     const auto chosen = dialogs->GetOpenFileNames(request);

@@ -1,0 +1,62 @@
+// FLAC, Ogg and MP3 files in the playlist: listed under their title tags, opened and played by the
+// player like WAV files.
+#include <gtest/gtest.h>
+
+#include "cdaudio/CDDAFile.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+#include "tests/shell/ShellFixture.h"
+#include "tests/support/SoundFileWriter.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+class DecodedRowsTest : public ShellTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(Start()); }
+
+    std::string Make(const std::string& name, int sfFormat, const std::string& title)
+    {
+        const std::string path = m_dir.File(name);
+        EXPECT_TRUE(test::WriteSoundFile(path, sfFormat, 44100, 2, SamplesOf(kFrames), title));
+        return path;
+    }
+
+    static constexpr std::uint32_t kFrames = 44100 / 2;
+};
+
+TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndTheFirstPlaysExactly)
+{
+    const std::vector<std::string> paths = {
+        Make("a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "イントロ"),
+        Make("b.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, ""),
+        MakeWav("c.wav", kFrames),
+        Make("d.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, "曲 Two"),
+    };
+    OpenFiles(paths);
+    CSoundListCtrl& list = View().GetListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 4);
+    const char* shown[] = {"イントロ", "b.ogg", "c.wav", "曲 Two"};
+    const char* names[] = {"a.flac", "b.ogg", "c.wav", "d.mp3"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(list.GetItemText(row, 0), shown[row]);
+        EXPECT_EQ(list.GetItemText(row, 1), names[row]);
+        EXPECT_EQ(list.GetItemText(row, 2), paths[static_cast<std::size_t>(row)]);
+    }
+    ASSERT_TRUE(Frame().m_player->IsOpen());
+    EXPECT_EQ(Frame().m_player->m_dataLength.load(), kFrames * 4);
+
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    test::FakeWaveDevice* device = m_output.Device();
+    ASSERT_NE(device, nullptr);
+    device->CompleteAll(2);
+    const std::vector<std::uint8_t> heard = device->Played();
+    const std::vector<std::uint8_t> source = SamplesOf(kFrames);
+    ASSERT_GE(heard.size(), 1000u);
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), source.begin()));
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Writes FLAC, Ogg and MP3 fixtures with libsndfile's own encoders. Header-only: only the tests
+// that link the engine (and with it libsndfile) include it.
+namespace test {
+
+// `samples` (16-bit little-endian frames of `channels`) as a file of `sfFormat` at `path`, with a
+// title tag unless `title` is empty; false, with libsndfile's reason on stderr, when it fails.
+inline bool WriteSoundFile(const std::string& path, int sfFormat, int rate, int channels,
+    const std::vector<std::uint8_t>& samples, const std::string& title = {})
+{
+    SF_INFO info {};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = sfFormat;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        std::fprintf(stderr, "test: writing %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    if (!title.empty())
+        sf_set_string(file, SF_STR_TITLE, title.c_str());
+    std::vector<short> values(samples.size() / 2);
+    std::memcpy(values.data(), samples.data(), values.size() * 2);
+    const auto frames = static_cast<sf_count_t>(values.size()) / channels;
+    const bool written = sf_writef_short(file, values.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
+} // namespace test
