@@ -1,15 +1,15 @@
 // ThreadSanitizer reads these when the tests are built with it; other builds never call the function.
 //
-// Qt is not built with ThreadSanitizer, and its locks wait on a futex that it cannot see, so Qt's own
-// hand-overs between threads look like races: a functor queued to the GUI thread with
-// QMetaObject::invokeMethod, and the memory that Qt's pooled threads allocate, copy or free for the
-// GUI thread's images (through GLib's allocator too). Those reports are all made inside Qt's libraries
-// (allocation and copy calls); plain reads and writes in our own code are still checked.
+// Qt is not built with ThreadSanitizer and its locks wait on a futex that the checker cannot see,
+// so the memory Qt hands between its own threads (the pooled threads that convert and scale the
+// GUI's images, the file dialog's gatherer thread) looks raced. Those reports are all made in
+// memory functions (new, delete, malloc, realloc, memcpy, memmove) that Qt Core and Qt Gui call
+// themselves; only those calls are ignored. Every read and write in our own code stays checked,
+// whatever thread or stack it is on: our work reaches the GUI thread under GuiCallQueue's own
+// mutex, which the checker sees (tests/shell/GuiCallQueueTest.cpp shows a race through it is still
+// reported).
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:invokeMethod\n"
-           "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n"
-           "called_from_lib:libglib-2.0.so.0\n";
+    return "called_from_lib:libQt6Core.so.6\n"
+           "called_from_lib:libQt6Gui.so.6\n";
 }
