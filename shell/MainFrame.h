@@ -107,8 +107,8 @@ public:
     // The action of a menu or tool-bar command (nullptr for an id without one).
     QAction* CommandAction(shell::CommandId id) const;
 
-    // Members shared with the view, the playlist and the import job (names as the program had them on the old
-    // platform).
+    // Members shared with the view, the playlist and the import window (names as the program had
+    // them on the old platform).
     std::atomic<int> m_itemCount {0}; // written only by the view's AddItem
     std::unique_ptr<CDDAFile> m_player; // the one player of the run, made in the constructor
     std::string m_importFolder; // last folder chosen for a CD import

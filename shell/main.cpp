@@ -40,7 +40,8 @@ bool IsQtOption(std::string_view arg)
 
 int ReportError(const CCommandLineInfo& info)
 {
-    std::fprintf(stderr, "tolvane: command line: %s\n%s", info.error.c_str(), CCommandLineInfo::Usage().c_str());
+    std::fprintf(
+        stderr, "tolvane: command line: %s\n%s", info.error.c_str(), CCommandLineInfo::Usage().c_str());
     return 2;
 }
 

@@ -11,7 +11,7 @@ using LParam = std::intptr_t;
 using LResult = std::intptr_t;
 
 // The window that receives a component's notices, seen from the component. The engine posts to it
-// from the wave output's callback thread; the import job sends to it from its worker thread.
+// from the wave output's callback thread; the player posts its progress to it from the import job's.
 //
 // Threads: both operations may be called from any thread. PostMessage queues the message for the
 // owner's thread and returns at once; messages posted from one thread are handled in the order

@@ -90,7 +90,8 @@ public:
             return false;
         QPainter painter;
         if (!painter.begin(&printer)) {
-            std::fprintf(stderr, "tolvane: print: printing \"%s\" to \"%s\": the printer could not be opened\n",
+            std::fprintf(stderr,
+                "tolvane: print: printing \"%s\" to \"%s\": the printer could not be opened\n",
                 printer.docName().toLocal8Bit().constData(), printer.printerName().toLocal8Bit().constData());
             return false;
         }
