@@ -39,7 +39,7 @@ function(tolvane_add_fuzzer name)
   if(TOLVANE_FUZZ)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(${name} PRIVATE tolvane_fuzz_replay)
   endif()
 
   set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
