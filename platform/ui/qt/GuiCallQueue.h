@@ -13,8 +13,9 @@ namespace platform {
 // refused; work that already runs is finished first.
 //
 // Widgets never move calls onto their own thread: they are GUI-thread only, and a caller on another
-// thread puts its calls through a queue. Work runs in the order queued, outside any lock of the
-// queue, so it may show a modal dialog or queue more work.
+// thread puts its calls through a queue. Queued work runs in the order queued (a Call on the GUI
+// thread runs at once, ahead of it), outside any lock of the queue, so it may show a modal dialog
+// or queue more work.
 class GuiCallQueue {
 public:
     // GUI thread.
