@@ -170,26 +170,27 @@ bool CDDAFile::ParseCdaFile(platform::MmioFile& file)
     return true;
 }
 
-std::uint32_t CDDAFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+SourceRead CDDAFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
 {
     if (!m_hDevice) {
-        return CDecodedFile::ReadAt(buffer, length, position);
+        return CDecodedFile::ReadBlock(buffer, length, position);
     }
     const std::uint32_t blockAlign = m_sourceFormat.nBlockAlign;
     if (blockAlign == 0) {
-        return 0; // the device is open but no track is
+        return {}; // the device is open but no track is
     }
     std::uint32_t n = 0;
+    bool failed = false;
     {
         std::lock_guard lock(m_lock);
         m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position) / platform::kCdSectorBytes;
-        n = ReadSectors(buffer, length);
+        n = ReadSectors(buffer, length, &failed);
     }
     if (n == 0) {
-        return 0;
+        return {0, failed};
     }
     *position += n / blockAlign;
-    return n;
+    return {n, false};
 }
 
 std::uint32_t CDDAFile::GetLengthMs() const

@@ -28,8 +28,8 @@ char FindCDDrive(std::string_view path, char start);
 // Threads: the operations that open, close or query the drive (Open, OpenDrive, OpenDevice,
 // CloseDevice, ReadTOC, ReadCDText, GetAudioTrackRange, QueryFreeDB, ReadQueryMatch,
 // ReadFreeDBRecord) run on the controlling thread: the user-interface thread, or the import job
-// while it runs (which stops the output first). ReadAt and with it ReadSectors run on the engine's
-// callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
+// while it runs (which stops the output first). ReadBlock and with it ReadSectors run on the
+// engine's callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
 // not locked: the import's rules keep their writers and readers apart. The read window is atomic
 // because the time display reads the length while another thread may open a track.
 class CDDAFile : public CDecodedFile {
@@ -57,8 +57,9 @@ public:
     // first drive) or a WAVE, FLAC, Ogg or MP3 file. A CD track opens when the drive and track
     // exist and the track is audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
     bool Open(const std::string& path) override;
-    // Whole sectors from the sector holding frame *position; advances *position.
-    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
+    // Whole sectors from the sector holding frame *position; advances *position. A sector that
+    // cannot be read after the retries fails the read.
+    SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
     // The open track's sector count * 1000 / 75, truncated; the base's without a track.
     std::uint32_t GetLengthMs() const override;
     // Always kCopyBlockBytes.
@@ -84,8 +85,11 @@ public:
     bool OpenDrive(char letter);
     // The disc's audio tracks, first and last (either pointer may be null); false without device.
     bool GetAudioTrackRange(std::uint32_t* first, std::uint32_t* last) const;
-    // Whole sectors of the read window into buffer, at most size bytes; 0 at its end or on failure.
-    std::uint32_t ReadSectors(std::uint8_t* buffer, std::uint32_t size);
+    // Whole sectors of the read window into buffer, at most size bytes; 0 at its end or on failure,
+    // which sets *failed when given. A failed request is tried again (ReadCddaWithRetry).
+    std::uint32_t ReadSectors(std::uint8_t* buffer, std::uint32_t size, bool* failed = nullptr);
+    // Track n (1 to 99) is in the table of contents as a data track: the import skips it.
+    bool IsDataTrack(std::uint32_t number) const;
     // Pauses or resumes the output and tells the drive; the new paused flag.
     bool TogglePauseDisc();
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/ReadCddaWithRetry.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 
@@ -206,7 +207,7 @@ bool CDDAFile::GetAudioTrackRange(std::uint32_t* first, std::uint32_t* last) con
     return true;
 }
 
-std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size)
+std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size, bool* failed)
 {
     const std::uint32_t at = m_firstSector + m_sectorCursor;
     // A cursor past the window (a position beyond the track) leaves nothing to read.
@@ -215,11 +216,20 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size)
     if (count == 0 || !m_hDevice) {
         return 0;
     }
-    if (!m_hDevice->ReadCdda(at, count, std::span(buffer, size))) {
+    if (!ReadCddaWithRetry(*m_hDevice, at, count, std::span(buffer, size))) {
+        if (failed != nullptr) {
+            *failed = true;
+        }
         return 0;
     }
     m_sectorCursor += count;
     return count * platform::kCdSectorBytes;
+}
+
+bool CDDAFile::IsDataTrack(std::uint32_t number) const
+{
+    return number >= 1 && number <= kMaxTrackNumber && m_tracks[number].adr == kAdrPosition
+        && m_tracks[number].IsData();
 }
 
 bool CDDAFile::TogglePauseDisc()

@@ -190,9 +190,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
         const std::string target = platform::JoinPath(outDir, name);
         // A failed write is not reported; the row still gets the target. A stop asked for meanwhile
         // ends the copy before its next block, and SaveAs removes the unfinished file.
-        m_player.m_cancelCopy = &m_job.StopFlag();
-        m_player.SaveAs(target);
-        m_player.m_cancelCopy = nullptr;
+        m_player.SaveAs(target, &m_job.StopFlag());
         progress.Flush();
         if (m_job.StopRequested())
             return false;

@@ -108,17 +108,17 @@ std::string CDecodedFile::TitleOf(SNDFILE* file)
     return title != nullptr ? platform::TitleToUtf8(title) : std::string();
 }
 
-std::uint32_t CDecodedFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+SourceRead CDecodedFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
 {
     std::unique_lock lock(m_lock);
     if (!m_decoder) {
         lock.unlock();
-        return CWaveFile::ReadAt(buffer, length, position);
+        return CWaveFile::ReadBlock(buffer, length, position);
     }
     const std::uint32_t align = m_sourceFormat.nBlockAlign;
     if (!buffer || !position || align == 0)
-        return 0;
-    return Decode(buffer, length / align, position) * align;
+        return {};
+    return {Decode(buffer, length / align, position) * align, false};
 }
 
 // Under m_lock: whole frames from *position, advancing it; the frames decoded.

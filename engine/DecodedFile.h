@@ -14,7 +14,7 @@
 // tries it first. Everything the player reads of a CWaveFile (m_sourceFormat, m_dataLength,
 // m_position, the lengths and times) means the same for a decoded file.
 //
-// Threads: as CWaveFile. The decoder is used under m_lock by ReadAt, and opened and closed by
+// Threads: as CWaveFile. The decoder is used under m_lock by ReadBlock, and opened and closed by
 // Open and CloseFile on the controlling thread after the output has stopped.
 class CDecodedFile : public CWaveFile {
 public:
@@ -25,7 +25,7 @@ public:
     // A WAV file through CWaveFile, else a FLAC, Ogg or MP3 file that libsndfile can decode. False,
     // with nothing open and the decoder's reason on stderr, otherwise.
     bool Open(const std::string& path) override;
-    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
+    SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
     void CloseFile() override;
 
     // The file's title tag as UTF-8; empty when it has none or a WAV file is open.

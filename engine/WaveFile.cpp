@@ -1,9 +1,11 @@
 #include "engine/WaveFile.h"
 
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -85,25 +87,32 @@ bool CWaveFile::Open(const std::string& path)
 
 std::uint32_t CWaveFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
 {
+    return ReadBlock(buffer, length, position).bytes;
+}
+
+SourceRead CWaveFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+{
     const std::lock_guard lock(m_lock);
     const std::uint32_t align = m_sourceFormat.nBlockAlign;
     if (!m_hmmio || !buffer || !position || align == 0)
-        return 0;
+        return {};
     // Whole frames only: a partial frame would not advance the position and be read forever.
     length -= length % align;
     if (length == 0)
-        return 0;
+        return {};
     const std::int64_t offset = std::int64_t {align} * *position + m_dataStart;
     if (m_hmmio->Seek(offset, platform::MMIO_SEEK_SET) != offset)
-        return 0;
+        return {0, true};
     const std::int64_t got = m_hmmio->Read(std::span(buffer, length));
-    if (got <= 0)
-        return 0;
+    if (got < 0)
+        return {0, true};
+    if (got == 0)
+        return {};
     const auto whole = static_cast<std::uint32_t>(got - got % align);
     // The bytes of a frame cut off by the end of the file are not played.
     std::memset(buffer + whole, platform::SilenceByte(m_sourceFormat), static_cast<std::size_t>(got - whole));
     *position += whole / align;
-    return whole;
+    return {whole, false};
 }
 
 void CWaveFile::Stop()
@@ -199,38 +208,49 @@ bool CWaveFile::ParseWave(std::unique_ptr<platform::MmioFile>& file)
     return true;
 }
 
-bool CWaveFile::WriteWave(platform::MmioFile& file)
+SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool>* stop)
 {
-    if (!IsOpen())
-        return false;
+    SaveResult result;
+    const auto writeFailed = [&] {
+        result.status = SaveResult::Status::WriteError;
+        result.writeErrno = file.LastError();
+        return result;
+    };
+    if (!IsOpen()) {
+        result.status = SaveResult::Status::ReadError;
+        return result;
+    }
     platform::MMCKINFO riff {};
     riff.fccType = kWave;
     if (!file.CreateChunk(riff, platform::MMIO_CREATERIFF))
-        return false;
+        return writeFailed();
     platform::MMCKINFO fmt {};
     fmt.ckid = kFmt;
     if (!file.CreateChunk(fmt, 0))
-        return false;
+        return writeFailed();
     const platform::WAVEFORMATEX& format = m_hWaveOut != nullptr ? m_format : m_sourceFormat;
     std::array<std::uint8_t, platform::kFormatRecordCoreSize> record {};
     std::memcpy(record.data(), &format, record.size());
-    if (file.Write(record) != static_cast<std::int64_t>(record.size()))
-        return false;
-    if (!file.Ascend(fmt))
-        return false;
+    if (file.Write(record) != static_cast<std::int64_t>(record.size()) || !file.Ascend(fmt))
+        return writeFailed();
     platform::MMCKINFO data {};
     data.ckid = kData;
     if (!file.CreateChunk(data, 0))
-        return false;
+        return writeFailed();
 
     const std::uint32_t block = GetCopyBlockSize();
-    if (block == 0)
-        return false;
+    if (block == 0) {
+        result.status = SaveResult::Status::ReadError;
+        return result;
+    }
     std::vector<std::uint8_t> buffer; // only when the file cannot lend its own
     std::uint32_t position = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     for (;;) {
-        if (m_cancelCopy != nullptr && m_cancelCopy->load())
-            return false;
+        if (stop != nullptr && stop->load()) {
+            result.status = SaveResult::Status::Stopped;
+            return result;
+        }
         // Read straight into the file's write buffer where it has one: one copy less per block.
         std::span<std::uint8_t> target = file.BeginWrite(block);
         const bool lent = target.size() == block;
@@ -238,34 +258,54 @@ bool CWaveFile::WriteWave(platform::MmioFile& file)
             buffer.resize(block);
             target = buffer;
         }
-        const std::uint32_t n = ReadAt(target.data(), block, &position);
+        const SourceRead read = ReadBlock(target.data(), block, &position);
+        if (read.failed) {
+            result.status = SaveResult::Status::ReadError;
+            return result;
+        }
+        const std::uint32_t n = read.bytes;
         if (n == 0)
             break;
+        // The bytes are still in the cache here: the checksum costs no second pass over memory.
+        crc = crc32(crc, target.data(), n);
         if (lent ? !file.EndWrite(n) : file.Write(target.first(n)) != n)
-            return false;
+            return writeFailed();
+        result.sampleBytes += n;
         if (m_owner) {
             const std::uint64_t done = std::uint64_t {m_sourceFormat.nBlockAlign} * position;
             m_owner->PostMessage(platform::UM_SET_PROGRESS, static_cast<platform::WParam>(done), 0);
         }
     }
-    return file.Ascend(data) && file.Ascend(riff);
+    if (!file.Ascend(data) || !file.Ascend(riff))
+        return writeFailed();
+    result.crc32 = static_cast<std::uint32_t>(crc);
+    return result;
 }
 
-bool CWaveFile::SaveAs(const std::string& path)
+SaveResult CWaveFile::SaveAs(const std::string& path, const std::atomic<bool>* stop)
 {
     const std::string temporary = TemporaryNameFor(path);
     auto file = platform::MmioFile::Open(temporary, platform::MmioFile::Mode::CreateNew);
-    if (!file)
-        return false;
-    const bool written = WriteWave(*file);
-    const bool closed = file->Close();
-    file.reset();
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written && closed)
-            std::fprintf(stderr, "tolvane: file: renaming %s to %s failed: %s\n", temporary.c_str(),
-                path.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-        return false;
+    if (!file) {
+        SaveResult result;
+        result.status = SaveResult::Status::WriteError;
+        result.writeErrno = errno;
+        return result;
     }
-    return true;
+    SaveResult result = WriteWave(*file, stop);
+    // The data reach the disk only at the close: a full disk may show no earlier.
+    if (!file->Close() && result) {
+        result.status = SaveResult::Status::WriteError;
+        result.writeErrno = file->LastError();
+    }
+    file.reset();
+    if (result && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        result.status = SaveResult::Status::WriteError;
+        result.writeErrno = errno;
+        std::fprintf(stderr, "tolvane: file: renaming %s to %s failed: %s\n", temporary.c_str(), path.c_str(),
+            std::strerror(result.writeErrno));
+    }
+    if (!result)
+        std::remove(temporary.c_str());
+    return result;
 }

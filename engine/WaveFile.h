@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "engine/SaveResult.h"
+#include "engine/SourceRead.h"
 #include "engine/WaveOut.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -15,8 +17,8 @@
 //
 // Threads: Open, CloseFile, Stop and SaveAs run on the controlling thread (the user-interface
 // thread or the import job). ReadAt runs on the engine's callback thread while playing and on the
-// import thread inside WriteWave; m_lock makes each seek-and-read one step, and a derived source
-// takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
+// import thread inside WriteWave (both through ReadBlock); m_lock makes each seek-and-read one step, and a
+// derived source takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
 // m_sourceFormat without the lock for the time display.
 //
 // A derived source stops the output in its own destructor (Stop or CloseOutput): when ~CWaveFile
@@ -33,9 +35,11 @@ public:
     // Opens a WAV file by path (closing what was open); the play position is 0 after it. False,
     // with nothing open, when the file cannot be read or is not a usable RIFF WAVE file.
     virtual bool Open(const std::string& path);
-    // Reads whole frames, at most `length` bytes, at frame `*position` and advances it; the bytes
-    // read, 0 at the end, on a failed seek or read, or with nothing open.
-    virtual std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
+    // Reads whole frames, at most `length` bytes, at frame `*position` and advances it; no bytes at
+    // the end or with nothing open, and no bytes with `failed` set when the source could not be read.
+    virtual SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
+    // ReadBlock's bytes, for readers to whom a failure is the end (the engine).
+    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
     // Stops the output, keeping the play position.
     virtual void Stop();
     // Length of the source in milliseconds (rounded).
@@ -53,15 +57,13 @@ public:
     // Finds the chunks of an opened file and takes it on success (m_hmmio); on failure the caller
     // keeps it. Any format is accepted except one with nBlockAlign or nSamplesPerSec 0.
     bool ParseWave(std::unique_ptr<platform::MmioFile>& file);
-    // Writes the whole source into a file opened for writing; false at the first failure.
-    bool WriteWave(platform::MmioFile& file);
+    // Writes the whole source into a file opened for writing, ending at the first failure, and
+    // before a block once `stop` (when given) is set. The file is not closed.
+    SaveResult WriteWave(platform::MmioFile& file, const std::atomic<bool>* stop);
     // Writes the whole source as a WAV file at `path`, through a temporary file beside it that
-    // replaces `path` only when everything was written. False (path untouched) otherwise.
-    bool SaveAs(const std::string& path);
-    // When set, WriteWave looks at it before every block and fails once it is true, so SaveAs
-    // removes its temporary file: how the CD import stops at its next block. Set by the import
-    // thread while it writes, null otherwise.
-    const std::atomic<bool>* m_cancelCopy = nullptr;
+    // replaces `path` only when everything was written; a failure or a stop removes it and leaves
+    // `path` as it was. `stop` is looked at before every block: how the CD import stops.
+    SaveResult SaveAs(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
     std::unique_ptr<platform::MmioFile> m_hmmio;
     platform::MMCKINFO m_riffChunk {};

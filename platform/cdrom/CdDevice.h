@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/cdrom/CdSector.h"
 
@@ -44,6 +45,10 @@ public:
     virtual bool PauseAudio() = 0;
     virtual bool ResumeAudio() = 0;
     virtual bool StopAudio() = 0;
+
+    // What the drive is, for the import's log: a disc image's sheet path, a real drive's vendor
+    // and model as INQUIRY gives them. Empty when unknown.
+    virtual std::string DriveName() const { return {}; }
 };
 
 } // namespace platform

@@ -23,6 +23,7 @@ public:
     bool PauseAudio() override { return true; }
     bool ResumeAudio() override { return true; }
     bool StopAudio() override { return true; }
+    std::string DriveName() const override { return m_image->CuePath(); }
 
     bool MediaRemovalPrevented() const { return m_removalPrevented; }
 

@@ -78,11 +78,18 @@ std::unique_ptr<LinuxDevice> LinuxDevice::Open(const std::string& path)
                   << (error == EACCES || error == EPERM ? AccessHint(path) : std::string()) << '\n';
         return nullptr;
     }
-    return std::unique_ptr<LinuxDevice>(new LinuxDevice(path, fd, SectorsPerCommand(fd)));
+    std::unique_ptr<LinuxDevice> device(new LinuxDevice(path, fd, SectorsPerCommand(fd)));
+    std::array<std::uint8_t, kInquiryBytes> inquiry {};
+    std::size_t received = 0;
+    if (device->SendRead(InquiryCommand(kInquiryBytes), inquiry, received, "INQUIRY", true)
+        == SgResult::Done) {
+        device->m_name = InquiryDriveName(std::span(inquiry).first(received));
+    }
+    return device;
 }
 
-LinuxDevice::SgResult LinuxDevice::SendRead(
-    std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received, const char* what)
+LinuxDevice::SgResult LinuxDevice::SendRead(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data,
+    std::size_t& received, const char* what, bool quiet)
 {
     received = 0;
     std::array<std::uint8_t, 32> sense {};
@@ -98,6 +105,9 @@ LinuxDevice::SgResult LinuxDevice::SendRead(
     io.timeout = kCommandTimeoutMs;
     if (::ioctl(m_fd, SG_IO, &io) < 0) {
         const int error = errno;
+        if (quiet) {
+            return SgResult::Refused;
+        }
         if (error == ENOTTY || error == EINVAL) {
             m_sgUnsupported = true;
         }
@@ -106,6 +116,9 @@ LinuxDevice::SgResult LinuxDevice::SendRead(
         return SgResult::Refused;
     }
     if ((io.info & SG_INFO_OK_MASK) != SG_INFO_OK) {
+        if (quiet) {
+            return SgResult::Failed;
+        }
         std::cerr << "tolvane: cd drive: " << m_path << ": " << what << ": "
                   << DescribeTransportStatus(io.status, io.host_status, io.driver_status) << ", "
                   << DescribeSense(std::span(sense).first(std::min<std::size_t>(io.sb_len_wr, sense.size())))

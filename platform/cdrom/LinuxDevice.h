@@ -25,6 +25,7 @@ public:
     bool PauseAudio() override;
     bool ResumeAudio() override;
     bool StopAudio() override;
+    std::string DriveName() const override { return m_name; }
 
 private:
     // How a command sent through SG_IO ended. Refused: the kernel turned the request down before
@@ -32,13 +33,15 @@ private:
     enum class SgResult { Done, Failed, Refused };
 
     LinuxDevice(std::string path, int fd, std::uint32_t sectorsPerCommand);
-    // Sends a command that reads into `data` and stores the bytes received; reports any failure.
+    // Sends a command that reads into `data` and stores the bytes received; reports any failure
+    // unless `quiet` (a question whose answer the drive may keep to itself).
     SgResult SendRead(std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::size_t& received,
-        const char* what);
+        const char* what, bool quiet = false);
     bool ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::uint8_t* out);
     bool SimpleIoctl(unsigned long request, unsigned long argument, const char* what);
 
     std::string m_path;
+    std::string m_name; // vendor and model from INQUIRY, empty when the drive gave none
     int m_fd;
     std::uint32_t m_sectorsPerCommand; // READ CD sectors that fit in one request of the queue
     bool m_sgUnsupported = false;

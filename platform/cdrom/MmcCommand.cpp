@@ -99,6 +99,39 @@ std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t coun
     return cdb;
 }
 
+std::array<std::uint8_t, 6> InquiryCommand(std::uint16_t allocationLength)
+{
+    std::array<std::uint8_t, 6> cdb {};
+    cdb[0] = kMmcInquiry;
+    cdb[3] = static_cast<std::uint8_t>(allocationLength >> 8);
+    cdb[4] = static_cast<std::uint8_t>(allocationLength);
+    return cdb;
+}
+
+std::string InquiryDriveName(std::span<const std::uint8_t> data)
+{
+    constexpr std::size_t kVendorAt = 8;
+    constexpr std::size_t kProductAt = 16;
+    constexpr std::size_t kProductEnd = 32;
+    if (data.size() < kProductEnd) {
+        return {};
+    }
+    // Fields are blank-padded ASCII; anything else a drive puts there is not worth showing.
+    const auto field = [&](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto c = static_cast<char>(data[i]);
+            text += data[i] >= 0x20 && data[i] < 0x7F ? c : ' ';
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+        return text;
+    };
+    const std::string vendor = field(kVendorAt, kProductAt);
+    const std::string product = field(kProductAt, kProductEnd);
+    return vendor.empty() || product.empty() ? vendor + product : vendor + " " + product;
+}
+
 bool IsEmptyCdTextReply(std::span<const std::uint8_t> received)
 {
     // The length counts the two reserved header bytes and the 18-byte packs after them.

@@ -14,6 +14,9 @@ namespace platform {
 
 inline constexpr std::uint8_t kMmcReadToc = 0x43;
 inline constexpr std::uint8_t kMmcReadCd = 0xBE;
+inline constexpr std::uint8_t kMmcInquiry = 0x12;
+// Standard INQUIRY data up to the product revision.
+inline constexpr std::uint16_t kInquiryBytes = 36;
 
 // READ TOC/PMA/ATIP (10 bytes): format in byte 2, MSF bit in byte 1, session or track in byte 6,
 // allocation length big-endian in bytes 7 and 8.
@@ -22,6 +25,13 @@ std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint
 // READ CD (12 bytes) of `count` CD-DA sectors from `lba`: expected sector type CD-DA, user data
 // only (all 2352 bytes of an audio sector), no subchannel.
 std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count);
+
+// INQUIRY (6 bytes) for the standard data, `allocationLength` bytes.
+std::array<std::uint8_t, 6> InquiryCommand(std::uint16_t allocationLength);
+
+// "VENDOR MODEL" from standard INQUIRY data (vendor in bytes 8 to 15, product in 16 to 31), each
+// without its trailing blanks; printable ASCII only. Empty when the reply is too short.
+std::string InquiryDriveName(std::span<const std::uint8_t> data);
 
 // True when a CD-Text reply (at least its 2-byte length arrived) holds no whole pack: how many
 // drives answer for a disc without CD-Text, where others refuse the command.

@@ -47,6 +47,7 @@ public:
     // empty when the storage has no buffer to lend.
     virtual std::span<std::uint8_t> Reserve(std::int64_t, std::size_t) { return {}; }
     virtual bool Commit(std::size_t) { return false; }
+    virtual int Error() const { return 0; }
 };
 
 namespace {
@@ -79,8 +80,10 @@ public:
             const ssize_t n = ::pread(m_fd, data.data() + done, data.size() - done, offset + done);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0)
+            if (n < 0) {
+                m_error = errno;
                 return -1;
+            }
             if (n == 0)
                 break;
             done += static_cast<std::size_t>(n);
@@ -126,6 +129,8 @@ public:
         return true;
     }
 
+    int Error() const override { return m_error; }
+
     std::int64_t Size() override
     {
         if (!Flush())
@@ -144,8 +149,8 @@ public:
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
-            std::fprintf(
-                stderr, "tolvane: file: closing %s failed: %s\n", m_path.c_str(), std::strerror(errno));
+            m_error = errno;
+            std::fprintf(stderr, "tolvane: file: closing %s failed: %s\n", m_path.c_str(), std::strerror(m_error));
             return false;
         }
         return flushed;
@@ -191,8 +196,10 @@ private:
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
+                // A write that places nothing without an error is what a full disk gives.
+                m_error = n < 0 ? errno : ENOSPC;
                 std::fprintf(stderr, "tolvane: file: writing %zu bytes to %s failed: %s\n", data.size(),
-                    m_path.c_str(), n < 0 ? std::strerror(errno) : "nothing written");
+                    m_path.c_str(), std::strerror(m_error));
                 m_failed = true;
                 return false;
             }
@@ -207,6 +214,7 @@ private:
     std::size_t m_used = 0;
     std::int64_t m_bufferOffset = 0;
     bool m_failed = false; // a write failed: the file is not what the caller wrote
+    int m_error = 0; // errno of the last failure
 };
 
 class MemoryStorage final : public MmioFile::Storage {
@@ -257,8 +265,10 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd < 0) {
-        std::fprintf(stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what,
-            std::strerror(errno));
+        const int error = errno;
+        std::fprintf(
+            stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what, std::strerror(error));
+        errno = error;
         return nullptr;
     }
     return std::unique_ptr<MmioFile>(new MmioFile(std::make_unique<FdStorage>(fd, path)));
@@ -413,6 +423,11 @@ std::int64_t MmioFile::Seek(std::int64_t offset, int origin)
 bool MmioFile::Close()
 {
     return m_storage->Close();
+}
+
+int MmioFile::LastError() const
+{
+    return m_storage->Error();
 }
 
 } // namespace platform

@@ -55,7 +55,8 @@ public:
     // and refused when the name exists already (for temporary files).
     enum class Mode { Read, CreateWrite, CreateNew };
 
-    // Opens a file. Null, with the path and the kernel's reason on stderr, when that fails.
+    // Opens a file. Null, with the path and the kernel's reason on stderr, when that fails; errno
+    // then holds the reason.
     static std::unique_ptr<MmioFile> Open(const std::string& path, Mode mode);
     // Reads from bytes that the caller keeps alive while the file is used.
     static std::unique_ptr<MmioFile> OpenMemory(std::span<const std::uint8_t> bytes);
@@ -92,6 +93,9 @@ public:
     // Closes the file; false (with the reason on stderr) when the kernel reports a failure, for
     // instance data that could not be written. Later operations fail.
     bool Close();
+    // The system's error number of the last failed read, write or close (0 when none failed or the
+    // bytes are in memory): what tells a full disk from other write failures.
+    int LastError() const;
 
     // Where the bytes are (a file or memory); defined by the implementation.
     class Storage;

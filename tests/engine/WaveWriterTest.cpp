@@ -143,11 +143,13 @@ TEST(WaveWriter, FailedWriteLeavesTheOldTargetAndNoTemporaryFile)
     rlimit small = saved;
     small.rlim_cur = 50000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved_ok = file.SaveAs(target);
+    const SaveResult result = file.SaveAs(target);
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previousHandler);
 
-    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(result.status, SaveResult::Status::WriteError);
+    EXPECT_EQ(result.writeErrno, EFBIG);
+    EXPECT_FALSE(result.DiskFull());
     EXPECT_EQ(test::ReadFile(target), old);
     EXPECT_EQ(FilesIn(dir.Path()), 2u); // in.wav and out.wav only
 
@@ -161,8 +163,7 @@ TEST(WaveWriter, CancelledCopyFailsAndLeavesNoFile)
     CWaveFile file(nullptr);
     ASSERT_TRUE(file.Open(MakeWav(dir, "in.wav", {}, 44100)));
     const std::atomic<bool> cancel {true};
-    file.m_cancelCopy = &cancel;
-    EXPECT_FALSE(file.SaveAs(dir.File("out.wav")));
+    EXPECT_EQ(file.SaveAs(dir.File("out.wav"), &cancel).status, SaveResult::Status::Stopped);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
