@@ -176,6 +176,34 @@ TEST(FullToc, ReadsTracksSessionsAndTheAudioRange)
     }
 }
 
+TEST(FullToc, DataTracksAreThoseTheTocMarks)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> reply;
+        std::vector<std::uint32_t> data;
+    };
+    const Case cases[] = {
+        {"data track first", TocBuilder().Session(1, 1, {150, 5000, 9000}, 12000, 4).Bytes(), {1}},
+        {"data session last",
+            TocBuilder().Session(1, 1, {150, 3000}, 6000).Session(2, 3, {17400}, 25000, 4).Bytes(1, 2), {3}},
+        {"audio only", TocBuilder().Session(1, 1, {150, 3000}, 6000).Bytes(), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDDAFile player(nullptr);
+        player.m_hDevice = std::make_unique<FakeCdDevice>(std::make_shared<DriveLog>(), c.reply);
+        ASSERT_TRUE(player.ReadTOC());
+        std::vector<std::uint32_t> data;
+        for (std::uint32_t n = 0; n <= 100; ++n) {
+            if (player.IsDataTrack(n)) {
+                data.push_back(n);
+            }
+        }
+        EXPECT_EQ(data, c.data);
+    }
+}
+
 TEST(FullToc, AsksForTheLengthFirstAndKeepsTheTablesWhenTheDriveFails)
 {
     CDDAFile player(nullptr);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <utility>
 #include <vector>
@@ -70,6 +71,13 @@ public:
         if (failReads || out.size() < std::size_t {count} * platform::kCdSectorBytes) {
             return false;
         }
+        if (failNextReads > 0) {
+            --failNextReads;
+            return false;
+        }
+        if (badSectors.lower_bound(lba) != badSectors.lower_bound(lba + count)) {
+            return false;
+        }
         for (std::uint32_t s = 0; s < count; ++s) {
             for (std::size_t i = 0; i < platform::kCdSectorBytes; ++i) {
                 out[s * platform::kCdSectorBytes + i] = SectorByte(lba + s, i);
@@ -89,6 +97,8 @@ public:
 
     bool failReads = false;
     bool failToc = false;
+    int failNextReads = 0; // that many reads fail, whatever they ask for
+    std::set<std::uint32_t> badSectors; // a read that includes one of them fails
 
 private:
     std::shared_ptr<DriveLog> m_log;

@@ -9,6 +9,7 @@
 #include "tests/engine/EngineFixtures.h"
 #include "tests/support/FakeWaveOut.h"
 #include "tests/support/QueueOwner.h"
+#include "tests/support/SmallTmpfs.h"
 
 namespace {
 
@@ -155,6 +156,34 @@ TEST(WaveWriter, FailedWriteLeavesTheOldTargetAndNoTemporaryFile)
 
     ASSERT_TRUE(file.SaveAs(target));
     EXPECT_EQ(test::ReadFile(target).size(), 44u + 176400u);
+}
+
+// A full disk is told apart from other write failures: after it, every later file fails too.
+TEST(WaveWriter, FullAndReadOnlyFileSystemsAreWriteErrors)
+{
+    struct Case {
+        const char* name;
+        bool readOnly;
+        int writeErrno;
+        bool diskFull;
+    };
+    const Case cases[] = {{"full", false, ENOSPC, true}, {"read-only", true, EROFS, false}};
+    test::TempDir dir;
+    CWaveFile file(nullptr);
+    ASSERT_TRUE(file.Open(MakeWav(dir, "in.wav", {}, 44100)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallTmpfs fs(64 * 1024, c.readOnly);
+        if (!fs.Mounted())
+            GTEST_SKIP() << fs.Error();
+        testing::internal::CaptureStderr();
+        const SaveResult result = file.SaveAs(fs.Path() + "/out.wav");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result.status, SaveResult::Status::WriteError);
+        EXPECT_EQ(result.writeErrno, c.writeErrno);
+        EXPECT_EQ(result.DiskFull(), c.diskFull);
+        EXPECT_EQ(FilesIn(fs.Path()), 0u) << "the unfinished file is removed";
+    }
 }
 
 TEST(WaveWriter, CancelledCopyFailsAndLeavesNoFile)

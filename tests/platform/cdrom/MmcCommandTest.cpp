@@ -95,6 +95,29 @@ TEST(MmcCommand, DescribesTransportStatus)
     EXPECT_EQ(platform::DescribeTransportStatus(0x18, 7, 0), "status 18, host 7, driver 0");
 }
 
+TEST(MmcCommand, InquiryGivesVendorAndModel)
+{
+    const auto cdb = platform::InquiryCommand(36);
+    EXPECT_EQ(cdb, (std::array<std::uint8_t, 6> {0x12, 0, 0, 0, 36, 0}));
+    const auto data = [](const char* vendor, const char* product) {
+        std::vector<std::uint8_t> d(8, 0);
+        for (const char* field : {vendor, product}) {
+            const std::size_t width = field == vendor ? 8 : 16;
+            std::string text(field);
+            text.resize(width, ' ');
+            d.insert(d.end(), text.begin(), text.end());
+        }
+        d.resize(36, ' ');
+        return d;
+    };
+    EXPECT_EQ(platform::InquiryDriveName(data("QUILMAR", "CDR-5200 PLUS")), "QUILMAR CDR-5200 PLUS");
+    EXPECT_EQ(platform::InquiryDriveName(data("", "  CDROM")), "CDROM");
+    std::vector<std::uint8_t> odd = data("AB\x01", "X\xff");
+    EXPECT_EQ(platform::InquiryDriveName(odd), "AB X");
+    odd.resize(31);
+    EXPECT_EQ(platform::InquiryDriveName(odd), "");
+}
+
 TEST(KernelDrives, ListsDrivesInRegistrationOrder)
 {
     const char* info = "CD-ROM information, Id: cdrom.c 3.20 2003/12/17\n\n"
