@@ -37,8 +37,9 @@ std::optional<long> ScanDecimal(std::string_view text)
     return negative ? -value : value;
 }
 
-// Track n of "X:\Track05.cdda": the number after "Track" (any case) in the file name, else 1.
-long TrackNumberOf(std::string_view path)
+} // namespace
+
+long CDDAFile::TrackNumberOf(std::string_view path)
 {
     const std::string_view name = platform::PathFindFileName(path);
     if (platform::StrCmpNI(name, "Track", 5) == 0) {
@@ -48,8 +49,6 @@ long TrackNumberOf(std::string_view path)
     }
     return 1;
 }
-
-} // namespace
 
 CDDAFile::CDDAFile(platform::MessageOwner* owner)
     : CDecodedFile(owner)

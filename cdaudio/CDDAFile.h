@@ -66,6 +66,9 @@ public:
     std::uint32_t GetCopyBlockSize() const override;
     // m_hDevice is set.
     virtual bool IsDeviceOpen() const;
+    // The track a CD path names: the number after "Track" (any case) in the file name, read as
+    // "%d" reads it, else 1.
+    static long TrackNumberOf(std::string_view path);
     // True when the file is a RIFF "CDDA" file whose "fmt " chunk holds at least 24 bytes.
     bool ParseCdaFile(platform::MmioFile& file);
 
