@@ -18,6 +18,7 @@ bool CdImportJob::StartWork(std::function<void()> work)
         m_thread.join();
     }
     m_stop = false;
+    m_stopImport = false;
     m_running = true;
     m_gui.Reopen();
     m_thread = std::thread([this, work = std::move(work)] {
@@ -29,8 +30,14 @@ bool CdImportJob::StartWork(std::function<void()> work)
     return true;
 }
 
+void CdImportJob::StopImport()
+{
+    m_stopImport = true;
+}
+
 void CdImportJob::RequestStop()
 {
+    m_stopImport = true;
     m_stop = true;
     m_gui.Close();
 }

@@ -36,8 +36,11 @@ public:
     bool StartWork(std::function<void()> work);
 
     // Any thread. The job stops at its next step or block; its calls not yet carried out are
-    // dropped and every later one is refused, until the next start.
+    // dropped and every later one is refused, until the next start. For the window that closes.
     void RequestStop();
+    // Any thread. The import ends at its next block (the Stop command): the unfinished file is
+    // removed, and the job still shows in the window what it wrote.
+    void StopImport();
 
     // GUI thread. Carries out the job's calls until its worker thread has ended, then joins it.
     // Returns at once without a job.
@@ -46,8 +49,8 @@ public:
     // The running mark: set when the job is started, cleared when its work has ended.
     bool IsRunning() const { return m_running.load(); }
     bool StopRequested() const { return m_stop.load(); }
-    // What the copy polls at every block.
-    const std::atomic<bool>& StopFlag() const { return m_stop; }
+    // What the copy polls at every block and the lookup between its exchanges: set by both stops.
+    const std::atomic<bool>& StopFlag() const { return m_stopImport; }
 
     // The job's way onto the GUI thread: a call refused or dropped means a stop was asked.
     platform::GuiCallQueue& GuiCalls() { return m_gui; }
@@ -55,6 +58,7 @@ public:
 private:
     std::atomic<bool> m_running {false};
     std::atomic<bool> m_stop {false};
+    std::atomic<bool> m_stopImport {false};
     platform::GuiCallQueue m_gui;
     std::thread m_thread;
 };

@@ -16,6 +16,8 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/FolderDialog.h"
+#include "cdimport/ImportLog.h"
+#include "cdimport/ImportOutcome.h"
 #include "cdimport/ImportTexts.h"
 #include "cdimport/ImportWindow.h"
 #include "cdimport/ProgressThrottle.h"
@@ -47,9 +49,15 @@ private:
     bool LookUp();
     bool ListNumberedRows();
     bool ChooseOutputFolder(std::string& outDir);
+    // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
+    // one entry per row.
     bool CopyRows(const std::string& outDir);
+    void AddDataTracksWithoutRows();
+    ImportLog::Header LogHeader() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
+    // GUI thread: the state, the progress bar, row 0 and the outcome of the copy.
+    void ShowOutcome();
 
     struct Written {
         int row;
@@ -60,7 +68,24 @@ private:
     CdImportJob& m_job;
     CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
+    std::string m_titleSource; // the server and the entry the titles came from
+    std::vector<TrackResult> m_results;
 };
+
+TrackResult::Status StatusOf(const SaveResult& saved)
+{
+    switch (saved.status) {
+    case SaveResult::Status::Written:
+        return TrackResult::Status::Ok;
+    case SaveResult::Status::ReadError:
+        return TrackResult::Status::ReadError;
+    case SaveResult::Status::WriteError:
+        return TrackResult::Status::WriteError;
+    case SaveResult::Status::Stopped:
+        break;
+    }
+    return TrackResult::Status::Stopped;
+}
 
 // The first match whose record can be read fills the title table.
 // A stop asked for meanwhile abandons the HTTP exchange under way.
@@ -68,9 +93,15 @@ bool ImportRun::LookUp()
 {
     m_player.m_cancelLookup = &m_job.StopFlag();
     const int matches = m_player.QueryFreeDB();
-    for (int i = 0; i < matches && !m_job.StopRequested(); ++i) {
-        if (m_player.ReadQueryMatch(i))
+    for (int i = 0; i < matches && !m_job.StopFlag(); ++i) {
+        if (m_player.ReadQueryMatch(i)) {
+            // A match line is "category discid title": the entry is its first two words.
+            const std::string& match = m_player.m_matches[static_cast<std::size_t>(i)];
+            const std::size_t id = match.find(' ');
+            const std::size_t end = id == std::string::npos ? id : match.find(' ', id + 1);
+            m_titleSource = m_player.m_serverUrl + "  entry " + match.substr(0, end);
             break;
+        }
     }
     m_player.m_cancelLookup = nullptr;
     return m_player.HasTitles();
@@ -157,46 +188,100 @@ private:
     std::optional<ProgressThrottle> m_throttle;
 };
 
+std::uint32_t SectorsOf(const CDDAFile& player, int number)
+{
+    if (number < 1 || number >= static_cast<int>(CDDAFile::kTrackSlots))
+        return 0;
+    const CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
+    return track.end > track.start ? track.end - track.start : 0;
+}
+
 // One call per track: the path of the row copied before, the highlight of the row about to be
-// copied and the progress range of its track, all carried out between two copies.
+// copied and the progress range of its track, all carried out between two copies. A track that
+// fails leaves no file and the next one is tried; after a full disk or a stop none is.
 bool ImportRun::CopyRows(const std::string& outDir)
 {
     ThrottledProgress progress(m_player);
     // The rows cannot change while the job runs: the playlist ignores clicks in Importing.
-    std::vector<std::pair<std::string, std::string>> rows; // path, file name
+    struct Row {
+        std::string path, fileName, text;
+    };
+    std::vector<Row> rows;
     if (!OnGui([&] {
             for (int k = 0; k < m_window.RowCount(); ++k)
-                rows.emplace_back(m_window.RowPath(k), m_window.RowFileName(k));
+                rows.push_back({m_window.RowPath(k), m_window.RowFileName(k), m_window.RowText(k)});
         }))
         return false;
+    bool ended = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
-        if (!m_player.Open(rows[k].first)) {
-            OnGui([&] {
-                ShowWritten();
-                m_window.SetImporting(false);
-            });
-            return false;
+        TrackResult& track = m_results.emplace_back();
+        track.number = static_cast<int>(CDDAFile::TrackNumberOf(rows[k].path));
+        track.rowText = rows[k].text;
+        track.fileName = rows[k].fileName;
+        SanitizeFileName(track.fileName);
+        track.sectors = SectorsOf(m_player, track.number);
+        if (m_player.IsDataTrack(static_cast<std::uint32_t>(track.number))) {
+            track.status = TrackResult::Status::Data;
+            continue;
+        }
+        if (ended || m_job.StopFlag()) {
+            track.status = TrackResult::Status::Stopped;
+            continue;
+        }
+        if (!m_player.Open(rows[k].path)) {
+            track.status = TrackResult::Status::ReadError;
+            continue;
         }
         const auto range = static_cast<int>(std::min<std::uint32_t>(m_player.m_dataLength, INT_MAX));
         if (!OnGui([&] {
                 ShowWritten();
                 m_window.HighlightRow(row);
                 m_window.SetProgressRange(range);
-            }))
-            return false;
-        std::string name = rows[k].second;
-        SanitizeFileName(name);
-        const std::string target = platform::JoinPath(outDir, name);
-        // A failed write is not reported; the row still gets the target. A stop asked for meanwhile
-        // ends the copy before its next block, and SaveAs removes the unfinished file.
-        m_player.SaveAs(target, &m_job.StopFlag());
+            })) {
+            track.status = TrackResult::Status::Stopped; // the window is closing
+            continue;
+        }
+        const std::string target = platform::JoinPath(outDir, track.fileName);
+        // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
+        // unfinished file.
+        const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag());
         progress.Flush();
-        if (m_job.StopRequested())
-            return false;
-        m_written = Written {row, target};
+        track.status = StatusOf(saved);
+        track.crc32 = saved.crc32;
+        if (saved)
+            m_written = Written {row, target};
+        // Every later file would fail on a full disk too.
+        ended = saved.DiskFull() || track.status == TrackResult::Status::Stopped;
     }
-    return true;
+    return !m_job.StopRequested();
+}
+
+// The log has a line for every track of the disc, also for a data session after the audio range.
+void ImportRun::AddDataTracksWithoutRows()
+{
+    for (int n = 1; n <= m_player.m_trackCount; ++n) {
+        const bool listed = std::any_of(
+            m_results.begin(), m_results.end(), [n](const TrackResult& track) { return track.number == n; });
+        if (!listed && m_player.IsDataTrack(static_cast<std::uint32_t>(n))) {
+            TrackResult& track = m_results.emplace_back();
+            track.number = n;
+            track.sectors = SectorsOf(m_player, n);
+            track.status = TrackResult::Status::Data;
+        }
+    }
+    std::stable_sort(m_results.begin(), m_results.end(),
+        [](const TrackResult& a, const TrackResult& b) { return a.number < b.number; });
+}
+
+// What the log says of the drive and the disc; the program's name comes from the window.
+ImportLog::Header ImportRun::LogHeader() const
+{
+    ImportLog::Header header;
+    header.drive = m_player.m_hDevice ? m_player.m_hDevice->DriveName() : std::string();
+    header.discId = m_player.GetDiscId();
+    header.titleSource = m_titleSource;
+    return header;
 }
 
 void ImportRun::ShowWritten()
@@ -206,11 +291,24 @@ void ImportRun::ShowWritten()
     m_written.reset();
 }
 
+void ImportRun::ShowOutcome()
+{
+    ShowWritten();
+    m_window.SetImporting(false);
+    m_window.SetProgressPos(0);
+    // Row 0, the first WAV file when it was written, becomes current and is opened.
+    m_window.OpenRow(0);
+    const ImportOutcome outcome = ImportOutcome::Of(m_results);
+    m_window.ShowStatus(outcome.statusText);
+    if (!outcome.message.empty())
+        m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
+}
+
 int ImportRun::Run()
 {
     if (!SetImporting(true))
         return 0;
-    if (!LookUp() || m_job.StopRequested()) {
+    if (!LookUp() || m_job.StopFlag()) {
         SetImporting(false);
         return 0;
     }
@@ -227,17 +325,19 @@ int ImportRun::Run()
     if (m_player.m_paused)
         m_player.TogglePauseDisc();
     m_player.Stop();
-    if (!CopyRows(outDir))
+    ImportLog::Header header = LogHeader();
+    if (!OnGui([&] { header.program = m_window.ProgramName(); }))
         return 0;
-    if (!OnGui([&] {
-            ShowWritten();
-            m_window.SetImporting(false);
-            m_window.SetProgressPos(0);
-            // Row 0, now the first WAV file, becomes current and is opened.
-            m_window.OpenRow(0);
-        }))
+    const bool copied = CopyRows(outDir);
+    AddDataTracksWithoutRows();
+    // Also when the window closed meanwhile: the log tells what the folder holds.
+    header.date = ImportLog::Now();
+    ImportLog::Write(outDir, header, m_results);
+    if (!copied || !OnGui([&] { ShowOutcome(); }))
         return 0;
-    return 1;
+    const bool all
+        = std::none_of(m_results.begin(), m_results.end(), [](const TrackResult& t) { return t.Failed(); });
+    return all ? 1 : 0;
 }
 
 } // namespace

@@ -33,6 +33,7 @@ public:
     virtual int RowCount() const = 0;
     virtual std::string RowFileName(int row) const = 0;
     virtual std::string RowPath(int row) const = 0;
+    virtual std::string RowText(int row) const = 0;
     virtual void SetRowPath(int row, const std::string& path) = 0;
     // Highlights the row being copied.
     virtual void HighlightRow(int row) = 0;
@@ -42,6 +43,12 @@ public:
     // The progress bar of the track being copied: range 0 to high, and the position.
     virtual void SetProgressRange(int high) = 0;
     virtual void SetProgressPos(int position) = 0;
+
+    // The status line's message (until the next prompt), and a message box over the window.
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // The program's name and version, as the import log records them.
+    virtual std::string ProgramName() const = 0;
 
     // The folder picker, and the folder last chosen in it (kept for the run).
     virtual platform::FolderPicker& Picker() = 0;

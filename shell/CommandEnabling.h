@@ -17,7 +17,7 @@ constexpr bool IsCommandEnabled(PlayerState state, CommandId id)
     case PlayerState::Paused:
         return id == ID_PLAY || id == ID_STOP;
     case PlayerState::Importing:
-        return false;
+        return id == ID_STOP; // stops the import at its next block
     }
     return false;
 }

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/qt/QtFolderPicker.h"
+#include "shell/CommandLineInfo.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/RecoderStatusBar.h"
@@ -64,6 +66,11 @@ std::string FrameImportWindow::RowPath(int row) const
     return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kPathColumn);
 }
 
+std::string FrameImportWindow::RowText(int row) const
+{
+    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kTextColumn);
+}
+
 void FrameImportWindow::SetRowPath(int row, const std::string& path)
 {
     m_frame.GetActiveView()->GetListCtrl().SetItemText(row, CSoundListCtrl::kPathColumn, path);
@@ -87,6 +94,24 @@ void FrameImportWindow::SetProgressRange(int high)
 void FrameImportWindow::SetProgressPos(int position)
 {
     m_frame.GetStatusBar()->SetPos(position);
+}
+
+void FrameImportWindow::ShowStatus(const std::string& text)
+{
+    m_frame.GetStatusBar()->showMessage(QString::fromStdString(text));
+}
+
+void FrameImportWindow::ShowMessage(const std::string& text, const std::string& caption)
+{
+    m_frame.GetDialogs().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+std::string FrameImportWindow::ProgramName() const
+{
+    std::string name = CCommandLineInfo::VersionText();
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
 }
 
 platform::FolderPicker& FrameImportWindow::Picker()

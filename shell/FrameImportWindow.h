@@ -29,11 +29,15 @@ public:
     int RowCount() const override;
     std::string RowFileName(int row) const override;
     std::string RowPath(int row) const override;
+    std::string RowText(int row) const override;
     void SetRowPath(int row, const std::string& path) override;
     void HighlightRow(int row) override;
     void OpenRow(int row) override;
     void SetProgressRange(int high) override;
     void SetProgressPos(int position) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowMessage(const std::string& text, const std::string& caption) override;
+    std::string ProgramName() const override;
     platform::FolderPicker& Picker() override;
     std::string ImportFolder() const override;
     void SetImportFolder(const std::string& folder) override;

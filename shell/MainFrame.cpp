@@ -316,6 +316,13 @@ void CMainFrame::OnPause()
 
 void CMainFrame::OnStop()
 {
+    // The player is the import's while it runs: Stop only asks the job to end, and the job
+    // shows what it wrote.
+    if (GetPlayerState() == PlayerState::Importing) {
+        if (m_importJob)
+            m_importJob->StopImport();
+        return;
+    }
     SetPlayerState(PlayerState::Stopped);
     m_player->Stop();
     OpenCurrentItem();

@@ -1,10 +1,14 @@
 #include "tests/cdimport/ImportFixture.h"
 
+#include <zlib.h>
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
@@ -12,6 +16,7 @@
 #include "platform/cdrom/DriveTable.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
@@ -23,6 +28,8 @@ namespace importtest {
 platform::FolderChoice FakeFolderPicker::Browse(const platform::FolderBrowseRequest& request)
 {
     titles.push_back(request.title);
+    if (onBrowse)
+        onBrowse();
     if (answers.empty())
         return {};
     const platform::FolderChoice answer = answers.front();
@@ -60,9 +67,12 @@ void ImportTest::AddEntry(
 {
     const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
     cddbserver::XmcdEntry entry;
-    entry.discId = cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()));
-    entry.frameOffsets = layout.trackStart;
-    entry.discLengthSeconds = layout.trackEnd.back() / platform::kCdSectorsPerSecond;
+    const std::vector<std::uint32_t> starts(
+        layout.trackStart.begin(), layout.trackStart.begin() + static_cast<std::ptrdiff_t>(ttitles.size()));
+    const std::uint32_t end = layout.trackEnd[ttitles.size() - 1];
+    entry.discId = cdaudio::DiscIdText(cdaudio::CddbDiscId(starts, end));
+    entry.frameOffsets = starts;
+    entry.discLengthSeconds = end / platform::kCdSectorsPerSecond;
     entry.dtitle = dtitle;
     entry.ttitles = ttitles;
     ASSERT_TRUE(cddbserver::WriteEntry(m_database, "rock", entry));
@@ -142,6 +152,65 @@ std::vector<std::uint8_t> ImportTest::WavSamples(const std::string& path)
     if (bytes.size() < kHeader + length)
         return {};
     return {bytes.begin() + kHeader, bytes.begin() + kHeader + length};
+}
+
+std::string ImportTest::LogText(const std::string& folder)
+{
+    const std::vector<std::uint8_t> bytes = test::ReadFile(folder + "/import.log");
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> ImportTest::LogTrackLines(const std::string& folder)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(LogText(folder));
+    for (std::string line; std::getline(text, line);) {
+        if (line.rfind("track ", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string ImportTest::StatusText() const
+{
+    return Frame().GetStatusBar()->currentMessage().toStdString();
+}
+
+std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n)
+{
+    return discmaker::ExpectedLayout(disc).trackStart[static_cast<std::size_t>(n - 1)] - platform::kCdLeadInSectors;
+}
+
+namespace {
+
+std::string LineHead(const discmaker::DiscSpec& disc, int n)
+{
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    const auto i = static_cast<std::size_t>(n - 1);
+    char head[64];
+    std::snprintf(head, sizeof head, "track %02d  sectors %u", n, layout.trackEnd[i] - layout.trackStart[i]);
+    return head;
+}
+
+} // namespace
+
+std::string LogLine(
+    const discmaker::DiscSpec& disc, int n, const std::string& status, const std::string& file)
+{
+    std::string crc = "--------";
+    if (status == "ok") {
+        const std::vector<std::uint8_t> pcm = discmaker::TrackPcm(disc, n);
+        char hex[16];
+        std::snprintf(
+            hex, sizeof hex, "%08lX", crc32(crc32(0L, Z_NULL, 0), pcm.data(), static_cast<uInt>(pcm.size())));
+        crc = hex;
+    }
+    return LineHead(disc, n) + "  crc32 " + crc + "  " + status + "  \"" + file + "\"";
+}
+
+std::string DataLogLine(const discmaker::DiscSpec& disc, int n)
+{
+    return LineHead(disc, n) + "  data";
 }
 
 discmaker::DiscSpec ShortDisc(int tracks, double seconds)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
 
     std::vector<platform::FolderChoice> answers;
     std::vector<std::string> titles; // the title of every Browse, in order
+    // Called at every Browse, on the GUI thread while the job waits: where a test may change
+    // what the job uses next (the player's drive).
+    std::function<void()> onBrowse;
 };
 
 struct Row {
@@ -30,6 +35,10 @@ struct Row {
     std::string fileName;
     std::string path;
     bool operator==(const Row&) const = default;
+    friend void PrintTo(const Row& row, std::ostream* out)
+    {
+        *out << "{\"" << row.text << "\", \"" << row.fileName << "\", \"" << row.path << "\"}";
+    }
 };
 
 // The whole application on the offscreen platform with a generated disc image as drive D:, a test
@@ -41,7 +50,8 @@ protected:
 
     // Writes the disc into the test folder and makes it the next drive letter (D: first).
     void AttachDisc(const discmaker::DiscSpec& disc, const std::string& name = "disc");
-    // A database entry for the disc: dtitle "performer / title", one title per track.
+    // A database entry for the disc: dtitle "performer / title", one title per track. The disc's
+    // audio range is its first ttitles.size() tracks.
     void AddEntry(
         const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles);
     // Starts the application with the test server as FreeDB server and the fake picker.
@@ -61,6 +71,12 @@ protected:
     // The sample bytes of a 44-byte-header WAV file as the writer makes it (empty when it is not
     // one).
     static std::vector<std::uint8_t> WavSamples(const std::string& path);
+    // The text of import.log in the folder, empty when there is none.
+    static std::string LogText(const std::string& folder);
+    // The track lines of that log.
+    static std::vector<std::string> LogTrackLines(const std::string& folder);
+    // What the status line shows.
+    std::string StatusText() const;
 
     std::filesystem::path m_database;
     cddbserver::CddbServer m_server;
@@ -69,5 +85,13 @@ protected:
 
 // Discs of short tracks: n tracks of `seconds` each.
 discmaker::DiscSpec ShortDisc(int tracks, double seconds = 0.2);
+
+// The log's line for track n of the disc; status "ok" gets the CRC-32 of the track's samples.
+std::string LogLine(
+    const discmaker::DiscSpec& disc, int n, const std::string& status, const std::string& file);
+// The same for a data track.
+std::string DataLogLine(const discmaker::DiscSpec& disc, int n);
+// The first logical sector of track n.
+std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n);
 
 } // namespace importtest

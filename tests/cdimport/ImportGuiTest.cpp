@@ -2,12 +2,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/SanitizeFileName.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/http/HttpGet.h"
 #include "shell/CommandIds.h"
@@ -149,7 +153,30 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
         const Row& row = rows[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(WavSamples(row.path), discmaker::TrackPcm(disc, n)) << row.path;
     }
-    EXPECT_EQ(FolderNames(outDir).size(), 10u) << "no temporary file is left";
+    EXPECT_EQ(FolderNames(outDir).size(), 11u) << "the log, and no temporary file";
+    EXPECT_EQ(StatusText(), "10 曲を取り込みました");
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    // The log: program, date, drive, disc, where the titles came from, the tracks, the totals.
+    std::istringstream log(LogText(outDir));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "Tolvane Version 1.0");
+    EXPECT_EQ(lines[1].rfind("date  20", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "drive  " + m_dir.File("disc.cue"));
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    const std::uint32_t discId = cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back());
+    char discHex[16];
+    std::snprintf(discHex, sizeof discHex, "%08X", discId);
+    EXPECT_EQ(lines[3], "disc  " + std::string(discHex));
+    EXPECT_EQ(lines[4], "titles  " + m_server.Url() + "  entry rock " + cdaudio::DiscIdText(discId));
+    for (int n = 1; n <= 10; ++n) {
+        std::string file = rows[static_cast<std::size_t>(n - 1)].fileName;
+        SanitizeFileName(file);
+        EXPECT_EQ(lines[static_cast<std::size_t>(4 + n)], LogLine(disc, n, "ok", file));
+    }
+    EXPECT_EQ(lines[15], "total  tracks 10  ok 10  read-error 0  write-error 0  stopped 0  data 0");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 0);
     EXPECT_EQ(Frame().m_currentItem, 0);
@@ -173,7 +200,9 @@ TEST_F(ImportTest, TitlesInShiftJisAndUtf8BothGiveJapaneseFileNames)
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WindowTitle(), "ソフト - ソフト");
     const std::string outDir = chosen + "/ソフト - ソフト";
-    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 ソフト.wav", " 2 日本語.wav"}));
+    EXPECT_EQ(
+        FolderNames(outDir), (std::vector<std::string> {" 1 ソフト.wav", " 2 日本語.wav", "import.log"}));
+    EXPECT_EQ(LogTrackLines(outDir)[1], LogLine(disc, 2, "ok", " 2 日本語.wav"));
     EXPECT_EQ(Rows()[0].text, " 1 ソフト");
     EXPECT_EQ(WavSamples(outDir + "/ 2 日本語.wav"), discmaker::TrackPcm(disc, 2));
 }
@@ -202,46 +231,6 @@ TEST_F(ImportTest, PickerWithoutAFolderClearsThePlaylistAndWritesNothing)
     EXPECT_EQ(FolderNames(m_dir.Path()), (std::vector<std::string> {"cddb", "disc.bin", "disc.cue"}));
 }
 
-TEST_F(ImportTest, OutputFolderThatCannotBeMadeWritesNothingButNamesEveryRow)
-{
-    const DiscSpec disc = ShortDisc(3);
-    AttachDisc(disc);
-    AddEntry(disc, "Artist / Album", {"a", "b", "c"});
-    StartApp();
-    const std::string notAFolder = m_dir.File("plain-file");
-    ASSERT_TRUE(test::WriteFile(notAFolder, std::vector<std::uint8_t> {1}));
-    m_picker->answers.push_back({true, notAFolder});
-
-    ASSERT_TRUE(RunImport());
-    const std::string outDir = notAFolder + "/Artist - Album";
-    EXPECT_EQ(Rows(),
-        (std::vector<Row> {{" 1 a", " 1 a.wav", outDir + "/ 1 a.wav"},
-            {" 2 b", " 2 b.wav", outDir + "/ 2 b.wav"}, {" 3 c", " 3 c.wav", outDir + "/ 3 c.wav"}}));
-    EXPECT_FALSE(std::filesystem::exists(outDir));
-    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-}
-
-// A track that cannot be opened (a data track inside the audio range) ends the job: the rows
-// copied before it keep their WAV paths, the rest their CD paths.
-TEST_F(ImportTest, TrackThatCannotBeOpenedEndsTheJob)
-{
-    DiscSpec disc = ShortDisc(3);
-    disc.tracks[1].data = true;
-    AttachDisc(disc);
-    AddEntry(disc, "Artist / Album", {"a", "b", "c"});
-    StartApp();
-    const std::string chosen = MakeFolder("mixed");
-    m_picker->answers.push_back({true, chosen});
-
-    ASSERT_TRUE(RunImport());
-    const std::string outDir = chosen + "/Artist - Album";
-    EXPECT_EQ(Rows(),
-        (std::vector<Row> {{" 1 a", " 1 a.wav", outDir + "/ 1 a.wav"},
-            {" 2 b", " 2 b.wav", "D:\\Track02.cdda"}, {" 3 c", " 3 c.wav", "D:\\Track03.cdda"}}));
-    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 a.wav"}));
-    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-}
-
 TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
 {
     const DiscSpec disc = ShortDisc(2);
@@ -256,7 +245,9 @@ TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
     ASSERT_TRUE(test::WriteFile(first, std::vector<std::uint8_t>(10, 0xEE)));
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WavSamples(first), discmaker::TrackPcm(disc, 1));
-    EXPECT_EQ(FolderNames(chosen + "/Artist - Album"), (std::vector<std::string> {" 1 a.wav", " 2 b.wav"}));
+    EXPECT_EQ(FolderNames(chosen + "/Artist - Album"),
+        (std::vector<std::string> {" 1 a.wav", " 2 b.wav", "import.log"}));
+    EXPECT_EQ(LogTrackLines(chosen + "/Artist - Album").size(), 2u) << "the log of the second import only";
 }
 
 // The command itself takes the player out of the user's hands before the job starts: a click on
@@ -269,9 +260,9 @@ TEST_F(ImportTest, TheCommandDisablesTransportAndClicksBeforeTheJobRuns)
 
     Frame().OnCdImport();
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Importing);
-    for (const shell::CommandId id :
-        {shell::ID_PLAY, shell::ID_STOP, shell::ID_CD_IMPORT, shell::ID_FILE_OPEN})
+    for (const shell::CommandId id : {shell::ID_PLAY, shell::ID_CD_IMPORT, shell::ID_FILE_OPEN})
         EXPECT_FALSE(Frame().CommandAction(id)->isEnabled()) << id;
+    EXPECT_TRUE(Frame().CommandAction(shell::ID_STOP)->isEnabled()) << "Stop stops the import";
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_TRUE(Frame().CommandAction(shell::ID_PLAY)->isEnabled());
@@ -362,8 +353,11 @@ TEST_F(ImportTest, ClosingDuringTheCopyStopsTheJobAndLeavesNoUnfinishedFile)
     Frame().close();
     EXPECT_EQ(Frame().m_importJob, nullptr) << "the window waited for the job";
 
-    EXPECT_EQ(FolderNames(outDir), std::vector<std::string> {})
+    EXPECT_EQ(FolderNames(outDir), std::vector<std::string> {"import.log"})
         << "track 1 stopped within the track, its file removed";
+    EXPECT_EQ(LogTrackLines(outDir),
+        (std::vector<std::string> {
+            LogLine(disc, 1, "stopped", " 1 a.wav"), LogLine(disc, 2, "stopped", " 2 b.wav")}));
     EXPECT_EQ(Rows()[0].path, "D:\\Track01.cdda");
 }
 

@@ -78,7 +78,7 @@ TEST_F(FrameTest, CommandsFollowThePlayerStateInMenuAndToolBar)
         {PlayerState::Stopped, true, false, false, true, true},
         {PlayerState::Playing, false, true, true, false, false},
         {PlayerState::Paused, true, false, true, false, false},
-        {PlayerState::Importing, false, false, false, false, false},
+        {PlayerState::Importing, false, false, true, false, false},
         {PlayerState::Stopped, true, false, false, true, true},
     };
     for (const EnablingCase& c : cases) {

@@ -20,9 +20,10 @@ std::optional<std::vector<std::string>> FakeDialogs::GetOpenFileNames(
     return answer;
 }
 
-int FakeDialogs::MessageBox(std::string_view text, std::string_view, std::uint32_t)
+int FakeDialogs::MessageBox(std::string_view text, std::string_view caption, std::uint32_t)
 {
     messages.emplace_back(text);
+    captions.emplace_back(caption);
     return platform::IDOK;
 }
 

@@ -34,6 +34,7 @@ public:
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
     std::vector<platform::OpenFileRequest> openRequests;
     std::vector<std::string> messages;
+    std::vector<std::string> captions; // of the message boxes, in the same order
     int prints = 0;
 };
 

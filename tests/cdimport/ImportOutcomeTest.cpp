@@ -1,0 +1,255 @@
+// Imports that do not write every track: bad sectors, an image file cut short, data tracks, a full
+// or unwritable folder, Stop. Each checks the files left, the rows, the log and what the window
+// tells.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QMetaObject>
+#include <filesystem>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/DriveTable.h"
+#include "shell/CommandIds.h"
+#include "shell/MainFrame.h"
+#include "tests/cdimport/FaultyDevice.h"
+#include "tests/cdimport/ImportFixture.h"
+#include "tests/support/SmallTmpfs.h"
+#include "tests/support/WavWriter.h"
+
+namespace importtest {
+namespace {
+
+using discmaker::DiscSpec;
+
+const std::vector<std::string> kTitles {"a", "b", "c"};
+const std::string kFolder = "Artist - Album";
+
+std::string FileOf(int n)
+{
+    return " " + std::to_string(n) + " " + kTitles[static_cast<std::size_t>(n - 1)] + ".wav";
+}
+
+std::string CdPath(int n)
+{
+    return "D:\\Track0" + std::to_string(n) + ".cdda";
+}
+
+class ImportOutcomeTest : public ImportTest {
+protected:
+    // What an import of the three tracks a, b, c left, track by track: "ok", "read-error",
+    // "write-error" or "stopped".
+    void ExpectImport(
+        const std::string& outDir, const std::vector<std::string>& statuses, bool logWritten = true)
+    {
+        std::vector<std::string> files;
+        std::vector<std::string> lines;
+        std::string failures;
+        int written = 0;
+        for (int n = 1; n <= static_cast<int>(statuses.size()); ++n) {
+            const std::string& status = statuses[static_cast<std::size_t>(n - 1)];
+            const Row row = Rows().at(static_cast<std::size_t>(n - 1));
+            lines.push_back(LogLine(m_disc, n, status, FileOf(n)));
+            if (status == "ok") {
+                ++written;
+                files.push_back(FileOf(n));
+                EXPECT_EQ(row.path, outDir + "/" + FileOf(n));
+                EXPECT_EQ(WavSamples(row.path), discmaker::TrackPcm(m_disc, n));
+                continue;
+            }
+            EXPECT_EQ(row.path, CdPath(n)) << "a track not written keeps no WAV path";
+            const char* reason = status == "read-error" ? "読み取りエラー"
+                : status == "write-error"               ? "書き込みエラー"
+                                                        : "中止";
+            failures
+                += "\n " + std::to_string(n) + " " + kTitles[static_cast<std::size_t>(n - 1)] + "：" + reason;
+        }
+        if (logWritten)
+            files.push_back("import.log");
+        EXPECT_EQ(FolderNames(outDir), files);
+        EXPECT_EQ(LogTrackLines(outDir), logWritten ? lines : std::vector<std::string> {});
+        const int failed = static_cast<int>(statuses.size()) - written;
+        EXPECT_EQ(StatusText(),
+            std::to_string(written) + " 曲を取り込みました（" + std::to_string(failed) + " 曲は失敗）");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0], "取り込めなかった曲があります。" + failures);
+        EXPECT_EQ(m_dialogs->captions[0], "CD取込");
+        m_dialogs->messages.clear();
+        m_dialogs->captions.clear();
+        EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    }
+
+    void Prepare(const DiscSpec& disc, const std::vector<std::string>& titles = kTitles)
+    {
+        m_disc = disc;
+        AttachDisc(disc);
+        AddEntry(disc, "Artist / Album", titles);
+    }
+
+    // Puts a FaultyDevice in front of the drive the command opened; the job reads through it.
+    FaultyDevice& InstallFaultyDevice()
+    {
+        CDDAFile& player = *Frame().m_player;
+        auto device = std::make_unique<FaultyDevice>(std::move(player.m_hDevice));
+        FaultyDevice& faulty = *device;
+        player.m_hDevice = std::move(device);
+        return faulty;
+    }
+
+    DiscSpec m_disc;
+};
+
+// Track 2 cannot be read at its first, a middle or its last sector (the drive), or track 3 not at
+// all (the image's file cut short): that track fails, the others are written.
+TEST_F(ImportOutcomeTest, UnreadableSectorsFailOnlyTheirTrack)
+{
+    Prepare(ShortDisc(3, 1.0));
+    StartApp();
+    struct Case {
+        const char* name;
+        int track;
+        std::uint32_t sector; // from the track's start; the drive's fault
+    };
+    const Case cases[] = {{"first sector", 2, 0}, {"middle sector", 2, 40}, {"last sector", 2, 74}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chosen = MakeFolder(c.name);
+        m_picker->answers = {{true, chosen}};
+        m_picker->onBrowse
+            = [&] { InstallFaultyDevice().badSectors = {TrackLba(m_disc, c.track) + c.sector}; };
+        ASSERT_TRUE(RunImport());
+        ExpectImport(chosen + "/" + kFolder, {"ok", "read-error", "ok"});
+    }
+
+    const std::string data = m_dir.File("disc.bin");
+    std::filesystem::resize_file(data, TrackLba(m_disc, 3) * 2352u + 1000);
+    const std::string chosen = MakeFolder("cut");
+    m_picker->answers = {{true, chosen}};
+    m_picker->onBrowse = nullptr;
+    ASSERT_TRUE(RunImport());
+    ExpectImport(chosen + "/" + kFolder, {"ok", "ok", "read-error"});
+}
+
+// A data track is no failure: it gets no file and no row of its own beyond the disc's numbering,
+// and the audio tracks keep their numbers on the disc.
+TEST_F(ImportOutcomeTest, DataTracksAreSkipped)
+{
+    StartApp();
+    struct Case {
+        const char* name;
+        DiscSpec disc;
+        std::vector<std::string> titles; // of the audio range
+        std::vector<std::string> files;
+        std::vector<int> dataTracks;
+        int written;
+    };
+    DiscSpec dataFirst = ShortDisc(3);
+    dataFirst.tracks[0].data = true;
+    const Case cases[] = {
+        {"data track first", dataFirst, kTitles, {" 2 b.wav", " 3 c.wav", "import.log"}, {1}, 2},
+        {"data session last", discmaker::WithDataSession(ShortDisc(2), 20), {"a", "b"},
+            {" 1 a.wav", " 2 b.wav", "import.log"}, {3}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::ResetDriveTable(false);
+        m_disc = c.disc;
+        AttachDisc(c.disc, c.name);
+        AddEntry(c.disc, "Artist / Album", c.titles);
+        const std::string chosen = MakeFolder(c.name);
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        const std::string outDir = chosen + "/" + kFolder;
+        EXPECT_EQ(FolderNames(outDir), c.files);
+        std::vector<std::string> lines;
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), c.titles.size());
+        for (int n = 1; n <= static_cast<int>(c.disc.tracks.size()); ++n) {
+            if (std::find(c.dataTracks.begin(), c.dataTracks.end(), n) != c.dataTracks.end()) {
+                lines.push_back(DataLogLine(c.disc, n));
+                if (n <= static_cast<int>(rows.size())) {
+                    EXPECT_EQ(rows[static_cast<std::size_t>(n - 1)].path, CdPath(n));
+                }
+                continue;
+            }
+            lines.push_back(LogLine(c.disc, n, "ok", FileOf(n)));
+            EXPECT_EQ(rows[static_cast<std::size_t>(n - 1)].path, outDir + "/" + FileOf(n));
+            EXPECT_EQ(WavSamples(outDir + "/" + FileOf(n)), discmaker::TrackPcm(c.disc, n));
+        }
+        EXPECT_EQ(LogTrackLines(outDir), lines);
+        EXPECT_EQ(StatusText(), std::to_string(c.written) + " 曲を取り込みました");
+        EXPECT_TRUE(m_dialogs->messages.empty());
+    }
+}
+
+// Track 1 fits, track 2 fills the disk: the job stops there, since track 3 could not be written
+// either.
+TEST_F(ImportOutcomeTest, FullDiskStopsTheImport)
+{
+    test::SmallTmpfs disk(256 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of its own: " << disk.Error();
+    Prepare(ShortDisc(3, 1.0));
+    StartApp();
+    m_picker->answers = {{true, disk.Path()}};
+    ASSERT_TRUE(RunImport());
+    ExpectImport(disk.Path() + "/" + kFolder, {"ok", "write-error", "stopped"});
+}
+
+// A folder that cannot take the files fails every track, each on its own.
+TEST_F(ImportOutcomeTest, UnwritableFolderFailsEveryTrack)
+{
+    Prepare(ShortDisc(3));
+    StartApp();
+    const std::string plainFile = m_dir.File("plain-file");
+    ASSERT_TRUE(test::WriteFile(plainFile, std::vector<std::uint8_t> {1}));
+    // The superuser writes into any folder whatever its mode: for it, a file system mounted read-only.
+    std::optional<test::SmallTmpfs> readOnly;
+    std::string unwritable = MakeFolder("read-only");
+    if (::geteuid() == 0) {
+        readOnly.emplace(64 * 1024, true);
+        if (!readOnly->Mounted())
+            GTEST_SKIP() << readOnly->Error();
+        unwritable = readOnly->Path();
+    } else {
+        ::chmod(unwritable.c_str(), 0555);
+    }
+    for (const std::string& chosen : {plainFile, unwritable}) {
+        SCOPED_TRACE(chosen);
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        ExpectImport(chosen + "/" + kFolder, {"write-error", "write-error", "write-error"}, false);
+    }
+}
+
+// Stop pressed while track 2 is being copied: its file is removed, track 1 stays, track 3 is not
+// started.
+TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
+{
+    Prepare(ShortDisc(3, 1.0));
+    StartApp();
+    const std::string chosen = MakeFolder("stop");
+    m_picker->answers = {{true, chosen}};
+    CMainFrame* frame = &Frame();
+    bool stopWasEnabled = false;
+    m_picker->onBrowse = [&] {
+        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2) + 25](std::uint32_t lba) {
+            if (lba != pressAt)
+                return;
+            QMetaObject::invokeMethod(
+                frame,
+                [&] {
+                    QAction* stop = frame->CommandAction(shell::ID_STOP);
+                    stopWasEnabled = stop->isEnabled();
+                    stop->trigger();
+                },
+                Qt::BlockingQueuedConnection);
+        };
+    };
+    ASSERT_TRUE(RunImport());
+    EXPECT_TRUE(stopWasEnabled);
+    ExpectImport(chosen + "/" + kFolder, {"ok", "stopped", "stopped"});
+}
+
+} // namespace
+} // namespace importtest
