@@ -1,6 +1,7 @@
 // The CD import end to end (command, lookup at a local CDDB server, picker, every track copied to
-// WAV files) of a 70-minute generated disc, against a plain copy of the image's bytes; the ratio
-// of their throughputs is reported as "ratio" (1 = as fast as the copy).
+// WAV files with its CRC-32, the import log) of a 70-minute generated disc, against a plain copy
+// of the image's bytes in the same run; the ratio of their throughputs is reported as "ratio"
+// (1 = as fast as the copy).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,9 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,6 +170,11 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
         const double seconds = Seconds(importStart);
         importSeconds += seconds;
         state.SetIterationTime(seconds);
+        std::ifstream log(s.outFolder + "/Bench - Seventy Minutes/import.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        if (text.str().find("  ok 14  ") == std::string::npos)
+            state.SkipWithError("the import did not write every track and its log");
     }
     const double bytes = static_cast<double>(s.imageBytes) * static_cast<double>(state.iterations());
     state.counters["copy_MBps"] = bytes / copySeconds / 1e6;
