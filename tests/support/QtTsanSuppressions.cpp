@@ -5,10 +5,9 @@
 // GUI's images, the file dialog's gatherer thread) looks raced. Those reports are all made in
 // memory functions (new, delete, malloc, realloc, memcpy, memmove) that Qt Core and Qt Gui call
 // themselves, or GLib's allocator calls for the event loops of those threads; only those calls are
-// ignored. Every read and write in our own code stays checked,
-// whatever thread or stack it is on: our work reaches the GUI thread under GuiCallQueue's own
-// mutex, which the checker sees (tests/shell/GuiCallQueueTest.cpp shows a race through it is still
-// reported).
+// ignored. Every read and write in our own code stays checked, whatever thread or stack it is on:
+// our work reaches the GUI thread under GuiCallQueue's own mutex, which the checker sees
+// (tests/platform/ui/qt/GuiCallQueueTest.cpp shows that a race through it is still reported).
 extern "C" const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libQt6Core.so.6\n"
