@@ -16,6 +16,11 @@
 #include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
 
+namespace cdaudio {
+class OffsetTrackReader;
+class TrackChecksum;
+} // namespace cdaudio
+
 // The drive letter of a CD-ROM drive, or 0. A path of the form "X:\..." names drive X when X is
 // a CD-ROM drive (returned in the case written); otherwise the letters from `start` up to 'Z' are
 // tried. An empty path counts as no path.
@@ -147,6 +152,11 @@ public:
     // When set, an HTTP exchange of the lookup is abandoned once it is true: how the CD import
     // ends a lookup that waits for a slow server. Set by the import thread while it looks up.
     const std::atomic<bool>* m_cancelLookup = nullptr;
+    // When set, the track's sectors are read through it (secure reading, the drive's read offset)
+    // and every block read is summed into m_importChecksum when that is set too. Set by the
+    // import thread around each copy, null otherwise.
+    cdaudio::OffsetTrackReader* m_importReader = nullptr;
+    cdaudio::TrackChecksum* m_importChecksum = nullptr;
 
     // Title table: row r holds CD-Text pack type 0x80 + r; index 0 the disc, index i track i.
     // Texts are the bytes received.

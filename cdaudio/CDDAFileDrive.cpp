@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/OffsetTrackReader.h"
 #include "cdaudio/ReadCddaWithRetry.h"
+#include "cdaudio/TrackChecksum.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 
@@ -216,13 +218,19 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size, bo
     if (count == 0 || !m_hDevice) {
         return 0;
     }
-    if (!ReadCddaWithRetry(*m_hDevice, at, count, std::span(buffer, size))) {
+    const auto out = std::span(buffer, size);
+    const bool read = m_importReader != nullptr ? m_importReader->Read(at, count, out)
+                                                : ReadCddaWithRetry(*m_hDevice, at, count, out);
+    if (!read) {
         if (failed != nullptr) {
             *failed = true;
         }
         return 0;
     }
     m_sectorCursor += count;
+    if (m_importChecksum != nullptr) {
+        m_importChecksum->Add(out.first(std::size_t {count} * platform::kCdSectorBytes));
+    }
     return count * platform::kCdSectorBytes;
 }
 

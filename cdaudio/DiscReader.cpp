@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cdaudio/ReadCddaWithRetry.h"
+
 namespace cdaudio {
 namespace {
 
@@ -43,7 +45,7 @@ bool DiscReader::Read(std::uint32_t lba, std::uint32_t count, std::span<std::uin
         return false;
     }
     if (m_mode == ReadMode::Burst) {
-        return m_device.ReadCdda(lba, count, out);
+        return ReadCddaWithRetry(m_device, lba, count, out);
     }
     const bool inRange
         = lba >= m_rangeStart && std::uint64_t {lba} + count <= std::uint64_t {m_rangeStart} + m_rangeCount;
@@ -67,11 +69,11 @@ bool DiscReader::Settle(std::uint32_t lba, std::uint32_t count)
     const std::size_t bytes = std::size_t {count} * kSector;
     m_range.resize(bytes);
     m_second.resize(bytes);
-    if (!m_device.ReadCdda(lba, count, m_range)) {
+    if (!ReadCddaWithRetry(m_device, lba, count, m_range)) {
         return false;
     }
     DefeatCache(lba);
-    if (!m_device.ReadCdda(lba, count, m_second)) {
+    if (!ReadCddaWithRetry(m_device, lba, count, m_second)) {
         return false;
     }
     for (std::uint32_t s = 0; s < count; ++s) {
@@ -97,7 +99,7 @@ bool DiscReader::SettleSector(std::uint32_t lba, std::span<std::uint8_t> first)
     std::vector<std::uint8_t> again(kSector);
     for (int read = 3; read <= kMaxReads; ++read) {
         DefeatCache(lba);
-        if (!m_device.ReadCdda(lba, 1, again)) {
+        if (!ReadCddaWithRetry(m_device, lba, 1, again)) {
             return false;
         }
         for (std::size_t at = 0; at < m_reads.size(); at += kSector) {

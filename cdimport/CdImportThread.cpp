@@ -13,8 +13,16 @@
 #include <utility>
 #include <vector>
 
+#include "cdaudio/AccurateRipLookup.h"
+#include "cdaudio/AccurateRipMatch.h"
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/DiscReader.h"
+#include "cdaudio/OffsetTrackReader.h"
+#include "cdaudio/PlayerDisc.h"
+#include "cdaudio/RipSettings.h"
+#include "cdaudio/TrackChecksum.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/DiscSheets.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
@@ -22,6 +30,8 @@
 #include "cdimport/ImportWindow.h"
 #include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
+#include "cdimport/VerificationLog.h"
+#include "cdimport/WriteTextFile.h"
 #include "platform/path/Path.h"
 
 namespace {
@@ -53,6 +63,10 @@ private:
     // one entry per row.
     bool CopyRows(const std::string& outDir);
     void AddDataTracksWithoutRows();
+    // Looks the disc up in the checksum database and gives every track read whole its verdict.
+    std::vector<std::string> Verify();
+    // The cue sheet and the playlist of the files written.
+    void WriteSheets(const std::string& outDir) const;
     ImportLog::Header LogHeader() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
@@ -70,7 +84,23 @@ private:
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
     std::string m_titleSource; // the server and the entry the titles came from
     std::vector<TrackResult> m_results;
+    cdaudio::RipSettings m_settings;
+    // The checksums of each track read to its end, by index into m_results.
+    std::vector<std::optional<cdaudio::TrackChecksum>> m_sums;
 };
+
+// The disc sectors a track's samples come from at the read offset.
+std::pair<std::uint32_t, std::uint32_t> SectorsRead(
+    std::uint32_t start, std::uint32_t sectors, std::int32_t offset)
+{
+    const std::int64_t samples = cdaudio::OffsetTrackReader::kSamplesPerSector;
+    const std::int64_t first = std::int64_t {start} * samples + offset;
+    const std::int64_t last = first + std::int64_t {sectors} * samples - 1;
+    const auto sector = [&](std::int64_t sample) {
+        return static_cast<std::uint32_t>(std::max<std::int64_t>(sample, 0) / samples);
+    };
+    return {sector(first), sector(last) + 1};
+}
 
 TrackResult::Status StatusOf(const SaveResult& saved)
 {
@@ -212,6 +242,16 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 rows.push_back({m_window.RowPath(k), m_window.RowFileName(k), m_window.RowText(k)});
         }))
         return false;
+    std::uint32_t firstAudio = 0;
+    std::uint32_t lastAudio = 0;
+    m_player.GetAudioTrackRange(&firstAudio, &lastAudio);
+    std::optional<cdaudio::DiscReader> disc;
+    std::optional<cdaudio::OffsetTrackReader> reader;
+    if (m_player.m_hDevice) {
+        disc.emplace(*m_player.m_hDevice, m_settings.mode, cdaudio::AudioEndSector(m_player));
+        reader.emplace(*disc, m_settings.readOffset);
+    }
+    m_sums.assign(rows.size(), std::nullopt);
     bool ended = false;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
@@ -243,12 +283,28 @@ bool ImportRun::CopyRows(const std::string& outDir)
             continue;
         }
         const std::string target = platform::JoinPath(outDir, track.fileName);
+        const auto number = static_cast<std::uint32_t>(track.number);
+        const std::uint32_t start = m_player.m_firstSector;
+        auto& sums = m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
+            number == firstAudio, number == lastAudio);
+        m_player.m_importReader = reader ? &*reader : nullptr;
+        m_player.m_importChecksum = &sums;
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
         // unfinished file.
         const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag());
+        m_player.m_importReader = nullptr;
+        m_player.m_importChecksum = nullptr;
         progress.Flush();
         track.status = StatusOf(saved);
         track.crc32 = saved.crc32;
+        if (!saved) {
+            m_sums[k].reset();
+        } else if (disc && m_settings.mode == cdaudio::ReadMode::Secure) {
+            const auto [from, to] = SectorsRead(start, track.sectors, m_settings.readOffset);
+            track.verification.emplace().suspicious = disc->Unresolved(from, to);
+            if (*track.verification->suspicious > 0)
+                track.status = TrackResult::Status::Suspicious;
+        }
         if (saved)
             m_written = Written {row, target};
         // Every later file would fail on a full disk too.
@@ -272,6 +328,54 @@ void ImportRun::AddDataTracksWithoutRows()
     }
     std::stable_sort(m_results.begin(), m_results.end(),
         [](const TrackResult& a, const TrackResult& b) { return a.number < b.number; });
+}
+
+std::vector<std::string> ImportRun::Verify()
+{
+    const cdaudio::AccurateRipIds ids = cdaudio::AccurateRipIdsOf(m_player);
+    cdaudio::AccurateRipLookup lookup;
+    if (m_job.StopFlag()) {
+        lookup.status = cdaudio::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
+    } else {
+        lookup = cdaudio::LookUpAccurateRip(
+            m_settings.accurateRipUrl, ids, cdaudio::AccurateRipLimits(&m_job.StopFlag()));
+    }
+    std::uint32_t firstAudio = 0;
+    m_player.GetAudioTrackRange(&firstAudio, nullptr);
+    for (std::size_t k = 0; k < m_sums.size() && k < m_results.size(); ++k) {
+        if (!m_sums[k])
+            continue;
+        TrackResult& track = m_results[k];
+        const auto index = static_cast<std::size_t>(track.number) - firstAudio;
+        const cdaudio::TrackVerdict verdict = cdaudio::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
+        TrackVerification& verification
+            = track.verification ? *track.verification : track.verification.emplace();
+        verification.v1 = m_sums[k]->V1();
+        verification.v2 = m_sums[k]->V2();
+        verification.status = cdimport::ArStatus(lookup.status, verdict);
+        if (verdict.offsetShift && *verdict.offsetShift != 0)
+            verification.matchingOffset = m_settings.readOffset + *verdict.offsetShift;
+    }
+    return cdimport::ArHeaderLines(ids, lookup.url, m_settings.readOffset, m_settings.mode);
+}
+
+void ImportRun::WriteSheets(const std::string& outDir) const
+{
+    cdimport::SheetDisc disc;
+    disc.performer = cdimport::Performer(m_player);
+    disc.title = cdimport::DiscTitle(m_player);
+    disc.discId = m_player.GetDiscId();
+    for (const TrackResult& track : m_results) {
+        if (track.Written())
+            disc.tracks.push_back({track.number, track.fileName, cdimport::TrackTitle(m_player, track.number),
+                cdimport::TrackPerformer(m_player, track.number)});
+    }
+    if (disc.tracks.empty())
+        return;
+    WriteTextFile(
+        platform::JoinPath(outDir, cdimport::SheetFileName(disc, ".cue")), cdimport::CueSheetText(disc));
+    WriteTextFile(
+        platform::JoinPath(outDir, cdimport::SheetFileName(disc, ".m3u8")), cdimport::PlaylistText(disc));
 }
 
 // What the log says of the drive and the disc; the program's name comes from the window.
@@ -326,10 +430,15 @@ int ImportRun::Run()
         m_player.TogglePauseDisc();
     m_player.Stop();
     ImportLog::Header header = LogHeader();
-    if (!OnGui([&] { header.program = m_window.ProgramName(); }))
+    if (!OnGui([&] {
+            header.program = m_window.ProgramName();
+            m_settings = cdaudio::ReadRipSettings(m_window.Profile());
+        }))
         return 0;
     const bool copied = CopyRows(outDir);
+    header.verification = Verify();
     AddDataTracksWithoutRows();
+    WriteSheets(outDir);
     // Also when the window closed meanwhile: the log tells what the folder holds.
     header.date = ImportLog::Now();
     ImportLog::Write(outDir, header, m_results);

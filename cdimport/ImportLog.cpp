@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
-#include "platform/mmio/MmioFile.h"
+#include "cdimport/VerificationLog.h"
+#include "cdimport/WriteTextFile.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ const char* StatusWord(TrackResult::Status status)
         return "stopped";
     case TrackResult::Status::Data:
         return "data";
+    case TrackResult::Status::Suspicious:
+        return "suspicious";
     }
     return "?";
 }
@@ -44,6 +49,8 @@ std::string ImportLog::TrackLine(const TrackResult& track)
         return line + "  data";
     line += "  crc32 ";
     line += track.Written() ? Hex32(track.crc32) : std::string(8, '-');
+    if (track.verification)
+        line += "  " + cdimport::ArFields(*track.verification);
     line += "  ";
     line += StatusWord(track.status);
     line += "  \"" + track.fileName + "\"";
@@ -58,38 +65,33 @@ std::string ImportLog::Text(const Header& header, std::span<const TrackResult> t
     text += "drive  " + header.drive + "\n";
     text += "disc  " + Hex32(header.discId) + "\n";
     text += "titles  " + header.titleSource + "\n";
-    int counts[5] = {};
+    for (const std::string& line : header.verification)
+        text += line + "\n";
+    int counts[6] = {};
     for (const TrackResult& track : tracks) {
         text += TrackLine(track) + "\n";
         ++counts[static_cast<int>(track.status)];
     }
-    char totals[160];
+    char totals[192];
     std::snprintf(totals, sizeof totals,
-        "total  tracks %zu  ok %d  read-error %d  write-error %d  stopped %d  data %d\n", tracks.size(),
-        counts[0], counts[1], counts[2], counts[3], counts[4]);
-    return text + totals;
+        "total  tracks %zu  ok %d  suspicious %d  read-error %d  write-error %d  stopped %d  data %d\n",
+        tracks.size(), counts[0], counts[5], counts[1], counts[2], counts[3], counts[4]);
+    text += totals;
+    if (!header.verification.empty()) {
+        std::vector<std::pair<int, TrackVerification>> verified;
+        for (const TrackResult& track : tracks) {
+            if (track.status != TrackResult::Status::Data)
+                verified.emplace_back(track.number, track.verification.value_or(TrackVerification {}));
+        }
+        for (const std::string& line : cdimport::ArSummaryLines(verified))
+            text += line + "\n";
+    }
+    return text;
 }
 
 bool ImportLog::Write(const std::string& folder, const Header& header, std::span<const TrackResult> tracks)
 {
-    const std::string path = folder + "/" + kFileName;
-    const std::string temporary = path + ".part";
-    const std::string text = Text(header, tracks);
-    auto file = platform::MmioFile::Open(temporary, platform::MmioFile::Mode::CreateWrite);
-    if (!file)
-        return false;
-    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    const bool written = file->Write(bytes) == static_cast<std::int64_t>(bytes.size());
-    const bool closed = file->Close();
-    file.reset();
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        if (written && closed)
-            std::fprintf(stderr, "tolvane: cd import: renaming %s to %s failed: %s\n", temporary.c_str(),
-                path.c_str(), std::strerror(errno));
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteTextFile(folder + "/" + kFileName, Text(header, tracks));
 }
 
 std::string ImportLog::Now()

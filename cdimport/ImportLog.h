@@ -3,15 +3,18 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "cdimport/TrackResult.h"
 
 // import.log, the record an import leaves beside its WAV files (UTF-8): a few lines about the
-// program, the disc and where its titles came from, one line per track of the disc, the totals.
-// A track line is
-//     track 02  sectors 14700  crc32 1A2B3C4D  ok  " 2 title.wav"
-// with two spaces between the fields and the file name last; a data track has no crc32 and no
-// file, a track not written has "crc32 --------".
+// program, the disc, where its titles came from and how it was verified, one line per track of
+// the disc, the totals and how many tracks the checksum database confirms. A track line is
+//     track 02  sectors 14700  crc32 1A2B3C4D  arv1 0A1B2C3D  arv2 4E5F6071  ar accurate:12
+//         suspicious 0  ok  " 2 title.wav"
+// (one line) with two spaces between the fields and the file name last; a data track has no
+// crc32 and no file, a track not written has "crc32 --------", and the ar fields come with a
+// track that was verified, "suspicious" only in secure mode.
 class ImportLog {
 public:
     static constexpr const char* kFileName = "import.log";
@@ -22,6 +25,8 @@ public:
         std::string drive; // a disc image's path, or the drive's vendor and model
         std::uint32_t discId = 0;
         std::string titleSource; // "CD-Text", or the server's URL and the entry read
+        // The verification's ids, database, read offset and mode; none: the tracks were not verified.
+        std::vector<std::string> verification;
     };
 
     static std::string Text(const Header& header, std::span<const TrackResult> tracks);

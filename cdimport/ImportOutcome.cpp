@@ -9,6 +9,8 @@ const char* Reason(TrackResult::Status status)
         return "読み取りエラー";
     case TrackResult::Status::WriteError:
         return "書き込みエラー";
+    case TrackResult::Status::Suspicious:
+        return "読み取りが一致しないセクタあり";
     default:
         return "中止";
     }
@@ -21,19 +23,29 @@ ImportOutcome ImportOutcome::Of(std::span<const TrackResult> tracks)
     int written = 0;
     int failed = 0;
     std::string lines;
+    std::string mismatches;
     for (const TrackResult& track : tracks) {
-        if (track.Written())
+        if (track.status == TrackResult::Status::Ok)
             ++written;
+        if (track.Written() && track.verification && track.verification->Mismatch())
+            mismatches += "\n" + track.rowText;
         if (!track.Failed())
             continue;
         ++failed;
         lines += "\n" + track.rowText + "：" + Reason(track.status);
+        if (track.status == TrackResult::Status::Suspicious && track.verification
+            && track.verification->suspicious)
+            lines += "（" + std::to_string(*track.verification->suspicious) + " セクタ）";
     }
     ImportOutcome outcome;
     outcome.statusText = std::to_string(written) + " 曲を取り込みました";
     if (failed > 0) {
         outcome.statusText += "（" + std::to_string(failed) + " 曲は失敗）";
         outcome.message = "取り込めなかった曲があります。" + lines;
+    }
+    if (!mismatches.empty()) {
+        outcome.message += outcome.message.empty() ? "" : "\n\n";
+        outcome.message += "AccurateRip のデータベースと一致しない曲があります。" + mismatches;
     }
     return outcome;
 }

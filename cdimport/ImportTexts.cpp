@@ -38,6 +38,11 @@ std::string Performer(const CDDAFile& player)
     return Lookup(player, kPerformerRow, 0);
 }
 
+std::string TrackPerformer(const CDDAFile& player, int n)
+{
+    return Lookup(player, kPerformerRow, n);
+}
+
 std::string WindowTitle(const CDDAFile& player)
 {
     return Performer(player) + " - " + DiscTitle(player);

@@ -18,6 +18,8 @@ inline constexpr std::string_view kUnreadableCaption = "CD読み込みエラー"
 std::string TrackTitle(const CDDAFile& player, int n);
 std::string DiscTitle(const CDDAFile& player);
 std::string Performer(const CDDAFile& player);
+// Performer of track n, empty when the table has none.
+std::string TrackPerformer(const CDDAFile& player, int n);
 // "performer - disc title": the window title once titles are known, and the output folder's name.
 std::string WindowTitle(const CDDAFile& player);
 

@@ -6,7 +6,8 @@ class CDDAFile;
 
 namespace platform {
 class FolderPicker;
-}
+class Profile;
+} // namespace platform
 
 // What the CD import job needs of the main window: the player, the playlist rows, the window
 // title, the progress bar, the player state and the folder picker. Declared here so that the job
@@ -49,6 +50,8 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
     // The program's name and version, as the import log records them.
     virtual std::string ProgramName() const = 0;
+    // The user's profile: how the import reads and verifies ([Import], [AccurateRip]).
+    virtual platform::Profile& Profile() = 0;
 
     // The folder picker, and the folder last chosen in it (kept for the run).
     virtual platform::FolderPicker& Picker() = 0;

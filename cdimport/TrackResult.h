@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "cdimport/TrackVerification.h"
 
 // What the import did with one track of the disc: the log's line and, for a track not written,
 // the outcome's line. Filled by the copy loop.
@@ -12,6 +15,7 @@ struct TrackResult {
         WriteError, // the file could not be written
         Stopped, // the import was stopped before the track was finished
         Data, // a data track: skipped, no file
+        Suspicious, // written, but some sectors never read the same twice
     };
 
     int number = 0; // on the disc
@@ -20,8 +24,10 @@ struct TrackResult {
     std::uint32_t sectors = 0;
     std::uint32_t crc32 = 0; // of the samples after the WAV header; only for Ok
     Status status = Status::Stopped;
+    std::optional<TrackVerification> verification; // for a track read through to its end
 
-    bool Written() const { return status == Status::Ok; }
-    // An audio track that was not written.
+    // Its file is in the folder.
+    bool Written() const { return status == Status::Ok || status == Status::Suspicious; }
+    // An audio track that was not written, or written from reads that never agreed.
     bool Failed() const { return status != Status::Ok && status != Status::Data; }
 };

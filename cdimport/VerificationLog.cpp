@@ -43,7 +43,10 @@ std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::T
 
 std::string ArFields(const TrackVerification& track)
 {
-    return "arv1 " + Hex32(track.v1) + "  arv2 " + Hex32(track.v2) + "  ar " + track.status;
+    std::string fields = "arv1 " + Hex32(track.v1) + "  arv2 " + Hex32(track.v2) + "  ar " + track.status;
+    if (track.suspicious)
+        fields += "  suspicious " + std::to_string(*track.suspicious);
+    return fields;
 }
 
 std::string OffsetText(std::int32_t offset)
@@ -68,7 +71,7 @@ std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVe
     int accurate = 0;
     std::vector<std::string> hints;
     for (const auto& [number, track] : tracks) {
-        if (track.status.starts_with("accurate:"))
+        if (track.Accurate())
             ++accurate;
         if (track.matchingOffset) {
             char head[16];

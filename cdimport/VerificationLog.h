@@ -8,24 +8,16 @@
 #include "cdaudio/AccurateRipLookup.h"
 #include "cdaudio/AccurateRipMatch.h"
 #include "cdaudio/ReadMode.h"
+#include "cdimport/TrackVerification.h"
 
 // The verification's parts of import.log: the header's lines, the fields of a track's line and
 // the summary.
 namespace cdimport {
 
-// What verifying one track found, kept with the track's result.
-struct TrackVerification {
-    std::uint32_t v1 = 0;
-    std::uint32_t v2 = 0;
-    std::string status; // ArStatus
-    std::optional<std::int32_t> matchingOffset; // a read offset at which frame 450 would match
-    std::uint32_t suspicious = 0; // sectors whose reads never agreed
-};
-
 // "accurate:N", "mismatch", "absent", "unreachable", or "off" when no server is configured.
 std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::TrackVerdict& verdict);
 
-// "arv1 XXXXXXXX  arv2 XXXXXXXX  ar STATUS".
+// "arv1 XXXXXXXX  arv2 XXXXXXXX  ar STATUS", then "  suspicious N" in secure mode.
 std::string ArFields(const TrackVerification& track);
 
 // "accuraterip  <id1>-<id2>-<cddb>  tracks N", "database  <url>" (or "(none)"),

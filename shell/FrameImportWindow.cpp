@@ -114,6 +114,11 @@ std::string FrameImportWindow::ProgramName() const
     return name;
 }
 
+platform::Profile& FrameImportWindow::Profile()
+{
+    return m_frame.GetProfile();
+}
+
 platform::FolderPicker& FrameImportWindow::Picker()
 {
     if (!m_picker)

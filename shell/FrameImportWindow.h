@@ -38,6 +38,7 @@ public:
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
     std::string ProgramName() const override;
+    platform::Profile& Profile() override;
     platform::FolderPicker& Picker() override;
     std::string ImportFolder() const override;
     void SetImportFolder(const std::string& folder) override;

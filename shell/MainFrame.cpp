@@ -226,6 +226,11 @@ platform::Dialogs& CMainFrame::GetDialogs() const
     return m_app.GetDialogs();
 }
 
+platform::Profile& CMainFrame::GetProfile() const
+{
+    return m_app.GetProfile();
+}
+
 FrameImportWindow& CMainFrame::GetImportWindow()
 {
     if (!m_importWindow)

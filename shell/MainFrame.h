@@ -25,7 +25,8 @@ struct SpectrumFeed;
 
 namespace platform {
 class Dialogs;
-}
+class Profile;
+} // namespace platform
 
 // The main window: owns the player (the one CDDAFile of the run), the spectrum feed, the status bar
 // and the tool bar; holds the player state and the playlist cursor; carries out Play, Pause and
@@ -102,6 +103,7 @@ public:
     CRecoderStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     QToolBar* GetToolBar() const { return m_wndToolBar; }
     platform::Dialogs& GetDialogs() const;
+    platform::Profile& GetProfile() const;
     // The frame as the import job sees it, made on first use.
     FrameImportWindow& GetImportWindow();
     // The action of a menu or tool-bar command (nullptr for an id without one).

@@ -18,18 +18,18 @@ using Status = TrackResult::Status;
 std::vector<TrackResult> MixedDisc()
 {
     return {
-        {1, " 1 ", " 1 .wav", 9000, 0, Status::Data},
-        {2, " 2 日本語", " 2 日本語.wav", 14700, 0x1A2B3C4D, Status::Ok},
-        {3, " 3 b", " 3 b.wav", 300, 0, Status::ReadError},
-        {4, " 4 c", " 4 c.wav", 75, 0, Status::WriteError},
-        {10, "10 d", "10 d.wav", 1, 0, Status::Stopped},
+        {1, " 1 ", " 1 .wav", 9000, 0, Status::Data, {}},
+        {2, " 2 日本語", " 2 日本語.wav", 14700, 0x1A2B3C4D, Status::Ok, {}},
+        {3, " 3 b", " 3 b.wav", 300, 0, Status::ReadError, {}},
+        {4, " 4 c", " 4 c.wav", 75, 0, Status::WriteError, {}},
+        {10, "10 d", "10 d.wav", 1, 0, Status::Stopped, {}},
     };
 }
 
 TEST(ImportLog, OneLinePerTrackAndTheTotals)
 {
     const ImportLog::Header header {"Tolvane Version 1.0", "2026-12-24 21:07:05 +0900", "/discs/a.cue",
-        0x0A0B0C0D, "http://127.0.0.1:8080/~cddb/cddb.cgi  entry rock 0a0b0c0d"};
+        0x0A0B0C0D, "http://127.0.0.1:8080/~cddb/cddb.cgi  entry rock 0a0b0c0d", {}};
     EXPECT_EQ(ImportLog::Text(header, MixedDisc()),
         "Tolvane Version 1.0\n"
         "date  2026-12-24 21:07:05 +0900\n"
@@ -41,7 +41,49 @@ TEST(ImportLog, OneLinePerTrackAndTheTotals)
         "track 03  sectors 300  crc32 --------  read-error  \" 3 b.wav\"\n"
         "track 04  sectors 75  crc32 --------  write-error  \" 4 c.wav\"\n"
         "track 10  sectors 1  crc32 --------  stopped  \"10 d.wav\"\n"
-        "total  tracks 5  ok 1  read-error 1  write-error 1  stopped 1  data 1\n");
+        "total  tracks 5  ok 1  suspicious 0  read-error 1  write-error 1  stopped 1  data 1\n");
+}
+
+// A verified import: the header tells how, each track line its checksums and verdict, the end
+// how many tracks the database confirms and which read offset would match.
+std::vector<TrackResult> VerifiedDisc()
+{
+    return {
+        {1, " 1 a", " 1 a.wav", 9000, 0x11111111, Status::Ok,
+            TrackVerification {0xA1, 0xA2, "accurate:12", {}, 0}},
+        {2, " 2 b", " 2 b.wav", 9000, 0x22222222, Status::Suspicious,
+            TrackVerification {0xB1, 0xB2, "mismatch", {}, 3}},
+        {3, " 3 c", " 3 c.wav", 9000, 0x33333333, Status::Ok,
+            TrackVerification {0xC1, 0xC2, "mismatch", 667, 0}},
+        {4, " 4 d", " 4 d.wav", 9000, 0, Status::ReadError, {}},
+    };
+}
+
+TEST(ImportLog, VerifiedTracks)
+{
+    ImportLog::Header header {"Tolvane", "now", "d.cue", 0x0A0B0C0D, "CD-Text",
+        {"accuraterip  00015dce-00048e9b-08025603  tracks 4", "database  http://h/ar/x.bin",
+            "read offset  +6", "mode  secure"}};
+    EXPECT_EQ(ImportLog::Text(header, VerifiedDisc()),
+        "Tolvane\n"
+        "date  now\n"
+        "drive  d.cue\n"
+        "disc  0A0B0C0D\n"
+        "titles  CD-Text\n"
+        "accuraterip  00015dce-00048e9b-08025603  tracks 4\n"
+        "database  http://h/ar/x.bin\n"
+        "read offset  +6\n"
+        "mode  secure\n"
+        "track 01  sectors 9000  crc32 11111111  arv1 000000A1  arv2 000000A2  ar accurate:12  suspicious 0  "
+        "ok  \" 1 a.wav\"\n"
+        "track 02  sectors 9000  crc32 22222222  arv1 000000B1  arv2 000000B2  ar mismatch  suspicious 3  "
+        "suspicious  \" 2 b.wav\"\n"
+        "track 03  sectors 9000  crc32 33333333  arv1 000000C1  arv2 000000C2  ar mismatch  suspicious 0  ok "
+        " \" 3 c.wav\"\n"
+        "track 04  sectors 9000  crc32 --------  read-error  \" 4 d.wav\"\n"
+        "total  tracks 4  ok 2  suspicious 1  read-error 1  write-error 0  stopped 0  data 0\n"
+        "accurate  1 of 4 tracks\n"
+        "track 03  read offset +667 would match the database\n");
 }
 
 TEST(ImportLog, ANewLogReplacesTheOldOneWhole)
@@ -77,6 +119,18 @@ TEST(ImportOutcome, StatusLineAndTheTracksNotWritten)
         " 3 b：読み取りエラー\n"
         " 4 c：書き込みエラー\n"
         "10 d：中止");
+
+    // Suspicious tracks count as failed; mismatches are named apart.
+    const ImportOutcome verified = ImportOutcome::Of(VerifiedDisc());
+    EXPECT_EQ(verified.statusText, "2 曲を取り込みました（2 曲は失敗）");
+    EXPECT_EQ(verified.message,
+        "取り込めなかった曲があります。\n"
+        " 2 b：読み取りが一致しないセクタあり（3 セクタ）\n"
+        " 4 d：読み取りエラー\n"
+        "\n"
+        "AccurateRip のデータベースと一致しない曲があります。\n"
+        " 2 b\n"
+        " 3 c");
 }
 
 } // namespace

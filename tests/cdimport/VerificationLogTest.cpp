@@ -23,9 +23,10 @@ TEST(VerificationLog, Status)
 
 TEST(VerificationLog, Lines)
 {
-    cdimport::TrackVerification one {0x0001abcd, 0xffffffff, "accurate:3", std::nullopt, 0};
-    cdimport::TrackVerification two {1, 2, "mismatch", 12, 0};
+    TrackVerification one {0x0001abcd, 0xffffffff, "accurate:3", std::nullopt, std::nullopt};
+    TrackVerification two {1, 2, "mismatch", 12, 4};
     EXPECT_EQ(cdimport::ArFields(one), "arv1 0001ABCD  arv2 FFFFFFFF  ar accurate:3");
+    EXPECT_EQ(cdimport::ArFields(two), "arv1 00000001  arv2 00000002  ar mismatch  suspicious 4");
     EXPECT_EQ(
         cdimport::ArHeaderLines({0x00015dce, 0x00048e9b, 0x08025603, 3}, "", -6, cdaudio::ReadMode::Burst),
         (std::vector<std::string> {"accuraterip  00015dce-00048e9b-08025603  tracks 3", "database  (none)",
