@@ -50,11 +50,18 @@ bool DiscReader::Read(std::uint32_t lba, std::uint32_t count, std::span<std::uin
     const bool inRange
         = lba >= m_rangeStart && std::uint64_t {lba} + count <= std::uint64_t {m_rangeStart} + m_rangeCount;
     if (!inRange) {
-        const std::uint32_t room = lba < m_readableEnd ? m_readableEnd - lba : 0;
-        const std::uint32_t wide = std::max(count, std::min(kSecureRange, room));
-        // A sector that fails in the wide range may lie outside the request: then only it is settled.
-        if (!Settle(lba, wide) && (wide == count || !Settle(lba, count))) {
-            return false;
+        const std::uint32_t end = std::min(m_readableEnd, m_rangeEnd);
+        const std::uint32_t room = lba < end ? end - lba : 0;
+        const std::uint32_t wide
+            = lba < m_narrowUntil ? count : std::max(count, std::min(kSecureRange, room));
+        // A sector that fails in the wide range may lie outside the request: then only the request
+        // is settled, and so are the next ones up to the end of that range, so that the bad sector
+        // is not tried again for each block.
+        if (!Settle(lba, wide)) {
+            m_narrowUntil = lba + wide;
+            if (wide == count || !Settle(lba, count)) {
+                return false;
+            }
         }
     }
     std::copy_n(

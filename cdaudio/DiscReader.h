@@ -37,6 +37,10 @@ public:
     // however often it was asked for.
     std::uint32_t Unresolved(std::uint32_t first, std::uint32_t end) const;
 
+    // Ranges settled from now on end at `end` at the latest (the end of the track being read, so
+    // that its reads are its own); requests past it are settled alone.
+    void SetRangeEnd(std::uint32_t end) { m_rangeEnd = end; }
+
     std::uint32_t ReadableEnd() const { return m_readableEnd; }
     ReadMode Mode() const { return m_mode; }
 
@@ -51,6 +55,8 @@ private:
     // The range last settled.
     std::uint32_t m_rangeStart = 0;
     std::uint32_t m_rangeCount = 0;
+    std::uint32_t m_narrowUntil = 0; // requests before this sector are settled alone
+    std::uint32_t m_rangeEnd = UINT32_MAX;
     std::vector<std::uint8_t> m_range;
     std::vector<std::uint8_t> m_second;
     std::vector<std::uint8_t> m_reads; // earlier reads of the sector being settled

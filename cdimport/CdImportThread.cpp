@@ -89,6 +89,18 @@ private:
     std::vector<std::optional<cdaudio::TrackChecksum>> m_sums;
 };
 
+// The numbers of the disc's audio tracks in order, as the checksum database counts them.
+std::vector<int> AudioTrackNumbers(const CDDAFile& player)
+{
+    std::vector<int> numbers;
+    const std::vector<cdaudio::TocTrack> toc = cdaudio::TocTracksOf(player);
+    for (std::size_t i = 0; i < toc.size(); ++i) {
+        if (toc[i].audio)
+            numbers.push_back(player.m_firstTrack + static_cast<int>(i));
+    }
+    return numbers;
+}
+
 // The disc sectors a track's samples come from at the read offset.
 std::pair<std::uint32_t, std::uint32_t> SectorsRead(
     std::uint32_t start, std::uint32_t sectors, std::int32_t offset)
@@ -242,9 +254,9 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 rows.push_back({m_window.RowPath(k), m_window.RowFileName(k), m_window.RowText(k)});
         }))
         return false;
-    std::uint32_t firstAudio = 0;
-    std::uint32_t lastAudio = 0;
-    m_player.GetAudioTrackRange(&firstAudio, &lastAudio);
+    const std::vector<int> audio = AudioTrackNumbers(m_player);
+    const int firstAudio = audio.empty() ? 0 : audio.front();
+    const int lastAudio = audio.empty() ? 0 : audio.back();
     std::optional<cdaudio::DiscReader> disc;
     std::optional<cdaudio::OffsetTrackReader> reader;
     if (m_player.m_hDevice) {
@@ -283,10 +295,12 @@ bool ImportRun::CopyRows(const std::string& outDir)
             continue;
         }
         const std::string target = platform::JoinPath(outDir, track.fileName);
-        const auto number = static_cast<std::uint32_t>(track.number);
         const std::uint32_t start = m_player.m_firstSector;
+        const auto [from, to] = SectorsRead(start, track.sectors, m_settings.readOffset);
+        if (disc)
+            disc->SetRangeEnd(to);
         auto& sums = m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
-            number == firstAudio, number == lastAudio);
+            track.number == firstAudio, track.number == lastAudio);
         m_player.m_importReader = reader ? &*reader : nullptr;
         m_player.m_importChecksum = &sums;
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
@@ -300,7 +314,6 @@ bool ImportRun::CopyRows(const std::string& outDir)
         if (!saved) {
             m_sums[k].reset();
         } else if (disc && m_settings.mode == cdaudio::ReadMode::Secure) {
-            const auto [from, to] = SectorsRead(start, track.sectors, m_settings.readOffset);
             track.verification.emplace().suspicious = disc->Unresolved(from, to);
             if (*track.verification->suspicious > 0)
                 track.status = TrackResult::Status::Suspicious;
@@ -340,13 +353,13 @@ std::vector<std::string> ImportRun::Verify()
         lookup = cdaudio::LookUpAccurateRip(
             m_settings.accurateRipUrl, ids, cdaudio::AccurateRipLimits(&m_job.StopFlag()));
     }
-    std::uint32_t firstAudio = 0;
-    m_player.GetAudioTrackRange(&firstAudio, nullptr);
+    const std::vector<int> audio = AudioTrackNumbers(m_player);
     for (std::size_t k = 0; k < m_sums.size() && k < m_results.size(); ++k) {
         if (!m_sums[k])
             continue;
         TrackResult& track = m_results[k];
-        const auto index = static_cast<std::size_t>(track.number) - firstAudio;
+        const auto at = std::find(audio.begin(), audio.end(), track.number);
+        const auto index = static_cast<std::size_t>(at - audio.begin());
         const cdaudio::TrackVerdict verdict = cdaudio::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
         TrackVerification& verification
             = track.verification ? *track.verification : track.verification.emplace();

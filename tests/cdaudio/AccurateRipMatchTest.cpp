@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/cdaudio/ChecksumReference.h"
+#include "tests/support/ChecksumReference.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "cdaudio/OffsetTrackReader.h"
 #include "platform/cdrom/DiscImage.h"
 #include "platform/cdrom/ImageDevice.h"
-#include "tests/cdaudio/ChecksumReference.h"
+#include "tests/support/ChecksumReference.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/ScratchFolder.h"
 #include "tools/discmaker/DiscMaker.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cdaudio/TrackChecksum.h"
-#include "tests/cdaudio/ChecksumReference.h"
+#include "tests/support/ChecksumReference.h"
 #include "tests/cdaudio/FlakyDevice.h"
 
 namespace {

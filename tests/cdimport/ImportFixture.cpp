@@ -20,6 +20,7 @@
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
+#include "tests/support/ChecksumReference.h"
 #include "tests/support/WavWriter.h"
 #include "tools/cddbserver/XmcdEntry.h"
 
@@ -39,11 +40,14 @@ platform::FolderChoice FakeFolderPicker::Browse(const platform::FolderBrowseRequ
 
 ImportTest::ImportTest()
     : m_database(std::filesystem::path(m_dir.Path()) / "cddb")
-    , m_server(m_database)
+    , m_accurateRip(std::filesystem::path(m_dir.Path()) / "accuraterip")
+    , m_server(m_database, m_accurateRip)
 {
     platform::ResetDriveTable(false);
     std::filesystem::create_directories(m_database);
+    std::filesystem::create_directories(m_accurateRip);
     EXPECT_TRUE(m_server.Start());
+    m_initialProfile["AccurateRip/ServerUrl"] = m_server.Url(cddbserver::CddbServer::kAccurateRipPath);
 }
 
 ImportTest::~ImportTest()
@@ -178,7 +182,8 @@ std::string ImportTest::StatusText() const
 
 std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n)
 {
-    return discmaker::ExpectedLayout(disc).trackStart[static_cast<std::size_t>(n - 1)] - platform::kCdLeadInSectors;
+    return discmaker::ExpectedLayout(disc).trackStart[static_cast<std::size_t>(n - 1)]
+        - platform::kCdLeadInSectors;
 }
 
 namespace {
@@ -194,18 +199,33 @@ std::string LineHead(const discmaker::DiscSpec& disc, int n)
 
 } // namespace
 
-std::string LogLine(
-    const discmaker::DiscSpec& disc, int n, const std::string& status, const std::string& file)
+std::string LogLine(const discmaker::DiscSpec& disc, int n, const std::string& status,
+    const std::string& file, const std::string& ar)
 {
     std::string crc = "--------";
+    std::string verification;
     if (status == "ok") {
         const std::vector<std::uint8_t> pcm = discmaker::TrackPcm(disc, n);
         char hex[16];
         std::snprintf(
             hex, sizeof hex, "%08lX", crc32(crc32(0L, Z_NULL, 0), pcm.data(), static_cast<uInt>(pcm.size())));
         crc = hex;
+        // The database of the fixture holds no disc: the sums at offset 0, read securely.
+        int first = 0;
+        int last = 0;
+        for (int t = 1; t <= static_cast<int>(disc.tracks.size()); ++t) {
+            if (!disc.tracks[static_cast<std::size_t>(t - 1)].data) {
+                first = first == 0 ? t : first;
+                last = t;
+            }
+        }
+        const artest::Sums sums = artest::ReferenceSums(pcm, n == first, n == last);
+        char fields[128];
+        std::snprintf(fields, sizeof fields, "  arv1 %08X  arv2 %08X  ar %s  suspicious 0",
+            static_cast<unsigned>(sums.v1), static_cast<unsigned>(sums.v2), ar.c_str());
+        verification = fields;
     }
-    return LineHead(disc, n) + "  crc32 " + crc + "  " + status + "  \"" + file + "\"";
+    return LineHead(disc, n) + "  crc32 " + crc + verification + "  " + status + "  \"" + file + "\"";
 }
 
 std::string DataLogLine(const discmaker::DiscSpec& disc, int n)

@@ -79,6 +79,8 @@ protected:
     std::string StatusText() const;
 
     std::filesystem::path m_database;
+    // The checksum database files the test server serves; the profile points the import at them.
+    std::filesystem::path m_accurateRip;
     cddbserver::CddbServer m_server;
     FakeFolderPicker* m_picker = nullptr; // owned by the frame's import window
 };
@@ -86,9 +88,11 @@ protected:
 // Discs of short tracks: n tracks of `seconds` each.
 discmaker::DiscSpec ShortDisc(int tracks, double seconds = 0.2);
 
-// The log's line for track n of the disc; status "ok" gets the CRC-32 of the track's samples.
-std::string LogLine(
-    const discmaker::DiscSpec& disc, int n, const std::string& status, const std::string& file);
+// The log's line for track n of the disc; status "ok" gets the CRC-32 and the checksums of the
+// track's samples, read securely at offset 0, and "ar absent" (the fixture's database is empty)
+// unless told otherwise.
+std::string LogLine(const discmaker::DiscSpec& disc, int n, const std::string& status,
+    const std::string& file, const std::string& ar = "absent");
 // The same for a data track.
 std::string DataLogLine(const discmaker::DiscSpec& disc, int n);
 // The first logical sector of track n.

@@ -153,15 +153,17 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
         const Row& row = rows[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(WavSamples(row.path), discmaker::TrackPcm(disc, n)) << row.path;
     }
-    EXPECT_EQ(FolderNames(outDir).size(), 11u) << "the log, and no temporary file";
+    EXPECT_EQ(FolderNames(outDir).size(), 13u)
+        << "the log, the cue sheet, the playlist, and no temporary file";
     EXPECT_EQ(StatusText(), "10 曲を取り込みました");
     EXPECT_TRUE(m_dialogs->messages.empty());
-    // The log: program, date, drive, disc, where the titles came from, the tracks, the totals.
+    // The log: program, date, drive, disc, where the titles came from, how the tracks were verified,
+    // the tracks, the totals, how many the database confirms.
     std::istringstream log(LogText(outDir));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 16u);
+    ASSERT_EQ(lines.size(), 21u);
     EXPECT_EQ(lines[0], "Tolvane Version 1.0");
     EXPECT_EQ(lines[1].rfind("date  20", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "drive  " + m_dir.File("disc.cue"));
@@ -171,12 +173,19 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
     std::snprintf(discHex, sizeof discHex, "%08X", discId);
     EXPECT_EQ(lines[3], "disc  " + std::string(discHex));
     EXPECT_EQ(lines[4], "titles  " + m_server.Url() + "  entry rock " + cdaudio::DiscIdText(discId));
+    EXPECT_EQ(lines[5].rfind("accuraterip  ", 0), 0u) << lines[5];
+    EXPECT_EQ(lines[5].substr(lines[5].size() - 11), "  tracks 10");
+    EXPECT_EQ(lines[6].rfind("database  " + m_server.Url("/accuraterip/"), 0), 0u) << lines[6];
+    EXPECT_EQ(lines[7], "read offset  0");
+    EXPECT_EQ(lines[8], "mode  secure");
     for (int n = 1; n <= 10; ++n) {
         std::string file = rows[static_cast<std::size_t>(n - 1)].fileName;
         SanitizeFileName(file);
-        EXPECT_EQ(lines[static_cast<std::size_t>(4 + n)], LogLine(disc, n, "ok", file));
+        EXPECT_EQ(lines[static_cast<std::size_t>(8 + n)], LogLine(disc, n, "ok", file));
     }
-    EXPECT_EQ(lines[15], "total  tracks 10  ok 10  read-error 0  write-error 0  stopped 0  data 0");
+    EXPECT_EQ(
+        lines[19], "total  tracks 10  ok 10  suspicious 0  read-error 0  write-error 0  stopped 0  data 0");
+    EXPECT_EQ(lines[20], "accurate  0 of 10 tracks");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 0);
     EXPECT_EQ(Frame().m_currentItem, 0);
@@ -200,8 +209,9 @@ TEST_F(ImportTest, TitlesInShiftJisAndUtf8BothGiveJapaneseFileNames)
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WindowTitle(), "ソフト - ソフト");
     const std::string outDir = chosen + "/ソフト - ソフト";
-    EXPECT_EQ(
-        FolderNames(outDir), (std::vector<std::string> {" 1 ソフト.wav", " 2 日本語.wav", "import.log"}));
+    EXPECT_EQ(FolderNames(outDir),
+        (std::vector<std::string> {
+            " 1 ソフト.wav", " 2 日本語.wav", "import.log", "ソフト - ソフト.cue", "ソフト - ソフト.m3u8"}));
     EXPECT_EQ(LogTrackLines(outDir)[1], LogLine(disc, 2, "ok", " 2 日本語.wav"));
     EXPECT_EQ(Rows()[0].text, " 1 ソフト");
     EXPECT_EQ(WavSamples(outDir + "/ 2 日本語.wav"), discmaker::TrackPcm(disc, 2));
@@ -228,7 +238,8 @@ TEST_F(ImportTest, PickerWithoutAFolderClearsThePlaylistAndWritesNothing)
         EXPECT_TRUE(Frame().m_importFolder.empty());
     }
     EXPECT_EQ(m_picker->titles.size(), 2u);
-    EXPECT_EQ(FolderNames(m_dir.Path()), (std::vector<std::string> {"cddb", "disc.bin", "disc.cue"}));
+    EXPECT_EQ(FolderNames(m_dir.Path()),
+        (std::vector<std::string> {"accuraterip", "cddb", "disc.bin", "disc.cue"}));
 }
 
 TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
@@ -246,7 +257,8 @@ TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WavSamples(first), discmaker::TrackPcm(disc, 1));
     EXPECT_EQ(FolderNames(chosen + "/Artist - Album"),
-        (std::vector<std::string> {" 1 a.wav", " 2 b.wav", "import.log"}));
+        (std::vector<std::string> {
+            " 1 a.wav", " 2 b.wav", "Artist - Album.cue", "Artist - Album.m3u8", "import.log"}));
     EXPECT_EQ(LogTrackLines(chosen + "/Artist - Album").size(), 2u) << "the log of the second import only";
 }
 

@@ -49,7 +49,7 @@ protected:
         for (int n = 1; n <= static_cast<int>(statuses.size()); ++n) {
             const std::string& status = statuses[static_cast<std::size_t>(n - 1)];
             const Row row = Rows().at(static_cast<std::size_t>(n - 1));
-            lines.push_back(LogLine(m_disc, n, status, FileOf(n)));
+            lines.push_back(LogLine(m_disc, n, status, FileOf(n), m_arStatus));
             if (status == "ok") {
                 ++written;
                 files.push_back(FileOf(n));
@@ -63,6 +63,11 @@ protected:
                                                         : "中止";
             failures
                 += "\n " + std::to_string(n) + " " + kTitles[static_cast<std::size_t>(n - 1)] + "：" + reason;
+        }
+        // The cue sheet and the playlist list the files written.
+        if (written > 0) {
+            files.push_back(std::string(kFolder) + ".cue");
+            files.push_back(std::string(kFolder) + ".m3u8");
         }
         if (logWritten)
             files.push_back("import.log");
@@ -97,6 +102,7 @@ protected:
     }
 
     DiscSpec m_disc;
+    std::string m_arStatus = "absent";
 };
 
 // Track 2 cannot be read at its first, a middle or its last sector (the drive), or track 3 not at
@@ -146,9 +152,10 @@ TEST_F(ImportOutcomeTest, DataTracksAreSkipped)
     DiscSpec dataFirst = ShortDisc(3);
     dataFirst.tracks[0].data = true;
     const Case cases[] = {
-        {"data track first", dataFirst, kTitles, {" 2 b.wav", " 3 c.wav", "import.log"}, {1}, 2},
+        {"data track first", dataFirst, kTitles,
+            {" 2 b.wav", " 3 c.wav", "Artist - Album.cue", "Artist - Album.m3u8", "import.log"}, {1}, 2},
         {"data session last", discmaker::WithDataSession(ShortDisc(2), 20), {"a", "b"},
-            {" 1 a.wav", " 2 b.wav", "import.log"}, {3}, 2},
+            {" 1 a.wav", " 2 b.wav", "Artist - Album.cue", "Artist - Album.m3u8", "import.log"}, {3}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +229,8 @@ TEST_F(ImportOutcomeTest, UnwritableFolderFailsEveryTrack)
     }
 }
 
-// Stop pressed while track 2 is being copied: its file is removed, track 1 stays, track 3 is not
+// Stop pressed while track 2 is being copied (at the first read of its sectors: a secure read
+// takes the whole short track at once): its file is removed, track 1 stays, track 3 is not
 // started.
 TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
 {
@@ -233,7 +241,7 @@ TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
     CMainFrame* frame = &Frame();
     bool stopWasEnabled = false;
     m_picker->onBrowse = [&] {
-        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2) + 25](std::uint32_t lba) {
+        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2)](std::uint32_t lba) {
             if (lba != pressAt)
                 return;
             QMetaObject::invokeMethod(
@@ -247,6 +255,8 @@ TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
         };
     };
     ASSERT_TRUE(RunImport());
+    // After a stop nobody waits for the database: it is not asked.
+    m_arStatus = "unreachable";
     EXPECT_TRUE(stopWasEnabled);
     ExpectImport(chosen + "/" + kFolder, {"ok", "stopped", "stopped"});
 }
