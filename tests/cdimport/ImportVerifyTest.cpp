@@ -1,0 +1,187 @@
+// Imports verified against the checksum database of the test server, whose file for the disc
+// matches track 1, disagrees with track 2 and has no entry for track 3, with the drive's read
+// offset at 0 and at +6: the files, the log, the cue sheet, the playlist and what the window tells.
+// The database's sums and the expected samples come from the disc maker's bytes of each track,
+// summed by the plain loops of ChecksumReference.h.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cdaudio/AccurateRipDisc.h"
+#include "cdaudio/DbarFile.h"
+#include "cdaudio/DiscId.h"
+#include "platform/cdrom/CdSector.h"
+#include "tests/cdimport/ImportFixture.h"
+#include "tests/support/ChecksumReference.h"
+
+namespace importtest {
+namespace {
+
+constexpr std::size_t kSector = platform::kCdSectorBytes;
+const std::string kFolder = "Band - Record";
+
+// Long enough for frame 450 and its search range.
+const discmaker::DiscSpec kDisc = discmaker::AudioDisc({7, 8, 6.5});
+
+std::vector<std::uint8_t> DiscBytes()
+{
+    std::vector<std::uint8_t> bytes;
+    for (int t = 1; t <= static_cast<int>(kDisc.tracks.size()); ++t) {
+        const auto pcm = discmaker::TrackPcm(kDisc, t);
+        bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+    }
+    return bytes;
+}
+
+// Track t (from 0) as a drive with `offset` reads it: zeros outside the disc.
+std::vector<std::uint8_t> TrackAt(std::size_t t, std::int32_t offset)
+{
+    static const std::vector<std::uint8_t> disc = DiscBytes();
+    const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
+    const std::uint32_t lba = layout.trackStart[t] - platform::kCdLeadInSectors;
+    std::vector<std::uint8_t> track((layout.trackEnd[t] - layout.trackStart[t]) * kSector, 0);
+    const std::int64_t from = (std::int64_t {lba} * platform::kCdFramesPerSector + offset) * 4;
+    for (std::size_t i = 0; i < track.size(); ++i) {
+        const std::int64_t at = from + static_cast<std::int64_t>(i);
+        if (at >= 0 && at < static_cast<std::int64_t>(disc.size()))
+            track[i] = disc[static_cast<std::size_t>(at)];
+    }
+    return track;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+class ImportVerifyTest : public ImportTest {
+protected:
+    ImportVerifyTest()
+    {
+        AttachDisc(kDisc);
+        AddEntry(kDisc, "Band / Record", {"One", "Two", "Three"});
+        const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
+        std::vector<cdaudio::TocTrack> toc;
+        for (const std::uint32_t start : layout.trackStart)
+            toc.push_back({start - platform::kCdLeadInSectors, true});
+        m_ids
+            = cdaudio::ComputeAccurateRipIds(toc, layout.sessionLeadOut.back() - platform::kCdLeadInSectors);
+    }
+
+    // The database file of a pressing read at `offset`.
+    void WriteDatabase(std::int32_t offset)
+    {
+        cdaudio::DbarChunk chunk {m_ids, {}};
+        for (std::size_t t = 0; t < 3; ++t) {
+            const auto track = TrackAt(t, offset);
+            m_sums[t] = artest::ReferenceSums(track, t == 0, t == 2);
+            const std::uint32_t frame450 = *artest::ReferenceFrame450(track, 0);
+            chunk.tracks.push_back(t == 0 ? cdaudio::DbarTrack {7, m_sums[t].v1, frame450}
+                    : t == 1              ? cdaudio::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
+                                          : cdaudio::DbarTrack {0, 0, 0});
+        }
+        const std::filesystem::path file = m_accurateRip / cdaudio::DbarPath(m_ids);
+        std::filesystem::create_directories(file.parent_path());
+        const auto bytes = cdaudio::EncodeDbar(std::vector {chunk});
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string Fields(std::size_t t, const char* ar) const
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "arv1 %08X  arv2 %08X  ar %s", static_cast<unsigned>(m_sums[t].v1),
+            static_cast<unsigned>(m_sums[t].v2), ar);
+        return text;
+    }
+
+    cdaudio::AccurateRipIds m_ids;
+    artest::Sums m_sums[3];
+};
+
+TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
+{
+    StartApp();
+    for (const std::int32_t offset : {0, 6}) {
+        SCOPED_TRACE(offset);
+        m_profile->values["Import/ReadOffset"] = offset == 0 ? "0" : "+6";
+        WriteDatabase(offset);
+        const std::string chosen = MakeFolder("offset" + std::to_string(offset));
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        const std::string outDir = chosen + "/" + kFolder;
+        EXPECT_EQ(FolderNames(outDir),
+            (std::vector<std::string> {" 1 One.wav", " 2 Two.wav", " 3 Three.wav", kFolder + ".cue",
+                kFolder + ".m3u8", "import.log"}));
+        const char* names[] = {" 1 One.wav", " 2 Two.wav", " 3 Three.wav"};
+        for (std::size_t t = 0; t < 3; ++t)
+            EXPECT_EQ(WavSamples(outDir + "/" + names[t]), TrackAt(t, offset)) << names[t];
+
+        const std::string log = LogText(outDir);
+        const std::string url = m_server.Url("/accuraterip/") + cdaudio::DbarPath(m_ids);
+        EXPECT_NE(
+            log.find("accuraterip  " + cdaudio::DiscIdText(m_ids.id1) + "-" + cdaudio::DiscIdText(m_ids.id2)
+                + "-" + cdaudio::DiscIdText(m_ids.cddb) + "  tracks 3\n" + "database  " + url
+                + "\nread offset  " + (offset == 0 ? "0" : "+6") + "\nmode  secure\n"),
+            std::string::npos)
+            << log;
+        const std::vector<std::string> lines = LogTrackLines(outDir);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NE(lines[0].find(Fields(0, "accurate:7") + "  suspicious 0  ok"), std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[1].find(Fields(1, "mismatch") + "  suspicious 0  ok"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(Fields(2, "absent") + "  suspicious 0  ok"), std::string::npos) << lines[2];
+        EXPECT_NE(log.find("\naccurate  1 of 3 tracks\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("would match"), std::string::npos)
+            << "the offset is right; track 2's samples differ";
+
+        // The mismatch is named; it is no failure.
+        EXPECT_EQ(StatusText(), "3 曲を取り込みました");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0], "AccurateRip のデータベースと一致しない曲があります。\n 2 Two");
+        m_dialogs->messages.clear();
+        m_dialogs->captions.clear();
+
+        const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
+        EXPECT_EQ(ReadText(outDir + "/" + kFolder + ".cue"),
+            "PERFORMER \"Band\"\nTITLE \"Record\"\nREM DISCID "
+                + cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()))
+                + "\n"
+                  "FILE \" 1 One.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    PERFORMER \"Band\"\n"
+                  "    INDEX 01 00:00:00\n"
+                  "FILE \" 2 Two.wav\" WAVE\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n    PERFORMER \"Band\"\n"
+                  "    INDEX 01 00:00:00\n"
+                  "FILE \" 3 Three.wav\" WAVE\n  TRACK 03 AUDIO\n    TITLE \"Three\"\n    PERFORMER "
+                  "\"Band\"\n"
+                  "    INDEX 01 00:00:00\n");
+        EXPECT_EQ(ReadText(outDir + "/" + kFolder + ".m3u8"), " 1 One.wav\n 2 Two.wav\n 3 Three.wav\n");
+    }
+}
+
+// A database of a drive that reads 6 samples later, imported at offset 0: nothing matches, and
+// the log tells which offset would; burst mode says no suspicious count.
+TEST_F(ImportVerifyTest, TheLogTellsTheOffsetThatWouldMatch)
+{
+    m_initialProfile["Import/Mode"] = "burst";
+    StartApp();
+    WriteDatabase(6);
+    const std::string chosen = MakeFolder("wrong offset");
+    m_picker->answers = {{true, chosen}};
+    ASSERT_TRUE(RunImport());
+    const std::string outDir = chosen + "/" + kFolder;
+    const std::string log = LogText(outDir);
+    EXPECT_NE(log.find("\nmode  burst\n"), std::string::npos);
+    EXPECT_NE(log.find("\naccurate  0 of 3 tracks\n"
+                       "track 01  read offset +6 would match the database\n"
+                       "track 02  read offset +6 would match the database\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("suspicious 0  ok"), std::string::npos) << "burst reads once";
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0], "AccurateRip のデータベースと一致しない曲があります。\n 1 One\n 2 Two");
+}
+
+} // namespace
+} // namespace importtest
