@@ -1,7 +1,7 @@
 // The CD import end to end (command, lookup at a local CDDB server, picker, every track copied to
 // WAV files with its CRC-32, the import log) of a 70-minute generated disc, against a plain copy
 // of the image's bytes in the same run; the ratio of their throughputs is reported as "ratio"
-// (1 = as fast as the copy).
+// (1 = as fast as the copy). Also the import in secure mode against burst mode.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,13 +25,13 @@
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/FolderPicker.h"
+#include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
 #include "tests/support/NullDialogs.h"
-#include "tests/support/NullProfile.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/XmcdEntry.h"
 #include "tools/discmaker/DiscMaker.h"
@@ -62,14 +62,30 @@ discmaker::DiscSpec SeventyMinutes()
     return discmaker::AudioDisc({300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300});
 }
 
-// What the benchmark sets up once: the disc as drive D:, its entry at a local CDDB server, the
-// application with its window.
+// The profile of the benchmark's application: the import's settings, changed between runs.
+class BenchProfile final : public platform::Profile {
+public:
+    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
+    {
+        const auto it = values.find(std::string(section) + "/" + std::string(key));
+        return it == values.end() ? std::string(fallback) : it->second;
+    }
+    int GetInt(std::string_view, std::string_view, int fallback) override { return fallback; }
+    void WriteString(std::string_view, std::string_view, std::string_view) override { }
+    void WriteInt(std::string_view, std::string_view, int) override { }
+
+    std::map<std::string, std::string> values;
+};
+
+// What the benchmark sets up once: the disc as drive D:, its entry at a local CDDB server (which
+// has no checksum database file for it), the application with its window.
 struct Setup {
     fs::path root;
     std::string bin;
     std::string outFolder;
     std::unique_ptr<cddbserver::CddbServer> server;
     std::unique_ptr<CTolvaneApp> app;
+    BenchProfile* profile = nullptr; // owned by the application
     std::uint64_t imageBytes = 0;
 };
 
@@ -101,14 +117,17 @@ Setup& TheSetup()
         for (std::size_t i = 0; i < disc.tracks.size(); ++i)
             entry.ttitles.push_back("Track " + std::to_string(i + 1));
         cddbserver::WriteEntry(s.root / "cddb", "misc", entry);
-        s.server = std::make_unique<cddbserver::CddbServer>(s.root / "cddb");
+        fs::create_directories(s.root / "accuraterip");
+        s.server = std::make_unique<cddbserver::CddbServer>(s.root / "cddb", s.root / "accuraterip");
         s.server->Start();
 
         s.outFolder = (s.root / "out").string();
         fs::create_directories(s.outFolder);
         platform::SelectWaveOutput("null");
-        s.app = std::make_unique<CTolvaneApp>(
-            std::make_unique<test::NullDialogs>(), std::make_unique<test::NullProfile>());
+        auto profile = std::make_unique<BenchProfile>();
+        profile->values["AccurateRip/ServerUrl"] = s.server->Url(cddbserver::CddbServer::kAccurateRipPath);
+        s.profile = profile.get();
+        s.app = std::make_unique<CTolvaneApp>(std::make_unique<test::NullDialogs>(), std::move(profile));
         const std::vector<std::string> args {"--freedb-url", s.server->Url()};
         s.app->InitInstance(CCommandLineInfo::Parse(args));
         return s;
@@ -148,33 +167,41 @@ double TimedPlainCopy(const Setup& s)
     return seconds;
 }
 
+// One whole import in `mode` into the output folder; its seconds, or a negative number when the
+// log does not say that every track was written.
+double TimedImport(Setup& s, const char* mode)
+{
+    CMainFrame& frame = *s.app->GetMainFrame();
+    s.profile->values["Import/Mode"] = mode;
+    frame.m_importJob = std::make_unique<CdImportJob>();
+    frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
+    const auto importStart = Clock::now();
+    frame.OnCdImport();
+    // An event loop that sleeps between events, as the program's own does; the timer only
+    // makes it look at the job's end in time.
+    QTimer tick;
+    tick.start(2);
+    while (frame.m_importJob->IsRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    const double seconds = Seconds(importStart);
+    std::ifstream log(s.outFolder + "/Bench - Seventy Minutes/import.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    return text.str().find("  ok 14  ") == std::string::npos ? -1 : seconds;
+}
+
 void BM_ImportAgainstPlainCopy(benchmark::State& state)
 {
     Setup& s = TheSetup();
-    CMainFrame& frame = *s.app->GetMainFrame();
     double copySeconds = 0;
     double importSeconds = 0;
     for (auto _ : state) {
         copySeconds += TimedPlainCopy(s);
-
-        frame.m_importJob = std::make_unique<CdImportJob>();
-        frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
-        const auto importStart = Clock::now();
-        frame.OnCdImport();
-        // An event loop that sleeps between events, as the program's own does; the timer only
-        // makes it look at the job's end in time.
-        QTimer tick;
-        tick.start(2);
-        while (frame.m_importJob->IsRunning())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        const double seconds = Seconds(importStart);
+        const double seconds = TimedImport(s, "secure");
+        if (seconds < 0)
+            state.SkipWithError("the import did not write every track and its log");
         importSeconds += seconds;
         state.SetIterationTime(seconds);
-        std::ifstream log(s.outFolder + "/Bench - Seventy Minutes/import.log");
-        std::stringstream text;
-        text << log.rdbuf();
-        if (text.str().find("  ok 14  ") == std::string::npos)
-            state.SkipWithError("the import did not write every track and its log");
     }
     const double bytes = static_cast<double>(s.imageBytes) * static_cast<double>(state.iterations());
     state.counters["copy_MBps"] = bytes / copySeconds / 1e6;
@@ -183,6 +210,34 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ImportAgainstPlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The import in secure mode (every range read twice, a far read in between) against burst mode,
+// alternating which goes first; "ratio" is secure time / burst time.
+void BM_ImportSecureAgainstBurst(benchmark::State& state)
+{
+    Setup& s = TheSetup();
+    double secureSeconds = 0;
+    double burstSeconds = 0;
+    bool secureFirst = true;
+    for (auto _ : state) {
+        double secureRun = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool secure = (pass == 0) == secureFirst;
+            const double seconds = TimedImport(s, secure ? "secure" : "burst");
+            if (seconds < 0)
+                state.SkipWithError("the import did not write every track and its log");
+            (secure ? secureSeconds : burstSeconds) += seconds;
+            secureRun = secure ? seconds : secureRun;
+        }
+        secureFirst = !secureFirst;
+        state.SetIterationTime(secureRun);
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["secure_s"] = secureSeconds / runs;
+    state.counters["burst_s"] = burstSeconds / runs;
+    state.counters["ratio"] = burstSeconds > 0 ? secureSeconds / burstSeconds : 0;
+}
+BENCHMARK(BM_ImportSecureAgainstBurst)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 
 // The copy alone, without the window, the lookup or the picker: every track's Open and SaveAs on
 // a player of its own. What the import adds is the difference to the benchmark above.
