@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <QAction>
-#include <QMetaObject>
 #include <filesystem>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
@@ -244,14 +244,13 @@ TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
         InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2)](std::uint32_t lba) {
             if (lba != pressAt)
                 return;
-            QMetaObject::invokeMethod(
-                frame,
-                [&] {
-                    QAction* stop = frame->CommandAction(shell::ID_STOP);
-                    stopWasEnabled = stop->isEnabled();
-                    stop->trigger();
-                },
-                Qt::BlockingQueuedConnection);
+            // The press, on the GUI thread while the copy waits for it, through the job's own way
+            // there: its hand-over is one the thread checker can follow.
+            frame->m_importJob->GuiCalls().Call([&] {
+                QAction* stop = frame->CommandAction(shell::ID_STOP);
+                stopWasEnabled = stop->isEnabled();
+                stop->trigger();
+            });
         };
     };
     ASSERT_TRUE(RunImport());
