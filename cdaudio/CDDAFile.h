@@ -159,7 +159,8 @@ public:
     cdaudio::TrackChecksum* m_importChecksum = nullptr;
 
     // Title table: row r holds CD-Text pack type 0x80 + r; index 0 the disc, index i track i.
-    // Texts are the bytes received.
+    // Texts are UTF-8, decoded by the rule of the source that filled the table (the CD-Text
+    // block's character code, the CDDB protocol level).
     std::vector<std::vector<std::string>> m_titles;
 
 private:

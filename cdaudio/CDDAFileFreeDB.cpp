@@ -9,6 +9,7 @@
 #include "cdaudio/FreeDBRecord.h"
 #include "cdaudio/FreeDBSettings.h"
 #include "platform/http/HttpGet.h"
+#include "platform/text/TitleCharsets.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& 
             "tolvane: cddb: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
             url.c_str(), cdaudio::ReplyForReport(reply).c_str());
         return false;
+    }
+    // The protocol level that was asked for decides the character set of the answer.
+    for (auto& row : *rows) {
+        for (std::string& text : row) {
+            text = platform::CddbTextToUtf8(text, m_protoLevel);
+        }
     }
     m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
     return true;

@@ -6,7 +6,6 @@
 namespace cdaudio {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kMatchOffset = 4; // after the three status digits and their space
 
 bool IsAlnum(unsigned char c)
@@ -84,38 +83,29 @@ std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view comm
 std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId)
 {
     return settings.serverUrl + "?cmd=cddb+read+" + PercentEncodeStrict(category) + "+"
-        + PercentEncodeStrict(discId) + "+" + HelloAndProto(settings);
+        + PercentEncodeStrict(discId) + HelloAndProto(settings);
 }
 
 std::vector<std::string> ParseQueryReply(std::string_view reply)
 {
-    std::size_t offset = 0;
-    switch (ReplyStatus(reply)) {
-    case 200:
-        offset = std::min(kMatchOffset, reply.size());
-        break;
-    case 210:
-    case 211: {
-        const std::size_t statusEnd
-            = reply.size() < kMatchOffset ? reply.npos : reply.find(kLineEnd, kMatchOffset);
-        if (statusEnd == reply.npos) {
-            return {};
-        }
-        offset = statusEnd + kLineEnd.size();
-        break;
-    }
-    default:
+    const long status = ReplyStatus(reply);
+    if (status != 200 && status != 210 && status != 211)
         return {};
+    // Complete lines only, "\r\n" or a bare "\n" at their end.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0, end = 0; (end = reply.find('\n', start)) != reply.npos; start = end + 1) {
+        std::string_view line = reply.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
     }
+    if (lines.empty())
+        return {};
+    if (status == 200)
+        return {std::string(lines.front().substr(std::min(kMatchOffset, lines.front().size())))};
     std::vector<std::string> matches;
-    while (offset >= reply.size() || reply[offset] != '.') {
-        const std::size_t lineEnd = reply.find(kLineEnd, offset);
-        if (lineEnd == reply.npos) {
-            break;
-        }
-        matches.emplace_back(reply.substr(offset, lineEnd - offset));
-        offset = lineEnd + kLineEnd.size();
-    }
+    for (std::size_t i = 1; i < lines.size() && (lines[i].empty() || lines[i].front() != '.'); ++i)
+        matches.emplace_back(lines[i]);
     return matches;
 }
 

@@ -19,13 +19,14 @@ std::string PercentEncodeStrict(std::string_view text);
 // configured value cannot split the query string.
 std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view command);
 
-// The read command for an entry named by a query reply: "cddb+read+<category>+<discid>+", with
+// The read command for an entry named by a query reply: "cddb+read+<category>+<discid>", with
 // category and disc id percent-encoded strictly.
 std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId);
 
 // The match lines of a query reply: the rest of the status line for 200; the lines after the
-// status line up to the one that begins with '.' for 210 and 211. Nothing for any other status,
-// for a 210/211 without a line end, and a list cut off early keeps its complete lines.
+// status line up to the one that begins with '.' for 210 and 211. Lines end in "\r\n" or "\n".
+// Nothing for any other status or a reply without a complete line; a list cut off early keeps
+// its complete lines.
 std::vector<std::string> ParseQueryReply(std::string_view reply);
 
 // The start of a reply as it may be shown on a terminal, for reports: the text before the first

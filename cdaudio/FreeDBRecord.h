@@ -20,11 +20,12 @@ inline constexpr std::size_t kSongwriterRow = 2; // 0x82: EXTTn
 inline constexpr std::size_t kComposerRow = 3; // 0x83: EXTTn as well
 inline constexpr std::size_t kGenreRow = 7; // 0x87: DGENRE
 
-// Parses a read reply for a disc of `trackCount` tracks. Nothing unless the reply has a
-// "DISCID=" and a "DTITLE=" line, each ended by "\r\n"; otherwise every row has
-// trackCount + 1 entries, empty where the entry said nothing. Keys are found anywhere in the
-// text; a repeated TTITLE or EXTT keeps its last value, DTITLE and DGENRE their first. Track
-// indexes that do not name a track of the disc are ignored. Bytes are kept as received.
+// Parses a read reply (see XmcdRecord.h) for a disc of `trackCount` tracks. Nothing unless the
+// entry has a DISCID and a DTITLE line; otherwise every row has trackCount + 1 entries, empty where
+// the entry said nothing. DTITLE "performer / title" fills performer and title; without " / " it
+// names both. On a disc whose performer is "Various" (any case), a track title "artist / title"
+// gives the track its performer; its title keeps the whole text. Track numbers beyond the disc are
+// ignored. Escapes are decoded; the character set is left as the server sent it.
 std::optional<TitleRows> ParseFreeDBRecord(std::string_view reply, std::size_t trackCount);
 
 } // namespace cdaudio

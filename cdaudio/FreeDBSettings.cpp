@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/ui/Profile.h"
+#include "platform/system/UserIdentity.h"
 
 namespace cdaudio {
 namespace {
@@ -53,6 +54,8 @@ FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides)
     FreeDBSettings settings;
     Take(overrides.serverUrl, settings.serverUrl);
     Take(overrides.commandLineUrl, settings.serverUrl);
+    Take(platform::LoginName(), settings.helloUser);
+    Take(platform::HostName(), settings.helloHost);
     Take(overrides.helloUser, settings.helloUser);
     Take(overrides.helloHost, settings.helloHost);
     if (overrides.protoLevel && !overrides.protoLevel->empty()) {

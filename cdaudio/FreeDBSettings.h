@@ -20,7 +20,8 @@ inline constexpr std::string_view kDefaultHelloUser = "Pelloma";
 inline constexpr std::string_view kDefaultHelloHost = "Vorplex";
 inline constexpr std::string_view kClientName = "Kelmorith02";
 inline constexpr std::string_view kClientVersion = "v1.0";
-inline constexpr int kDefaultProtoLevel = 1;
+// Level 6 answers in UTF-8; lower levels in Latin-1.
+inline constexpr int kDefaultProtoLevel = 6;
 // The highest protocol level of the CDDB protocol.
 inline constexpr int kMaxProtoLevel = 6;
 
@@ -48,7 +49,8 @@ FreeDBOverrides ReadFreeDBProfile(platform::Profile& profile);
 
 // The settings in force: --freedb-url over the profile's ServerUrl over the default; an empty
 // value counts as absent; a ProtoLevel that is not a whole number from 1 to 6 keeps the default
-// (said on stderr).
+// (said on stderr). Without HelloUser and HelloHost the hello names the login and the host, as
+// the protocol asks; the fixed names are left only where the system knows neither.
 FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides);
 
 // Hands the settings to the player's CDDB client; done once, right after the player is made.

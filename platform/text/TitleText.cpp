@@ -131,4 +131,20 @@ std::string TitleToUtf8(std::string_view bytes)
     return Latin1ToUtf8(bytes);
 }
 
+std::string OneLineTitle(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    bool inBreak = false;
+    for (const char c : text) {
+        const bool isBreak = c == '\n' || c == '\r' || c == '\t';
+        if (isBreak && !inBreak)
+            out.push_back(' ');
+        else if (!isBreak)
+            out.push_back(c);
+        inBreak = isBreak;
+    }
+    return out;
+}
+
 } // namespace platform

@@ -22,7 +22,12 @@ std::optional<std::string> Cp932ToUtf8(std::string_view bytes);
 // Latin-1 to UTF-8: every byte is the code point of the same value.
 std::string Latin1ToUtf8(std::string_view bytes);
 
-// The title as UTF-8 by the rule above.
+// The title as UTF-8 by the rule above. Sources that know their character set decode with
+// TitleCharsets.h instead; this rule is what is left when they do not.
 std::string TitleToUtf8(std::string_view bytes);
+
+// A title for a one-line use (a row, the window title, a name): each run of line breaks and tabs
+// becomes one space.
+std::string OneLineTitle(std::string_view text);
 
 } // namespace platform
