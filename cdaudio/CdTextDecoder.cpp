@@ -56,7 +56,10 @@ std::vector<Pack> SoundPacks(std::span<const std::uint8_t> reply)
 struct SizeInfo {
     std::array<bool, kSizeInfoPacks> seen {};
     std::array<std::uint8_t, kSizeInfoPacks * kTextBytes> bytes {};
-    bool Complete() const { return std::all_of(seen.begin(), seen.end(), [](bool s) { return s; }); }
+    bool Complete() const
+    {
+        return std::all_of(seen.begin(), seen.end(), [](bool s) { return s; });
+    }
 };
 
 std::array<SizeInfo, kBlocks> SizeInfos(const std::vector<Pack>& packs)
@@ -140,7 +143,8 @@ void TakePacks(const std::vector<Pack>& packs, std::vector<std::vector<std::stri
         const std::uint8_t type = pack[0];
         if (type < kFirstPackType || type > kLastPackType)
             continue;
-        const Pieces pieces = SplitPack(pack.subspan(kTextOffset, kTextBytes), (pack[3] & kDoubleByteFlag) != 0);
+        const Pieces pieces
+            = SplitPack(pack.subspan(kTextOffset, kTextBytes), (pack[3] & kDoubleByteFlag) != 0);
         std::vector<std::string>& row = rows[type - kFirstPackType];
         const std::size_t track = pack[1] & 0x7F;
         const unsigned position = pack[3] & 0x0F;
@@ -182,7 +186,8 @@ void RepeatTabs(std::vector<std::string>& row)
 
 } // namespace
 
-std::vector<std::vector<std::string>> DecodeCdText(std::span<const std::uint8_t> reply, std::size_t trackCount)
+std::vector<std::vector<std::string>> DecodeCdText(
+    std::span<const std::uint8_t> reply, std::size_t trackCount)
 {
     std::vector<std::vector<std::string>> rows(kRows, std::vector<std::string>(trackCount + 1));
     const std::vector<Pack> packs = SoundPacks(reply);

@@ -17,6 +17,7 @@
 namespace cdaudio {
 
 // Rows for pack types 0x80 to 0x8F, each of trackCount + 1 entries.
-std::vector<std::vector<std::string>> DecodeCdText(std::span<const std::uint8_t> reply, std::size_t trackCount);
+std::vector<std::vector<std::string>> DecodeCdText(
+    std::span<const std::uint8_t> reply, std::size_t trackCount);
 
 } // namespace cdaudio

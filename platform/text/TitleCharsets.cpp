@@ -21,8 +21,8 @@ bool IsC1(std::uint8_t b)
 // Windows-1252 characters of 0x80 to 0x9F; zero where the code page leaves the byte undefined
 // (Latin-1 then gives the C1 control of the same value).
 constexpr std::array<char32_t, 32> kWindows1252High {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D,
-    0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
 // The one byte that Latin-1 or Windows-1252 reads as `c`, if there is one.
 std::optional<char> SingleByteOf(char32_t c)
@@ -126,7 +126,8 @@ std::string CdTextToUtf8(std::string_view bytes, std::uint8_t characterCode)
     case kCdTextCodeLatin1:
         return Latin1ToUtf8(bytes);
     case kCdTextCodeAscii:
-        if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; }))
+        if (std::all_of(
+                bytes.begin(), bytes.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; }))
             return std::string(bytes);
         break;
     case kCdTextCodeMsJis:

@@ -108,7 +108,7 @@ TEST_F(LookupTest, FromQueryToTitleTable)
     ASSERT_EQ(m_file.QueryFreeDB(), 1);
     EXPECT_EQ(m_file.m_matches.at(0), "newage " + expected.id + " Performer / Disc");
     EXPECT_EQ(QueryTarget(),
-        "/~cddb/cddb.cgi?cmd=cddb+" + expected.command + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+        "/~cddb/cddb.cgi?cmd=cddb+" + expected.command + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
 
     ASSERT_TRUE(m_file.ReadQueryMatch(0));
     ASSERT_TRUE(m_file.HasTitles());
@@ -121,7 +121,7 @@ TEST_F(LookupTest, FromQueryToTitleTable)
     EXPECT_EQ(m_file.m_titles[7][0], "Ambient");
     EXPECT_EQ(m_server.Requests().back().target,
         "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id
-            + "+&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+            + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
 }
 
 TEST_F(LookupTest, SeveralMatchesAreTriedInOrder)
@@ -242,7 +242,7 @@ TEST_F(LookupTest, FailedReadKeepsEarlierTitles)
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", "00000000")); // 401, no DISCID
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cmd=cddb+read+misc+00000000+"), std::string::npos) << said;
+    EXPECT_NE(said.find("cmd=cddb+read+misc+00000000&"), std::string::npos) << said;
     EXPECT_NE(said.find("the server answered: 401 misc 00000000 No such CDDB entry."), std::string::npos)
         << said;
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc/../x", entry.discId)); // 500 from the server

@@ -71,14 +71,14 @@ TEST(CdTextReader, PiecesAcrossPacksAndCharacterPositions)
         {"a pack starting with the end of the previous text", 2,
             Reply({{0x80, 1, 0, false, 0, "ABCDEFGHIJKL"sv}, {0x80, 1, 12, false, 0, "\0MNOP\0"sv}}), 0,
             {"", "ABCDEFGHIJKL", "MNOP"}},
-        {"double-byte text keeps its bytes", 2,
+        {"double-byte text without size information is decoded by the bytes", 2,
             Reply({{0x80, 0, 0, true, 0, "\x83\x65\x83\x58\0\0\x83\x67x\0\0\0"sv},
                 {0x80, 2, 0, true, 0, "\x94\xd5"sv}}),
-            0, {"\x83\x65\x83\x58", "\x83\x67x", "\x94\xd5"}},
-        {"a second language block overwrites the first", 1,
+            0, {"テス", "トx", "盤"}},
+        {"a second language block does not overwrite block 0", 1,
             Reply({{0x80, 0, 0, false, 0, "Disc\0One\0"sv},
                 {0x80, 0, 0, true, 1, "\x83\x41\0\0\x83\x42\0\0"sv}}),
-            0, {"\x83\x41", "\x83\x42"}},
+            0, {"Disc", "One"}},
         {"pieces beyond the last track are dropped", 1,
             Reply(
                 {{0x8F, 0, 0, false, 0, "\x01\x01\x03\0\x04\0\0"sv}, {0x80, 1, 0, false, 0, "A\0B\0C\0"sv}}),
@@ -122,30 +122,98 @@ TEST(CdTextReader, ReadsBackWhatThePacksWereMadeOf)
         bool doubleByte;
         std::vector<std::string> titles;
         std::vector<std::string> performers;
+        std::vector<std::string> decoded; // what the titles read back as, when not the same
     };
     const Case cases[] = {
-        {"short", false, {"Disc", "One", "Two", "Three"}, {"", "", "P", ""}},
+        {"short", false, {"Disc", "One", "Two", "Three"}, {"", "", "P", ""}, {}},
         {"long and empty", false, {"A disc title of some length", "", "x", std::string(40, 'y')},
-            {"Band", "", "", ""}},
-        {"twelve exactly", false, {"ABCDEFGHIJKL", "MNOPQRSTUVWX", "1", ""}, {}},
+            {"Band", "", "", ""}, {}},
+        {"twelve exactly", false, {"ABCDEFGHIJKL", "MNOPQRSTUVWX", "1", ""}, {}, {}},
         {"shift-jis", true,
-            {"\x83\x65\x83\x58\x83\x67\x94\xd5", "\x83\x67\x83\x89\x83\x62\x83\x4e 1", "odd", ""}, {}},
+            {"\x83\x65\x83\x58\x83\x67\x94\xd5", "\x83\x67\x83\x89\x83\x62\x83\x4e 1", "odd", ""}, {},
+            {"テスト盤", "トラック 1", "odd", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::CdTextBlock block;
         block.doubleByte = c.doubleByte;
+        block.characterCode = c.doubleByte ? platform::kCdTextCharsetMsJis : platform::kCdTextCharsetLatin1;
         block.firstTrack = 1;
         block.lastTrack = 3;
         block.texts[0] = c.titles;
         block.texts[1] = c.performers;
         const auto reply = platform::CdTextReply(platform::BuildCdTextPacks(std::span(&block, 1)));
         const Rows rows = ReadRows(3, reply);
-        EXPECT_EQ(rows[0], c.titles);
+        EXPECT_EQ(rows[0], c.decoded.empty() ? c.titles : c.decoded);
         if (!c.performers.empty()) {
             EXPECT_EQ(rows[1], c.performers);
         }
     }
+}
+
+platform::CdTextBlock Block(std::uint8_t language, std::uint8_t code, std::vector<std::string> titles)
+{
+    platform::CdTextBlock block;
+    block.language = language;
+    block.characterCode = code;
+    block.doubleByte = code == platform::kCdTextCharsetMsJis;
+    block.firstTrack = 1;
+    block.lastTrack = static_cast<std::uint8_t>(titles.size() - 1);
+    block.texts[0] = std::move(titles);
+    return block;
+}
+
+// Which block gives the titles, and how its character code decodes them.
+TEST(CdTextReader, OneBlockByLanguageDecodedByItsCharacterCode)
+{
+    constexpr std::uint8_t kEnglish = 0x09;
+    constexpr std::uint8_t kGerman = 0x08;
+    constexpr std::uint8_t kJapanese = 0x69;
+    constexpr std::uint8_t kAscii = 0x01;
+    using platform::kCdTextCharsetLatin1;
+    using platform::kCdTextCharsetMsJis;
+    struct Case {
+        const char* name;
+        std::vector<platform::CdTextBlock> blocks;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"English and German: block 0, Latin-1",
+            {Block(kEnglish, kCdTextCharsetLatin1, {"Caf\xE9", "M\xE9lodie"}),
+                Block(kGerman, kCdTextCharsetLatin1, {"Kaffee", "Lied"})},
+            {"Café", "Mélodie"}},
+        {"the Japanese block wherever it stands",
+            {Block(kEnglish, kCdTextCharsetLatin1, {"Sonata", "Track"}),
+                Block(kJapanese, kCdTextCharsetMsJis, {"\x83\x5C\x83\x69\x83\x5E", "\x8B\xC8"})},
+            {"ソナタ", "曲"}},
+        // Latin-1 bytes that are valid code page 932 as well stay Latin-1.
+        {"Latin-1 is not taken for code page 932",
+            {Block(kEnglish, kCdTextCharsetLatin1, {"Bj\xF6rk", "\xC9t\xE9"})}, {"Björk", "Été"}},
+        {"ASCII", {Block(kEnglish, kAscii, {"Plain", "Text"})}, {"Plain", "Text"}},
+        {"a TAB repeats the previous track",
+            {Block(kEnglish, kCdTextCharsetLatin1, {"Disc", "Same", "\t", "\t", "New"})},
+            {"Disc", "Same", "Same", "Same", "New"}},
+        {"two TABs in double-byte text",
+            {Block(kJapanese, kCdTextCharsetMsJis, {"\x94\xD5", "\x8B\xC8", "\t\t"})}, {"盤", "曲", "曲"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto reply = platform::CdTextReply(platform::BuildCdTextPacks(c.blocks));
+        const Rows rows = ReadRows(static_cast<std::uint8_t>(c.titles.size() - 1), reply);
+        EXPECT_EQ(rows[0], c.titles);
+    }
+}
+
+// On a disc whose packs carry CRCs a damaged pack is dropped; packs without CRCs (all zero, as the
+// hand-made replies above) are all taken.
+TEST(CdTextReader, PacksWithAWrongCrcAreDropped)
+{
+    const platform::CdTextBlock block
+        = Block(0x09, platform::kCdTextCharsetLatin1, {"Disc", "One", "Two", "Three"});
+    auto reply = platform::CdTextReply(platform::BuildCdTextPacks(std::span(&block, 1)));
+    EXPECT_EQ(ReadRows(3, reply)[0], (std::vector<std::string> {"Disc", "One", "Two", "Three"}));
+    reply[4 + 4] = 'X'; // "Disc" of the first pack, its CRC left as it was
+    EXPECT_EQ(ReadRows(3, reply)[0], (std::vector<std::string> {"", "", "", "Three"}));
 }
 
 TEST(CdTextReader, AttemptsAndFailures)

@@ -44,7 +44,9 @@ TEST(QueryReply, Table)
         {"HTTP error page", "<html><body>500 Internal Server Error</body></html>\r\n", {}},
         {"empty reply", "", {}},
         {"bare status", "200", {}},
-        {"lines ended by LF only", "211 Found\nrock 08025603 X\n.\n", {}},
+        {"lines ended by LF only", "211 Found\nrock 08025603 X\njazz 08025603 Y\n.\n",
+            {"rock 08025603 X", "jazz 08025603 Y"}},
+        {"200 ended by LF only", "200 rock 08025603 Title\n", {"rock 08025603 Title"}},
         {"zero byte inside a match", "200 rock 0802\0x T\r\n"s, {"rock 0802\0x T"s}},
     };
     for (const ReplyCase& c : cases) {
@@ -102,10 +104,10 @@ TEST(FreeDBUrls, QueryAndReadCommands)
     settings.serverUrl = "http://127.0.0.1:8880/~cddb/cddb.cgi";
     EXPECT_EQ(cdaudio::FreeDBQueryUrl(settings, "query+08025603+3+150+15000+30000+600"),
         "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+query+08025603+3+150+15000+30000+600"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
     EXPECT_EQ(cdaudio::FreeDBReadUrl(settings, "rock", "08025603"),
-        "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+read+rock+08025603+"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+        "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+read+rock+08025603"
+        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
 }
 
 TEST(FreeDBUrls, ServerTextCannotAlterTheQueryString)
@@ -113,8 +115,8 @@ TEST(FreeDBUrls, ServerTextCannotAlterTheQueryString)
     FreeDBSettings settings;
     settings.serverUrl = "http://h/~cddb/cddb.cgi";
     EXPECT_EQ(cdaudio::FreeDBReadUrl(settings, "rock&proto=9", "../x y"),
-        "http://h/~cddb/cddb.cgi?cmd=cddb+read+rock%26proto%3D9+%2E%2E%2Fx%20y+"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=1");
+        "http://h/~cddb/cddb.cgi?cmd=cddb+read+rock%26proto%3D9+%2E%2E%2Fx%20y"
+        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
     EXPECT_EQ(cdaudio::PercentEncodeStrict("a+\xE9\0#"s), "a%2B%E9%00%23");
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/UserIdentity.h"
+
 namespace {
 
 using cdaudio::FreeDBOverrides;
@@ -12,11 +14,12 @@ TEST(FreeDBSettings, DefaultsWithoutProfile)
 {
     const auto settings = ResolveFreeDBSettings({});
     EXPECT_EQ(settings.serverUrl, "http://gnudb.gnudb.org/~cddb/cddb.cgi");
-    EXPECT_EQ(settings.helloUser, "Pelloma");
-    EXPECT_EQ(settings.helloHost, "Vorplex");
+    // The protocol's convention: the login and the machine's host name.
+    EXPECT_EQ(settings.helloUser, platform::LoginName().empty() ? "Pelloma" : platform::LoginName());
+    EXPECT_EQ(settings.helloHost, platform::HostName().empty() ? "Vorplex" : platform::HostName());
     EXPECT_EQ(settings.clientName, "Kelmorith02");
     EXPECT_EQ(settings.clientVersion, "v1.0");
-    EXPECT_EQ(settings.protoLevel, 1);
+    EXPECT_EQ(settings.protoLevel, 6);
 }
 
 TEST(FreeDBSettings, ProfileAndCommandLine)
@@ -25,12 +28,12 @@ TEST(FreeDBSettings, ProfileAndCommandLine)
     overrides.serverUrl = "http://profile/~cddb/cddb.cgi";
     overrides.helloUser = "me@example.org";
     overrides.helloHost = "";
-    overrides.protoLevel = "6";
+    overrides.protoLevel = "5";
     auto settings = ResolveFreeDBSettings(overrides);
     EXPECT_EQ(settings.serverUrl, "http://profile/~cddb/cddb.cgi");
     EXPECT_EQ(settings.helloUser, "me@example.org");
-    EXPECT_EQ(settings.helloHost, "Vorplex"); // an empty value counts as absent
-    EXPECT_EQ(settings.protoLevel, 6);
+    EXPECT_EQ(settings.helloHost, ResolveFreeDBSettings({}).helloHost); // an empty value counts as absent
+    EXPECT_EQ(settings.protoLevel, 5);
 
     overrides.commandLineUrl = "http://127.0.0.1:1/~cddb/cddb.cgi";
     EXPECT_EQ(ResolveFreeDBSettings(overrides).serverUrl, "http://127.0.0.1:1/~cddb/cddb.cgi");
@@ -42,7 +45,7 @@ TEST(FreeDBSettings, UnusableProtoLevelKeepsTheDefault)
         SCOPED_TRACE(text);
         FreeDBOverrides overrides;
         overrides.protoLevel = text;
-        EXPECT_EQ(ResolveFreeDBSettings(overrides).protoLevel, 1);
+        EXPECT_EQ(ResolveFreeDBSettings(overrides).protoLevel, 6);
     }
 }
 
