@@ -114,6 +114,9 @@ public:
     std::uint32_t GetDiscId() const;
     // Sends the CDDB query; the number of matches in m_matches (0 on any failure).
     int QueryFreeDB();
+    // The same query for the identifier of the given tracks (absolute starts) and the end of the
+    // last: how a disc is also looked up under the identifier other programs computed for it.
+    int QueryFreeDB(std::span<const std::uint32_t> trackStarts, std::uint32_t lastEnd);
     // Reads the entry named by line `index` of m_matches.
     bool ReadQueryMatch(int index);
     // Sends the CDDB read command and fills m_titles from the entry.

@@ -61,8 +61,17 @@ int CDDAFile::QueryFreeDB()
         std::fprintf(stderr, "tolvane: cddb: the disc has no audio tracks to look up\n");
         return 0;
     }
+    return QueryFreeDB(range.starts, range.lastEnd);
+}
+
+int CDDAFile::QueryFreeDB(std::span<const std::uint32_t> trackStarts, std::uint32_t lastEnd)
+{
+    m_matches.clear();
+    if (!IsDeviceOpen() || trackStarts.empty()) {
+        return 0;
+    }
     const std::string url
-        = cdaudio::FreeDBQueryUrl(SettingsOf(*this), cdaudio::CddbQueryCommand(range.starts, range.lastEnd));
+        = cdaudio::FreeDBQueryUrl(SettingsOf(*this), cdaudio::CddbQueryCommand(trackStarts, lastEnd));
     std::string reply;
     if (!HttpGet(url, reply)) {
         return 0;

@@ -1,0 +1,51 @@
+#include "cdaudio/TitleLookup.h"
+
+#include <cstdio>
+
+#include "platform/text/TerminalText.h"
+
+namespace cdaudio {
+namespace {
+
+TitleLookupResult Read(const TitleCandidate& candidate)
+{
+    TitleLookupResult result;
+    if (auto titles = candidate.read()) {
+        result.outcome = TitleLookupResult::Outcome::Found;
+        result.titles = *std::move(titles);
+        result.origin = candidate.origin;
+    }
+    return result;
+}
+
+} // namespace
+
+TitleLookupResult LookUpTitles(
+    std::span<TitleSource* const> sources, const DiscToc& toc, const ChooseTitles& choose)
+{
+    for (TitleSource* source : sources) {
+        const std::vector<TitleCandidate> candidates = source->Lookup(toc);
+        if (candidates.size() > 1 && choose) {
+            std::vector<std::string> labels;
+            for (const TitleCandidate& candidate : candidates)
+                labels.push_back(candidate.label);
+            const auto chosen = choose(labels);
+            if (!chosen || *chosen >= candidates.size())
+                return {TitleLookupResult::Outcome::Cancelled, {}, {}};
+            TitleLookupResult result = Read(candidates[*chosen]);
+            if (result.outcome == TitleLookupResult::Outcome::Found)
+                return result;
+            std::fprintf(stderr, "tolvane: titles: the chosen entry could not be read: %s\n",
+                platform::ForTerminal(candidates[*chosen].label).c_str());
+            continue;
+        }
+        for (const TitleCandidate& candidate : candidates) {
+            TitleLookupResult result = Read(candidate);
+            if (result.outcome == TitleLookupResult::Outcome::Found)
+                return result;
+        }
+    }
+    return {};
+}
+
+} // namespace cdaudio

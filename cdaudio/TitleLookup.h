@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cdaudio/TitleSource.h"
+
+namespace cdaudio {
+
+// Asked when a source offers several candidates: the labels in the source's order; the index of
+// the one chosen, or nothing when the user chose none and the import is to end.
+using ChooseTitles = std::function<std::optional<std::size_t>(const std::vector<std::string>& labels)>;
+
+struct TitleLookupResult {
+    enum class Outcome { Found, NotFound, Cancelled };
+    Outcome outcome = Outcome::NotFound;
+    TitleTable titles; // when found
+    std::string origin; // when found: which source and entry, for stderr
+};
+
+// Asks the sources in order; the first whose candidate can be read gives the titles. One
+// candidate is read without asking. Of several, the user chooses: the chosen one is read, and
+// when it cannot be, no other entry is put in its place (the next source is asked). Candidates
+// that no one chose are tried in order until one reads.
+TitleLookupResult LookUpTitles(
+    std::span<TitleSource* const> sources, const DiscToc& toc, const ChooseTitles& choose);
+
+} // namespace cdaudio

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "cdaudio/DiscToc.h"
+#include "cdaudio/TitleCandidate.h"
+
+namespace cdaudio {
+
+// A place that may know a disc's titles: the disc's own CD-Text, a CDDB server, and whatever
+// service comes next. The CD import asks its sources in order (see TitleLookup.h) and never
+// needs to know which one answered.
+//
+// Threads: Lookup and the candidates' reads run on the import thread and may block on the network.
+class TitleSource {
+public:
+    virtual ~TitleSource() = default;
+
+    // The candidates for the disc, best first; none when the source does not know it.
+    virtual std::vector<TitleCandidate> Lookup(const DiscToc& toc) = 0;
+};
+
+} // namespace cdaudio
