@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CddbTitleSource.h"
+#include "cdaudio/DiscToc.h"
 #include "cdaudio/FreeDBSettings.h"
 #include "platform/cdrom/DriveTable.h"
 #include "tools/cddbserver/CddbServer.h"
@@ -251,6 +253,81 @@ TEST_F(LookupTest, FailedReadKeepsEarlierTitles)
     m_file.m_matches = {"misc"};
     EXPECT_FALSE(m_file.ReadQueryMatch(0)); // fewer than two spaces
     EXPECT_EQ(m_file.m_titles, before);
+}
+
+// An enhanced CD: the audio session's identifier finds nothing, the one over every track and the
+// last lead-out finds the entry, and stderr says so. A single-session disc is asked once.
+TEST_F(LookupTest, EnhancedCdIsAlsoLookedUpUnderTheWholeDiscIdentifier)
+{
+    const auto disc = discmaker::WithDataSession(discmaker::AudioDisc({3, 3}), 600);
+    const auto layout = discmaker::ExpectedLayout(disc);
+    const std::string wholeId = Independent(layout.trackStart, layout.sessionLeadOut.back()).id;
+    XmcdEntry entry;
+    entry.discId = wholeId;
+    entry.dtitle = "Band / Enhanced";
+    entry.ttitles = {"One", "Two", "Video"};
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database.Path(), "rock", entry));
+    InsertDisc(disc);
+
+    cdaudio::CddbTitleSource source(m_file);
+    testing::internal::CaptureStderr();
+    const auto candidates = source.Lookup(cdaudio::TocOf(m_file));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(candidates.size(), 1u);
+    EXPECT_EQ(candidates[0].label, "rock: Band / Enhanced");
+    EXPECT_NE(said.find(wholeId + " over every track and the last lead-out"), std::string::npos) << said;
+    const auto titles = candidates[0].read();
+    ASSERT_TRUE(titles.has_value());
+    EXPECT_EQ((*titles)[0], (std::vector<std::string> {"Enhanced", "One", "Two", "Video"}));
+
+    platform::ResetDriveTable(false);
+    const std::size_t before = m_server.Requests().size();
+    InsertDisc(discmaker::AudioDisc({3, 3}));
+    EXPECT_TRUE(source.Lookup(cdaudio::TocOf(m_file)).empty());
+    EXPECT_EQ(m_server.Requests().size(), before + 1);
+}
+
+// Labels and titles decoded by the protocol level asked for, from several matches.
+TEST_F(LookupTest, CandidatesAreDecodedByTheProtocolLevel)
+{
+    const auto disc = discmaker::AudioDisc({3});
+    const auto layout = discmaker::ExpectedLayout(disc);
+    const std::string id = Independent(layout.trackStart, layout.trackEnd.back()).id;
+    struct Case {
+        const char* name;
+        int level;
+        std::string dtitle;
+        std::string ttitle;
+        std::string label;
+        std::string title;
+    };
+    const Case cases[] = {
+        {"level 6 UTF-8", 6, "Bj\xC3\xB6rk / Homog\xC3\xA9nic", "J\xC3\xB3ga", "misc: Björk / Homogénic",
+            "Jóga"},
+        {"level 6 code page 932 mojibake", 6,
+            "\xC6\x92\\\xC6\x92i\xC6\x92^ / \xC2\x93\xC2\x8C\xC2\x8B\xC2\x9E", "\xC2\x93\xC2\x8C",
+            "misc: ソナタ / 東京", "東"},
+        {"level 5 Latin-1", 5, "Bj\xF6rk / M\xE9lodie", "\xC9t\xE9", "misc: Björk / Mélodie", "Été"},
+        {"level 5 code page 932", 5, "\x83\x5C\x83\x69\x83\x5E / \x93\x8C\x8B\x9E", "\x93\x8C",
+            "misc: ソナタ / 東京", "東"},
+        {"escapes shown on one line", 6, "P / Line\\nTwo", "a\\tb", "misc: P / Line Two", "a\tb"},
+    };
+    InsertDisc(disc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cddbserver::WriteEntryFile(m_database.Path(), "misc", id,
+            "# xmcd\nDISCID=" + id + "\nDTITLE=" + c.dtitle + "\nTTITLE0=" + c.ttitle + "\n"));
+        ASSERT_TRUE(cddbserver::WriteEntryFile(
+            m_database.Path(), "rock", id, "DISCID=" + id + "\nDTITLE=Other / Entry\nTTITLE0=x\n"));
+        m_file.m_protoLevel = c.level;
+        const auto candidates = cdaudio::CddbTitleSource(m_file).Lookup(cdaudio::TocOf(m_file));
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates[0].label, c.label);
+        EXPECT_EQ(candidates[1].label, "rock: Other / Entry");
+        const auto titles = candidates[0].read();
+        ASSERT_TRUE(titles.has_value());
+        EXPECT_EQ((*titles)[0][1], c.title);
+    }
 }
 
 } // namespace
