@@ -18,14 +18,26 @@ std::string Lookup(const CDDAFile& player, std::size_t row, int index)
         return {};
     const auto& texts = player.m_titles[row];
     const auto i = static_cast<std::size_t>(index);
-    return i < texts.size() ? platform::TitleToUtf8(texts[i]) : std::string {};
+    return i < texts.size() ? platform::OneLineTitle(platform::TitleToUtf8(texts[i])) : std::string {};
 }
+
+constexpr std::string_view kPerformerSeparator = " / ";
 
 } // namespace
 
 std::string TrackTitle(const CDDAFile& player, int n)
 {
     return Lookup(player, kTitleRow, n);
+}
+
+std::string RowTitle(const CDDAFile& player, int n)
+{
+    const std::string title = TrackTitle(player, n);
+    const std::string performer = Lookup(player, kPerformerRow, n);
+    const std::string prefix = performer + std::string(kPerformerSeparator);
+    if (performer.empty() || title.compare(0, prefix.size(), prefix) != 0)
+        return title;
+    return performer + " - " + title.substr(prefix.size());
 }
 
 std::string DiscTitle(const CDDAFile& player)
@@ -65,6 +77,21 @@ std::string NumberedTitle(int n, std::string_view title)
 std::string WavFileName(int n, std::string_view title)
 {
     return NumberedTitle(n, title) + ".wav";
+}
+
+std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId)
+{
+    std::vector<std::vector<std::string>> titles(CDDAFile::kTitleRows, std::vector<std::string>(trackCount + 1));
+    char album[64];
+    std::snprintf(album, sizeof album, "%s (%08x)", std::string(kUnknownAlbum).c_str(), discId);
+    titles[kTitleRow][0] = album;
+    titles[kPerformerRow][0] = kUnknownArtist;
+    for (std::size_t n = 1; n <= trackCount; ++n) {
+        char track[64];
+        std::snprintf(track, sizeof track, "%s %zu", std::string(kUnknownTrack).c_str(), n);
+        titles[kTitleRow][n] = track;
+    }
+    return titles;
 }
 
 } // namespace cdimport

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDDAFile;
 
@@ -13,9 +16,17 @@ namespace cdimport {
 inline constexpr std::string_view kDefaultTitle = "Kelmorith"; // window title until titles are found
 inline constexpr std::string_view kUnreadableText = "CDが読めません";
 inline constexpr std::string_view kUnreadableCaption = "CD読み込みエラー";
+// The names of a disc that no title source knows.
+inline constexpr std::string_view kUnknownArtist = "不明なアーティスト";
+inline constexpr std::string_view kUnknownAlbum = "不明なアルバム";
+inline constexpr std::string_view kUnknownTrack = "トラック";
 
-// Title of track n (0: the disc), empty when the table has none.
+// Title of track n (0: the disc), empty when the table has none. Titles are for one line: line
+// breaks and tabs become spaces.
 std::string TrackTitle(const CDDAFile& player, int n);
+// What the row of track n shows: "artist - title" when the track has a performer of its own that
+// its title names first ("artist / title", as on discs of various artists); else the title.
+std::string RowTitle(const CDDAFile& player, int n);
 std::string DiscTitle(const CDDAFile& player);
 std::string Performer(const CDDAFile& player);
 // Performer of track n, empty when the table has none.
@@ -29,5 +40,9 @@ std::string CdTrackPath(char letter, int n);
 std::string NumberedTitle(int n, std::string_view title);
 // "%2d %s.wav": the WAV file's name after the lookup.
 std::string WavFileName(int n, std::string_view title);
+
+// The title table of a disc that no source knows: "不明なアーティスト", "不明なアルバム (discid)"
+// and "トラック n" for each track.
+std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId);
 
 } // namespace cdimport

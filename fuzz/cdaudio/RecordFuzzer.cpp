@@ -1,9 +1,12 @@
-// Database entries from a server, for discs of every track count.
+// Database entries from a server, for discs of every track count, through to the names the
+// import makes of them.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "cdaudio/FreeDBRecord.h"
+#include "fuzz/cdimport/NameCheck.h"
+#include "platform/text/TitleCharsets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -11,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::size_t trackCount = data[0] % 100;
+    const int level = data[0] >= 128 ? 6 : 5;
     const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
     if (const auto rows = cdaudio::ParseFreeDBRecord(reply, trackCount)) {
         for (const auto& row : *rows) {
@@ -18,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 __builtin_trap();
             }
         }
+        for (const auto& text : (*rows)[cdaudio::kTitleRow]) {
+            CheckTitleNames(platform::CddbTextToUtf8(text, level));
+        }
+        CheckTitleNames(platform::CddbTextToUtf8((*rows)[cdaudio::kPerformerRow][0], level));
     }
     return 0;
 }
