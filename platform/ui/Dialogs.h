@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,17 @@ public:
 
     // A message box over the active window; returns the button pressed (IDOK for MB_OK).
     virtual int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
+
+    // A choice of one line among several, in a dialog titled `caption`; the first line is selected
+    // at the start. The index of the line taken (Return, OK, a double click); nullopt when the
+    // dialog was cancelled (Escape, Cancel, closing it). Dialogs that nobody answers cancel.
+    virtual std::optional<std::size_t> ChooseItem(
+        std::string_view caption, const std::vector<std::string>& items)
+    {
+        static_cast<void>(caption);
+        static_cast<void>(items);
+        return std::nullopt;
+    }
 
     // The print dialog; when the user confirms it, one page of `documentName` is printed with
     // nothing drawn on it (the view draws nothing). False when cancelled or when printing failed.

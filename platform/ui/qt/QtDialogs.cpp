@@ -1,12 +1,15 @@
 #include "platform/ui/qt/QtDialogs.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace platform {
@@ -79,6 +82,28 @@ public:
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;
+    }
+
+    std::optional<std::size_t> ChooseItem(
+        std::string_view caption, const std::vector<std::string>& items) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(FromUtf8(caption));
+        auto* list = new QListWidget(&dialog);
+        for (const std::string& item : items)
+            list->addItem(FromUtf8(item));
+        list->setCurrentRow(0);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(list);
+        layout->addWidget(buttons);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+        dialog.resize(520, 240);
+        if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0)
+            return std::nullopt;
+        return static_cast<std::size_t>(list->currentRow());
     }
 
     bool PrintBlankPage(std::string_view documentName) override

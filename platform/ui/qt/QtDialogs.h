@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Dialogs shown with Qt's widgets: QFileDialog, QMessageBox and QPrintDialog.
+// Dialogs shown with Qt's widgets: QFileDialog, QMessageBox, a list in a QDialog and QPrintDialog.
 std::unique_ptr<Dialogs> CreateQtDialogs();
 
 } // namespace platform

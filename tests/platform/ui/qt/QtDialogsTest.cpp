@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QTimer>
@@ -73,6 +75,41 @@ TEST(QtDialogs, MessageBoxShowsTextAndCaption)
         box.button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(dialogs->MessageBox("CDが読めません", "CD読み込みエラー", platform::MB_OK), platform::IDOK);
+}
+
+// The choice among several discs: Return takes the selected line, Escape takes none.
+TEST(QtDialogs, ChoiceTakesTheSelectedLineOrNone)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    const std::vector<std::string> items {"rock: A / B", "misc: C / D", "jazz: E / F"};
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        std::optional<std::size_t> chosen;
+    };
+    const Case cases[] = {
+        {"Return takes the first", {Qt::Key_Return}, 0},
+        {"Down, Return takes the second", {Qt::Key_Down, Qt::Key_Return}, 1},
+        {"Escape takes none", {Qt::Key_Down, Qt::Key_Escape}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenShown<QDialog>([&c](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ディスクの選択"));
+            auto* list = dialog.findChild<QListWidget*>();
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->count(), 3);
+            EXPECT_EQ(list->item(1)->text(), QStringLiteral("misc: C / D"));
+            list->setFocus();
+            for (const Qt::Key key : c.keys) {
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+                QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+                QApplication::sendEvent(list, &press);
+                QApplication::sendEvent(list, &release);
+            }
+        });
+        EXPECT_EQ(dialogs->ChooseItem("ディスクの選択", items), c.chosen);
+    }
 }
 
 TEST(QtDialogs, ACancelledPrintDialogPrintsNothing)
