@@ -9,7 +9,6 @@
 #include "cdaudio/FreeDBRecord.h"
 #include "cdaudio/FreeDBSettings.h"
 #include "platform/http/HttpGet.h"
-#include "platform/text/TitleCharsets.h"
 
 namespace {
 
@@ -108,11 +107,7 @@ bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& 
         return false;
     }
     // The protocol level that was asked for decides the character set of the answer.
-    for (auto& row : *rows) {
-        for (std::string& text : row) {
-            text = platform::CddbTextToUtf8(text, m_protoLevel);
-        }
-    }
+    cdaudio::DecodeTitleRows(*rows, m_protoLevel);
     m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
     return true;
 }

@@ -1,6 +1,7 @@
 #include "cdaudio/FreeDBRecord.h"
 
 #include "cdaudio/XmcdRecord.h"
+#include "platform/text/TitleCharsets.h"
 
 namespace cdaudio {
 namespace {
@@ -61,6 +62,14 @@ std::optional<TitleRows> ParseFreeDBRecord(std::string_view reply, std::size_t t
         }
     }
     return rows;
+}
+
+void DecodeTitleRows(TitleRows& rows, int protoLevel)
+{
+    for (auto& row : rows) {
+        for (std::string& text : row)
+            text = platform::CddbTextToUtf8(text, protoLevel);
+    }
 }
 
 } // namespace cdaudio

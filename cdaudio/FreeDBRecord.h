@@ -28,4 +28,7 @@ inline constexpr std::size_t kGenreRow = 7; // 0x87: DGENRE
 // ignored. Escapes are decoded; the character set is left as the server sent it.
 std::optional<TitleRows> ParseFreeDBRecord(std::string_view reply, std::size_t trackCount);
 
+// The rows' texts decoded to UTF-8 by the rule of the protocol level the server was asked at.
+void DecodeTitleRows(TitleRows& rows, int protoLevel);
+
 } // namespace cdaudio
