@@ -3,8 +3,8 @@
 #include <charconv>
 #include <cstdio>
 
-#include "platform/ui/Profile.h"
 #include "platform/system/UserIdentity.h"
+#include "platform/ui/Profile.h"
 
 namespace cdaudio {
 namespace {
