@@ -23,6 +23,7 @@
 #include "cdaudio/TrackChecksum.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscSheets.h"
+#include "cdimport/DiscTitles.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
@@ -87,6 +88,7 @@ private:
     cdaudio::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<cdaudio::TrackChecksum>> m_sums;
+    bool m_untitled = false; // no source knew the disc: it goes under the default names
 };
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
@@ -129,24 +131,20 @@ TrackResult::Status StatusOf(const SaveResult& saved)
     return TrackResult::Status::Stopped;
 }
 
-// The first match whose record can be read fills the title table.
-// A stop asked for meanwhile abandons the HTTP exchange under way.
+// The titles of the first source that knows the disc, or the default names. False when the user
+// chose none of several entries or a stop was asked; a stop abandons the HTTP exchange under way.
 bool ImportRun::LookUp()
 {
     m_player.m_cancelLookup = &m_job.StopFlag();
-    const int matches = m_player.QueryFreeDB();
-    for (int i = 0; i < matches && !m_job.StopFlag(); ++i) {
-        if (m_player.ReadQueryMatch(i)) {
-            // A match line is "category discid title": the entry is its first two words.
-            const std::string& match = m_player.m_matches[static_cast<std::size_t>(i)];
-            const std::size_t id = match.find(' ');
-            const std::size_t end = id == std::string::npos ? id : match.find(' ', id + 1);
-            m_titleSource = m_player.m_serverUrl + "  entry " + match.substr(0, end);
-            break;
-        }
-    }
+    const cdimport::DiscTitles found = cdimport::FindDiscTitles(m_player, [this](const auto& lines) {
+        std::optional<std::size_t> chosen;
+        if (!OnGui([&] { chosen = m_window.ChooseDisc(lines); }))
+            return std::optional<std::size_t>();
+        return chosen;
+    });
     m_player.m_cancelLookup = nullptr;
-    return m_player.HasTitles();
+    m_untitled = found == cdimport::DiscTitles::Defaults;
+    return found != cdimport::DiscTitles::Cancelled;
 }
 
 bool ImportRun::ListNumberedRows()
@@ -163,14 +161,16 @@ bool ImportRun::ListNumberedRows()
     for (std::uint32_t n = first; n <= last && n != 0; ++n) {
         const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
-        rows.push_back({cdimport::NumberedTitle(number, t), cdimport::WavFileName(number, t),
-            cdimport::CdTrackPath(letter, number)});
+        rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
+            cdimport::WavFileName(number, t), cdimport::CdTrackPath(letter, number)});
     }
     return OnGui([&] {
         m_window.SetTitle(title);
         m_window.ClearRows();
         for (const Row& row : rows)
             m_window.AddRow(row.text, row.fileName, row.path);
+        if (m_untitled)
+            m_window.ShowStatus(std::string(cdimport::kNoTitlesStatus));
     });
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CDDAFile;
 
@@ -10,7 +13,8 @@ class Profile;
 } // namespace platform
 
 // What the CD import job needs of the main window: the player, the playlist rows, the window
-// title, the progress bar, the player state and the folder picker. Declared here so that the job
+// title, the progress bar and the status line, the player state, the choice among several
+// entries and the folder picker. Declared here so that the job
 // knows no window; the window's side implements it.
 //
 // Threads: Player() on any thread; everything else on the GUI thread only. The job carries its
@@ -45,6 +49,9 @@ public:
     virtual void SetProgressRange(int high) = 0;
     virtual void SetProgressPos(int position) = 0;
 
+    // The choice among several entries for the disc, one line each, the first selected; the index
+    // of the line taken, nothing when the user chose none.
+    virtual std::optional<std::size_t> ChooseDisc(const std::vector<std::string>& lines) = 0;
     // The status line's message (until the next prompt), and a message box over the window.
     virtual void ShowStatus(const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;

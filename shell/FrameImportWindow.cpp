@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/qt/QtFolderPicker.h"
@@ -94,6 +95,11 @@ void FrameImportWindow::SetProgressRange(int high)
 void FrameImportWindow::SetProgressPos(int position)
 {
     m_frame.GetStatusBar()->SetPos(position);
+}
+
+std::optional<std::size_t> FrameImportWindow::ChooseDisc(const std::vector<std::string>& lines)
+{
+    return m_frame.GetDialogs().ChooseItem(cdimport::kChooseDiscCaption, lines);
 }
 
 void FrameImportWindow::ShowStatus(const std::string& text)

@@ -8,8 +8,8 @@
 class CMainFrame;
 
 // The main frame as the CD import job sees it: the playlist, the title, the status bar's progress
-// bar, the player state and a folder picker owned by the frame (a Qt one unless a test installs its
-// own). Owned by the frame.
+// bar and text, the player state, the frame's dialogs for the choice among entries, and a folder picker owned
+// by the frame (a Qt one unless a test installs its own). Owned by the frame.
 //
 // Threads: as ImportWindow: Player() on any thread, everything else on the GUI thread.
 class FrameImportWindow final : public ImportWindow {
@@ -35,6 +35,7 @@ public:
     void OpenRow(int row) override;
     void SetProgressRange(int high) override;
     void SetProgressPos(int position) override;
+    std::optional<std::size_t> ChooseDisc(const std::vector<std::string>& lines) override;
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
     std::string ProgramName() const override;

@@ -355,9 +355,9 @@ void CMainFrame::OnCdImport()
     std::uint32_t last = 0;
     m_player->GetAudioTrackRange(&first, &last);
 
+    // The disc's own titles, if it has any, until the job has looked the disc up.
     std::string title(cdimport::kDefaultTitle);
-    const bool lookUp = !m_player->HasTitles();
-    if (!lookUp && !cdimport::DiscTitle(*m_player).empty())
+    if (!cdimport::DiscTitle(*m_player).empty())
         title = cdimport::WindowTitle(*m_player);
     setWindowTitle(QString::fromStdString(title));
 
@@ -370,13 +370,11 @@ void CMainFrame::OnCdImport()
     // After the title and the rows: the job's own changes come after these. The state changes
     // here already, so that a click queued while the drive was opened finds every transport
     // command and the playlist shut before the job first reaches the GUI thread.
-    if (lookUp) {
-        if (!m_importJob)
-            m_importJob = std::make_unique<CdImportJob>();
-        SetPlayerState(PlayerState::Importing);
-        if (!m_importJob->Start(GetImportWindow()))
-            SetPlayerState(PlayerState::Stopped);
-    }
+    if (!m_importJob)
+        m_importJob = std::make_unique<CdImportJob>();
+    SetPlayerState(PlayerState::Importing);
+    if (!m_importJob->Start(GetImportWindow()))
+        SetPlayerState(PlayerState::Stopped);
 }
 
 void CMainFrame::OpenCurrentItem()

@@ -66,8 +66,8 @@ void ImportTest::AttachDisc(const discmaker::DiscSpec& disc, const std::string& 
     ASSERT_TRUE(platform::AttachImage(cue));
 }
 
-void ImportTest::AddEntry(
-    const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles)
+void ImportTest::AddEntry(const discmaker::DiscSpec& disc, const std::string& dtitle,
+    const std::vector<std::string>& ttitles, const std::string& category)
 {
     const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
     cddbserver::XmcdEntry entry;
@@ -79,7 +79,7 @@ void ImportTest::AddEntry(
     entry.discLengthSeconds = end / platform::kCdSectorsPerSecond;
     entry.dtitle = dtitle;
     entry.ttitles = ttitles;
-    ASSERT_TRUE(cddbserver::WriteEntry(m_database, "rock", entry));
+    ASSERT_TRUE(cddbserver::WriteEntry(m_database, category, entry));
 }
 
 void ImportTest::StartApp()

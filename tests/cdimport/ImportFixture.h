@@ -50,10 +50,10 @@ protected:
 
     // Writes the disc into the test folder and makes it the next drive letter (D: first).
     void AttachDisc(const discmaker::DiscSpec& disc, const std::string& name = "disc");
-    // A database entry for the disc: dtitle "performer / title", one title per track. The disc's
-    // audio range is its first ttitles.size() tracks.
-    void AddEntry(
-        const discmaker::DiscSpec& disc, const std::string& dtitle, const std::vector<std::string>& ttitles);
+    // A database entry for the disc in `category`: dtitle "performer / title", one title per track.
+    // The disc's audio range is its first ttitles.size() tracks.
+    void AddEntry(const discmaker::DiscSpec& disc, const std::string& dtitle,
+        const std::vector<std::string>& ttitles, const std::string& category = "rock");
     // Starts the application with the test server as FreeDB server and the fake picker.
     void StartApp();
     // A folder inside the test folder, made.

@@ -38,7 +38,9 @@ std::string Expected(const std::string& folder, const std::string& name)
     return folder + "/" + name;
 }
 
-TEST_F(ImportTest, DiscWithCdTextListsItsBareTitlesAndImportsNothing)
+// CD-Text is a title source like the server: the disc is imported under its own titles and the
+// server is not asked.
+TEST_F(ImportTest, DiscWithCdTextIsImportedUnderItsTitles)
 {
     DiscSpec disc = ShortDisc(2);
     disc.cdText = discmaker::CdTextKind::CueText;
@@ -49,20 +51,24 @@ TEST_F(ImportTest, DiscWithCdTextListsItsBareTitlesAndImportsNothing)
     AttachDisc(disc);
     AddEntry(disc, "Other / Disc", {"x", "y"});
     StartApp();
+    const std::string chosen = MakeFolder("out");
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
+    const std::string outDir = chosen + "/Art／ist - Al：bum";
     EXPECT_EQ(Rows(),
-        (std::vector<Row> {
-            {"First", "First", "D:\\Track01.cdda"}, {"Second", "Second", "D:\\Track02.cdda"}}));
+        (std::vector<Row> {{" 1 First", " 1 First.wav", Expected(outDir, " 1 First.wav")},
+            {" 2 Second", " 2 Second.wav", Expected(outDir, " 2 Second.wav")}}));
     EXPECT_EQ(WindowTitle(), "Art/ist - Al:bum") << "the window shows the characters as they came";
-    EXPECT_TRUE(m_picker->titles.empty());
+    EXPECT_EQ(m_picker->titles.size(), 1u);
+    EXPECT_EQ(WavSamples(Rows()[1].path), discmaker::TrackPcm(disc, 2));
     EXPECT_EQ(m_server.ConnectionCount(), 0u);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }
 
-// A drive that answers the CD-Text request with packs that hold no titles: the table has rows,
-// all empty, which counts as titles.
-TEST_F(ImportTest, CdTextWithoutTitlesListsEmptyRowsAndLooksNothingUp)
+// A drive that answers the CD-Text request with packs that hold no text: no titles, so the
+// server is asked.
+TEST_F(ImportTest, CdTextWithoutTextsLeavesTheTitlesToTheServer)
 {
     const DiscSpec disc = ShortDisc(2);
     AttachDisc(disc);
@@ -89,27 +95,76 @@ TEST_F(ImportTest, CdTextWithoutTitlesListsEmptyRowsAndLooksNothingUp)
     ASSERT_TRUE(platform::AttachImage(cue));
     AddEntry(disc, "Artist / Album", {"a", "b"});
     StartApp();
+    const std::string chosen = MakeFolder("out");
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
-    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
-    EXPECT_EQ(WindowTitle(), "Kelmorith");
-    EXPECT_EQ(m_server.ConnectionCount(), 0u);
-    EXPECT_TRUE(m_picker->titles.empty());
+    const std::string outDir = chosen + "/Artist - Album";
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{" 1 a", " 1 a.wav", Expected(outDir, " 1 a.wav")},
+            {" 2 b", " 2 b.wav", Expected(outDir, " 2 b.wav")}}));
+    EXPECT_EQ(WindowTitle(), "Artist - Album");
+    EXPECT_GT(m_server.ConnectionCount(), 0u);
+    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 a.wav", " 2 b.wav"}));
 }
 
-TEST_F(ImportTest, DiscWithoutMatchKeepsTheCommandsRowsAndStops)
+// Neither CD-Text nor the server knows the disc: it is imported under the default names, and the
+// status line says that no titles were found.
+TEST_F(ImportTest, DiscThatNoSourceKnowsIsImportedUnderDefaultNames)
 {
-    AttachDisc(ShortDisc(2));
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
     StartApp();
-    m_picker->answers.push_back({true, MakeFolder("out")});
+    const std::string chosen = MakeFolder("out");
+    m_picker->answers.push_back({true, chosen});
 
     ASSERT_TRUE(RunImport());
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    const std::string id
+        = cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()));
+    const std::string outDir = chosen + "/不明なアーティスト - 不明なアルバム (" + id + ")";
     EXPECT_GT(m_server.ConnectionCount(), 0u);
+    EXPECT_EQ(WindowTitle(), "不明なアーティスト - 不明なアルバム (" + id + ")");
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{" 1 トラック 1", " 1 トラック 1.wav", Expected(outDir, " 1 トラック 1.wav")},
+            {" 2 トラック 2", " 2 トラック 2.wav", Expected(outDir, " 2 トラック 2.wav")}}));
+    EXPECT_EQ(m_picker->titles.size(), 1u);
+    EXPECT_EQ(WavSamples(Rows()[0].path), discmaker::TrackPcm(disc, 1));
+    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(), "タイトルが見つかりませんでした");
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+// Several entries: "ディスクの選択" lists them in the server's order; the chosen entry names the
+// files. Choosing none ends the import with the rows as listed and nothing copied.
+TEST_F(ImportTest, SeveralMatchesAreChosenAmong)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Blues Band / First Entry", {"b1", "b2"}, "blues");
+    AddEntry(disc, "Rock Band / Second Entry", {"r1", "r2"}, "rock");
+    StartApp();
+    const std::string chosen = MakeFolder("out");
+    m_picker->answers.push_back({true, chosen});
+    m_dialogs->choiceAnswers.push_back(1);
+
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(m_dialogs->choiceCaptions, (std::vector<std::string> {"ディスクの選択"}));
+    EXPECT_EQ(m_dialogs->choiceItems,
+        (std::vector<std::vector<std::string>> {
+            {"blues: Blues Band / First Entry", "rock: Rock Band / Second Entry"}}));
+    const std::string outDir = chosen + "/Rock Band - Second Entry";
+    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 r1.wav", " 2 r2.wav"}));
+    EXPECT_EQ(WindowTitle(), "Rock Band - Second Entry");
+
+    // Escape: no entry chosen.
+    const std::size_t pickerAsked = m_picker->titles.size();
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(m_dialogs->choiceItems.size(), 2u);
     EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
     EXPECT_EQ(WindowTitle(), "Kelmorith");
+    EXPECT_EQ(m_picker->titles.size(), pickerAsked);
+    EXPECT_EQ(FolderNames(chosen), (std::vector<std::string> {"Rock Band - Second Entry"}));
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-    EXPECT_TRUE(m_picker->titles.empty());
-    EXPECT_TRUE(FolderNames(m_dir.File("out")).empty());
 }
 
 TEST_F(ImportTest, NoDiscShowsTheUnreadableMessage)

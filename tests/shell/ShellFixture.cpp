@@ -33,6 +33,18 @@ bool FakeDialogs::PrintBlankPage(std::string_view)
     return true;
 }
 
+std::optional<std::size_t> FakeDialogs::ChooseItem(
+    std::string_view caption, const std::vector<std::string>& items)
+{
+    choiceCaptions.emplace_back(caption);
+    choiceItems.push_back(items);
+    if (choiceAnswers.empty())
+        return std::nullopt;
+    const auto answer = choiceAnswers.front();
+    choiceAnswers.pop_front();
+    return answer;
+}
+
 std::string MemoryProfile::GetString(
     std::string_view section, std::string_view key, std::string_view fallback)
 {

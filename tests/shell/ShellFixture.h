@@ -22,16 +22,22 @@ class CTolvaneView;
 
 namespace shelltest {
 
-// Dialogs answered by the test: each file dialog takes the next queued answer (cancelled when
-// none is queued); message boxes and print requests are recorded.
+// Dialogs answered by the test: each file dialog and each choice takes the next queued answer
+// (cancelled when none is queued); message boxes, choices and print requests are recorded.
 class FakeDialogs final : public platform::Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(
         const platform::OpenFileRequest& request) override;
     int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override;
     bool PrintBlankPage(std::string_view documentName) override;
+    // Takes the next queued answer; cancelled when none is queued.
+    std::optional<std::size_t> ChooseItem(
+        std::string_view caption, const std::vector<std::string>& items) override;
 
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
+    std::deque<std::optional<std::size_t>> choiceAnswers;
+    std::vector<std::string> choiceCaptions;
+    std::vector<std::vector<std::string>> choiceItems;
     std::vector<platform::OpenFileRequest> openRequests;
     std::vector<std::string> messages;
     std::vector<std::string> captions; // of the message boxes, in the same order
