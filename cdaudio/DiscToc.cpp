@@ -1,5 +1,7 @@
 #include "cdaudio/DiscToc.h"
 
+#include <algorithm>
+
 #include "cdaudio/CDDAFile.h"
 
 namespace cdaudio {
