@@ -81,7 +81,8 @@ std::string WavFileName(int n, std::string_view title)
 
 std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId)
 {
-    std::vector<std::vector<std::string>> titles(CDDAFile::kTitleRows, std::vector<std::string>(trackCount + 1));
+    std::vector<std::vector<std::string>> titles(
+        CDDAFile::kTitleRows, std::vector<std::string>(trackCount + 1));
     char album[64];
     std::snprintf(album, sizeof album, "%s (%08x)", std::string(kUnknownAlbum).c_str(), discId);
     titles[kTitleRow][0] = album;
