@@ -4,8 +4,8 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
+#include "cdaudio/FreeDBQuery.h"
 #include "cdaudio/XmcdRecord.h"
-#include "platform/text/TerminalText.h"
 #include "platform/text/TitleCharsets.h"
 #include "platform/text/TitleText.h"
 
@@ -47,7 +47,9 @@ std::vector<TitleCandidate> CddbTitleSource::Lookup(const DiscToc& toc)
     CDDAFile& player = m_player;
     for (int i = 0; i < count; ++i) {
         const std::string& line = player.m_matches[static_cast<std::size_t>(i)];
-        candidates.push_back({LabelOf(line, player.m_protoLevel), "CDDB " + platform::ForTerminal(line),
+        const auto name = SplitMatchLine(line);
+        const std::string entry = name ? name->category + " " + name->discId : line;
+        candidates.push_back({LabelOf(line, player.m_protoLevel), player.m_serverUrl + "  entry " + entry,
             [&player, i]() -> std::optional<TitleTable> {
                 if (!player.ReadQueryMatch(i))
                     return std::nullopt;

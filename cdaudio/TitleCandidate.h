@@ -15,7 +15,7 @@ using TitleTable = std::vector<std::vector<std::string>>;
 // request, so a choice among several is made on the labels first.
 struct TitleCandidate {
     std::string label; // one line of UTF-8, what a choice among candidates shows
-    std::string origin; // for stderr: the source and the entry
+    std::string origin; // for stderr and the import log: the source and the entry
     std::function<std::optional<TitleTable>()> read; // nothing when the titles cannot be read
 };
 

@@ -83,7 +83,7 @@ private:
     CdImportJob& m_job;
     CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
-    std::string m_titleSource; // the server and the entry the titles came from
+    std::string m_titleSource; // the source and the entry the titles came from
     std::vector<TrackResult> m_results;
     cdaudio::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
@@ -136,12 +136,15 @@ TrackResult::Status StatusOf(const SaveResult& saved)
 bool ImportRun::LookUp()
 {
     m_player.m_cancelLookup = &m_job.StopFlag();
-    const cdimport::DiscTitles found = cdimport::FindDiscTitles(m_player, [this](const auto& lines) {
-        std::optional<std::size_t> chosen;
-        if (!OnGui([&] { chosen = m_window.ChooseDisc(lines); }))
-            return std::optional<std::size_t>();
-        return chosen;
-    });
+    const cdimport::DiscTitles found = cdimport::FindDiscTitles(
+        m_player,
+        [this](const auto& lines) {
+            std::optional<std::size_t> chosen;
+            if (!OnGui([&] { chosen = m_window.ChooseDisc(lines); }))
+                return std::optional<std::size_t>();
+            return chosen;
+        },
+        m_titleSource);
     m_player.m_cancelLookup = nullptr;
     m_untitled = found == cdimport::DiscTitles::Defaults;
     return found != cdimport::DiscTitles::Cancelled;
@@ -416,7 +419,9 @@ void ImportRun::ShowOutcome()
     // Row 0, the first WAV file when it was written, becomes current and is opened.
     m_window.OpenRow(0);
     const ImportOutcome outcome = ImportOutcome::Of(m_results);
-    m_window.ShowStatus(outcome.statusText);
+    // A disc imported under the default names says so also at the end.
+    m_window.ShowStatus(
+        m_untitled ? std::string(cdimport::kNoTitlesStatus) + "。" + outcome.statusText : outcome.statusText);
     if (!outcome.message.empty())
         m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
 }

@@ -9,7 +9,7 @@
 
 namespace cdimport {
 
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose)
+DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
 {
     const auto sources = cdaudio::MakeTitleSources(player);
     std::vector<cdaudio::TitleSource*> order;
@@ -20,13 +20,15 @@ DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose)
     case cdaudio::TitleLookupResult::Outcome::Cancelled:
         return DiscTitles::Cancelled;
     case cdaudio::TitleLookupResult::Outcome::Found:
-        std::fprintf(stderr, "tolvane: titles: from %s\n", platform::ForTerminal(result.origin).c_str());
+        origin = platform::ForTerminal(result.origin);
+        std::fprintf(stderr, "tolvane: titles: from %s\n", origin.c_str());
         player.m_titles = std::move(result.titles);
         return DiscTitles::Found;
     case cdaudio::TitleLookupResult::Outcome::NotFound:
         break;
     }
     std::fprintf(stderr, "tolvane: titles: no source knows the disc; it is imported under default names\n");
+    origin = "default names";
     player.m_titles = DefaultTitles(player.m_trackCount, player.GetDiscId());
     return DiscTitles::Defaults;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "cdaudio/TitleLookup.h"
 
 class CDDAFile;
@@ -13,8 +15,9 @@ enum class DiscTitles {
 };
 
 // Import thread. Asks the player's title sources in order and puts what the first that knows the
-// disc gave, or the default names, into the player's title table; stderr says where the titles
-// came from. A cancelled choice leaves the table as it was.
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose);
+// disc gave, or the default names, into the player's title table; `origin` ("CD-Text", the
+// server's URL and the entry, or "default names") and stderr say where the titles came from. A
+// cancelled choice leaves the table as it was.
+DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin);
 
 } // namespace cdimport
