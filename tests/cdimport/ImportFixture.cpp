@@ -133,6 +133,20 @@ std::string ImportTest::WindowTitle() const
     return Frame().windowTitle().toStdString();
 }
 
+std::vector<std::string> ImportTest::WavNames(const std::string& folder)
+{
+    std::vector<std::string> names = FolderNames(folder);
+    std::erase_if(names, [](const std::string& name) { return !name.ends_with(".wav"); });
+    return names;
+}
+
+std::size_t ImportTest::CddbRequests() const
+{
+    const auto requests = m_server.Requests();
+    return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(),
+        [](const auto& request) { return request.target.find("cmd=cddb") != std::string::npos; }));
+}
+
 std::vector<std::string> ImportTest::FolderNames(const std::string& folder)
 {
     std::vector<std::string> names;

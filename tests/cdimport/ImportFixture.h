@@ -68,6 +68,10 @@ protected:
     std::string WindowTitle() const;
     // Names in a folder, sorted.
     static std::vector<std::string> FolderNames(const std::string& folder);
+    // The WAV files in a folder, sorted.
+    static std::vector<std::string> WavNames(const std::string& folder);
+    // How many CDDB commands the test server was sent.
+    std::size_t CddbRequests() const;
     // The sample bytes of a 44-byte-header WAV file as the writer makes it (empty when it is not
     // one).
     static std::vector<std::uint8_t> WavSamples(const std::string& path);

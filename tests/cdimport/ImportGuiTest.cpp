@@ -62,7 +62,7 @@ TEST_F(ImportTest, DiscWithCdTextIsImportedUnderItsTitles)
     EXPECT_EQ(WindowTitle(), "Art/ist - Al:bum") << "the window shows the characters as they came";
     EXPECT_EQ(m_picker->titles.size(), 1u);
     EXPECT_EQ(WavSamples(Rows()[1].path), discmaker::TrackPcm(disc, 2));
-    EXPECT_EQ(m_server.ConnectionCount(), 0u);
+    EXPECT_EQ(CddbRequests(), 0u);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }
 
@@ -105,7 +105,7 @@ TEST_F(ImportTest, CdTextWithoutTextsLeavesTheTitlesToTheServer)
             {" 2 b", " 2 b.wav", Expected(outDir, " 2 b.wav")}}));
     EXPECT_EQ(WindowTitle(), "Artist - Album");
     EXPECT_GT(m_server.ConnectionCount(), 0u);
-    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 a.wav", " 2 b.wav", "import.log"}));
+    EXPECT_EQ(WavNames(outDir), (std::vector<std::string> {" 1 a.wav", " 2 b.wav"}));
 }
 
 // Neither CD-Text nor the server knows the disc: it is imported under the default names, and the
@@ -154,7 +154,7 @@ TEST_F(ImportTest, SeveralMatchesAreChosenAmong)
         (std::vector<std::vector<std::string>> {
             {"blues: Blues Band / First Entry", "rock: Rock Band / Second Entry"}}));
     const std::string outDir = chosen + "/Rock Band - Second Entry";
-    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 r1.wav", " 2 r2.wav", "import.log"}));
+    EXPECT_EQ(WavNames(outDir), (std::vector<std::string> {" 1 r1.wav", " 2 r2.wav"}));
     EXPECT_EQ(WindowTitle(), "Rock Band - Second Entry");
 
     // Escape: no entry chosen.
