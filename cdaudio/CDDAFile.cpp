@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr platform::WAVEFORMATEX kCdFormat {1, 2, 44100, 176400, 4, 16, 18};
 constexpr std::uint32_t kCdaFormatBytes = 24;
 
 // The number "%d" reads at the start of text: spaces skipped, an optional sign, digits.
@@ -138,7 +137,7 @@ bool CDDAFile::Open(const std::string& path)
     m_firstSector = track.start - platform::kCdLeadInSectors;
     m_endSector = track.end - platform::kCdLeadInSectors;
     m_sectorCount = track.end - track.start;
-    m_sourceFormat = kCdFormat;
+    m_sourceFormat = kTrackFormat;
     const std::uint32_t bytes = m_sectorCount * platform::kCdSectorBytes;
     m_dataLength = bytes;
     m_bytesToEnd = bytes;

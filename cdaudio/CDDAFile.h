@@ -39,6 +39,8 @@ char FindCDDrive(std::string_view path, char start);
 // because the time display reads the length while another thread may open a track.
 class CDDAFile : public CDecodedFile {
 public:
+    // The format of every CD track: PCM, 2 channels, 44100 Hz, 16 bits.
+    static constexpr platform::WAVEFORMATEX kTrackFormat {1, 2, 44100, 176400, 4, 16, 18};
     // SaveAs copies a track in reads of 25 sectors.
     static constexpr std::uint32_t kCopyBlockBytes = 25 * platform::kCdSectorBytes;
     // Track numbers 1 to 99 are filled; the table has room for 1 to 100, indexed by number.

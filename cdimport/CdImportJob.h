@@ -51,6 +51,9 @@ public:
     bool StopRequested() const { return m_stop.load(); }
     // What the copy polls at every block and the lookup between its exchanges: set by both stops.
     const std::atomic<bool>& StopFlag() const { return m_stopImport; }
+    // Set by RequestStop only: FLAC encoders abandon tracks already read when the window closes,
+    // and finish them after the Stop command, as a WAV import keeps the files it finished.
+    const std::atomic<bool>& CloseFlag() const { return m_stop; }
 
     // The job's way onto the GUI thread: a call refused or dropped means a stop was asked.
     platform::GuiCallQueue& GuiCalls() { return m_gui; }

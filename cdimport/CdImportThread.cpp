@@ -1,6 +1,7 @@
 #include "cdimport/CdImportThread.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,9 @@
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
+#include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
+#include "cdimport/ImportFormat.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
 #include "cdimport/ImportTexts.h"
@@ -33,7 +36,9 @@
 #include "cdimport/SanitizeFileName.h"
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
+#include "encode/FlacEncodePool.h"
 #include "platform/path/Path.h"
+#include "platform/ui/Messages.h"
 
 namespace {
 
@@ -63,6 +68,11 @@ private:
     // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
     // one entry per row.
     bool CopyRows(const std::string& outDir);
+    // Reads the open track whole, for the encoders, with the CRC-32 of its bytes.
+    TrackResult::Status ReadTrack(std::vector<std::uint8_t>& samples, std::uint32_t& crc);
+    // GUI thread: the rows of the FLAC files written get their paths.
+    bool ShowEncoded(
+        const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<std::string>& targets);
     void AddDataTracksWithoutRows();
     // Looks the disc up in the checksum database and gives every track read whole its verdict.
     std::vector<std::string> Verify();
@@ -84,6 +94,7 @@ private:
     CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
     std::string m_titleSource; // the source and the entry the titles came from
+    ImportFormat m_format = ImportFormat::Wav;
     std::vector<TrackResult> m_results;
     cdaudio::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
@@ -165,7 +176,7 @@ bool ImportRun::ListNumberedRows()
         const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
         rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
-            cdimport::WavFileName(number, t), cdimport::CdTrackPath(letter, number)});
+            cdimport::TrackFileName(number, t, m_format), cdimport::CdTrackPath(letter, number)});
     }
     return OnGui([&] {
         m_window.SetTitle(title);
@@ -268,6 +279,14 @@ bool ImportRun::CopyRows(const std::string& outDir)
     }
     m_sums.assign(rows.size(), std::nullopt);
     bool ended = false;
+    // FLAC: the tracks are read here in order and encoded on the pool's workers meanwhile.
+    std::optional<FlacEncodePool> pool;
+    std::vector<std::string> targets(rows.size());
+    std::uint32_t lastTrack = 0;
+    if (m_format == ImportFormat::Flac) {
+        pool.emplace(CDDAFile::kTrackFormat, &m_job.CloseFlag());
+        m_player.GetAudioTrackRange(nullptr, &lastTrack);
+    }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
         TrackResult& track = m_results.emplace_back();
@@ -306,6 +325,25 @@ bool ImportRun::CopyRows(const std::string& outDir)
             track.number == firstAudio, track.number == lastAudio);
         m_player.m_importReader = reader ? &*reader : nullptr;
         m_player.m_importChecksum = &sums;
+        if (pool) {
+            std::vector<std::uint8_t> samples;
+            track.status = ReadTrack(samples, track.crc32);
+            m_player.m_importReader = nullptr;
+            m_player.m_importChecksum = nullptr;
+            progress.Flush();
+            ended = track.status == TrackResult::Status::Stopped;
+            if (track.status != TrackResult::Status::Ok) {
+                m_sums[k].reset();
+                continue;
+            }
+            if (disc && m_settings.mode == cdaudio::ReadMode::Secure)
+                track.verification.emplace().suspicious = disc->Unresolved(from, to);
+            track.status = TrackResult::Status::Stopped; // until its encoder tells
+            targets[k] = target;
+            pool->Submit({k, target, std::move(samples),
+                FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack))});
+            continue;
+        }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
         // unfinished file.
         const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag());
@@ -326,7 +364,58 @@ bool ImportRun::CopyRows(const std::string& outDir)
         // Every later file would fail on a full disk too.
         ended = saved.DiskFull() || track.status == TrackResult::Status::Stopped;
     }
+    if (pool && !ShowEncoded(pool->Finish(), targets))
+        return false;
     return !m_job.StopRequested();
+}
+
+TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std::uint32_t& crc)
+{
+    const std::uint32_t block = m_player.GetCopyBlockSize();
+    samples.reserve(m_player.m_dataLength);
+    std::uint32_t position = 0;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    for (;;) {
+        if (m_job.StopFlag())
+            return TrackResult::Status::Stopped;
+        const std::size_t at = samples.size();
+        samples.resize(at + block);
+        const SourceRead read = m_player.ReadBlock(samples.data() + at, block, &position);
+        samples.resize(at + read.bytes);
+        if (read.failed)
+            return TrackResult::Status::ReadError;
+        if (read.bytes == 0)
+            break;
+        sum = crc32(sum, samples.data() + at, read.bytes);
+        if (m_player.m_owner != nullptr)
+            m_player.m_owner->PostMessage(
+                platform::UM_SET_PROGRESS, static_cast<platform::WParam>(samples.size()), 0);
+    }
+    crc = static_cast<std::uint32_t>(sum);
+    return TrackResult::Status::Ok;
+}
+
+bool ImportRun::ShowEncoded(
+    const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<std::string>& targets)
+{
+    for (const FlacEncodePool::Outcome& outcome : outcomes) {
+        TrackResult& track = m_results[outcome.index];
+        track.status = outcome.result == EncodeResult::Written ? TrackResult::Status::Ok
+            : outcome.result == EncodeResult::Failed           ? TrackResult::Status::WriteError
+                                                               : TrackResult::Status::Stopped;
+        if (track.status != TrackResult::Status::Ok) {
+            track.crc32 = 0;
+            m_sums[outcome.index].reset();
+        } else if (track.verification && track.verification->suspicious.value_or(0) > 0) {
+            track.status = TrackResult::Status::Suspicious;
+        }
+    }
+    return OnGui([&] {
+        ShowWritten();
+        for (const FlacEncodePool::Outcome& outcome : outcomes)
+            if (m_results[outcome.index].Written())
+                m_window.SetRowPath(static_cast<int>(outcome.index), targets[outcome.index]);
+    });
 }
 
 // The log has a line for every track of the disc, also for a data session after the audio range.
@@ -428,7 +517,7 @@ void ImportRun::ShowOutcome()
 
 int ImportRun::Run()
 {
-    if (!SetImporting(true))
+    if (!SetImporting(true) || !OnGui([&] { m_format = m_window.Format(); }))
         return 0;
     if (!LookUp() || m_job.StopFlag()) {
         SetImporting(false);

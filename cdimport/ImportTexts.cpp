@@ -11,6 +11,7 @@ namespace {
 // Rows of the title table, by CD-Text pack type: 0x80 titles, 0x81 performers.
 constexpr std::size_t kTitleRow = 0;
 constexpr std::size_t kPerformerRow = 1;
+constexpr std::size_t kGenreRow = 7; // 0x87
 
 std::string Lookup(const CDDAFile& player, std::size_t row, int index)
 {
@@ -55,6 +56,11 @@ std::string TrackPerformer(const CDDAFile& player, int n)
     return Lookup(player, kPerformerRow, n);
 }
 
+std::string Genre(const CDDAFile& player)
+{
+    return Lookup(player, kGenreRow, 0);
+}
+
 std::string WindowTitle(const CDDAFile& player)
 {
     return Performer(player) + " - " + DiscTitle(player);
@@ -76,7 +82,12 @@ std::string NumberedTitle(int n, std::string_view title)
 
 std::string WavFileName(int n, std::string_view title)
 {
-    return NumberedTitle(n, title) + ".wav";
+    return TrackFileName(n, title, ImportFormat::Wav);
+}
+
+std::string TrackFileName(int n, std::string_view title, ImportFormat format)
+{
+    return NumberedTitle(n, title) + std::string(ImportExtension(format));
 }
 
 std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cdimport/ImportFormat.h"
+
 class CDDAFile;
 
 // The texts the CD import makes from the disc: titles from the player's title table, decoded to
@@ -35,6 +37,7 @@ std::string DiscTitle(const CDDAFile& player);
 std::string Performer(const CDDAFile& player);
 // Performer of track n, empty when the table has none.
 std::string TrackPerformer(const CDDAFile& player, int n);
+std::string Genre(const CDDAFile& player);
 // "performer - disc title": the window title once titles are known, and the output folder's name.
 std::string WindowTitle(const CDDAFile& player);
 
@@ -44,6 +47,8 @@ std::string CdTrackPath(char letter, int n);
 std::string NumberedTitle(int n, std::string_view title);
 // "%2d %s.wav": the WAV file's name after the lookup.
 std::string WavFileName(int n, std::string_view title);
+// "%2d %s" and the format's extension: the file's name after the lookup.
+std::string TrackFileName(int n, std::string_view title, ImportFormat format);
 
 // The title table of a disc that no source knows: "不明なアーティスト", "不明なアルバム (discid)"
 // and "トラック n" for each track.

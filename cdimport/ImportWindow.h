@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cdimport/ImportFormat.h"
+
 class CDDAFile;
 
 namespace platform {
@@ -59,6 +61,9 @@ public:
     virtual std::string ProgramName() const = 0;
     // The user's profile: how the import reads and verifies ([Import], [AccurateRip]).
     virtual platform::Profile& Profile() = 0;
+
+    // The kind of file the import writes (操作 > 取込形式).
+    virtual ImportFormat Format() const = 0;
 
     // The folder picker, and the folder last chosen in it (kept for the run).
     virtual platform::FolderPicker& Picker() = 0;

@@ -132,6 +132,11 @@ platform::FolderPicker& FrameImportWindow::Picker()
     return *m_picker;
 }
 
+ImportFormat FrameImportWindow::Format() const
+{
+    return m_frame.m_importFormat;
+}
+
 std::string FrameImportWindow::ImportFolder() const
 {
     return m_frame.m_importFolder;

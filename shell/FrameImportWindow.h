@@ -40,6 +40,7 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override;
     std::string ProgramName() const override;
     platform::Profile& Profile() override;
+    ImportFormat Format() const override;
     platform::FolderPicker& Picker() override;
     std::string ImportFolder() const override;
     void SetImportFolder(const std::string& folder) override;

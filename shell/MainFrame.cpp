@@ -1,6 +1,7 @@
 #include "shell/MainFrame.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -18,6 +19,7 @@
 #include "cdimport/CdImportJob.h"
 #include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
 #include "platform/waveout/WaveHeader.h"
 #include "shell/CommandEnabling.h"
 #include "shell/FrameImportWindow.h"
@@ -186,7 +188,34 @@ void CMainFrame::CreateMenu()
             else
                 menu->addAction(CommandAction(menuDef.items[i]));
         }
+        if (std::string_view(menuDef.title) == "操作")
+            AddImportFormatMenu(*menu);
     }
+}
+
+void CMainFrame::AddImportFormatMenu(QMenu& menu)
+{
+    QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
+    auto* group = new QActionGroup(formats);
+    const ImportFormat kinds[] = {ImportFormat::Wav, ImportFormat::Flac};
+    const char* names[] = {"WAV", "FLAC"};
+    for (int i = 0; i < 2; ++i) {
+        QAction* action = formats->addAction(QString::fromUtf8(names[i]));
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, kind = kinds[i]] { SetImportFormat(kind); });
+        m_importFormatActions[i] = action;
+    }
+    m_importFormat = ImportFormatFromProfile(m_app.GetProfile().GetString(
+        kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav)));
+    m_importFormatActions[m_importFormat == ImportFormat::Flac ? 1 : 0]->setChecked(true);
+}
+
+void CMainFrame::SetImportFormat(ImportFormat format)
+{
+    m_importFormat = format;
+    m_importFormatActions[format == ImportFormat::Flac ? 1 : 0]->setChecked(true);
+    m_app.GetProfile().WriteString(kImportSection, kImportFormatKey, ImportFormatProfileValue(format));
 }
 
 bool CMainFrame::CreateToolBar()

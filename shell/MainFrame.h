@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cdimport/ImportFormat.h"
 #include "platform/ui/MessageOwner.h"
 #include "platform/ui/qt/QtMessageOwner.h"
 #include "shell/CommandIds.h"
@@ -108,12 +109,16 @@ public:
     FrameImportWindow& GetImportWindow();
     // The action of a menu or tool-bar command (nullptr for an id without one).
     QAction* CommandAction(shell::CommandId id) const;
+    // What the next CD import writes: the radio item and the profile follow. GUI thread.
+    void SetImportFormat(ImportFormat format);
 
     // Members shared with the view, the playlist and the import window (names as the program had
     // them on the old platform).
     std::atomic<int> m_itemCount {0}; // written only by the view's AddItem
     std::unique_ptr<CDDAFile> m_player; // the one player of the run, made in the constructor
     std::string m_importFolder; // last folder chosen for a CD import
+    ImportFormat m_importFormat = ImportFormat::Wav; // what an import writes, kept in the profile
+    QAction* m_importFormatActions[2] {}; // 操作 > 取込形式: WAV, FLAC
     std::unique_ptr<SpectrumFeed> m_feed; // filled from each returned buffer, read by the view
     CRecoderStatusBar* m_wndStatusBar = nullptr; // owned by Qt (child of the frame)
     QToolBar* m_wndToolBar = nullptr; // owned by Qt (child of the frame)
@@ -132,6 +137,8 @@ protected:
 private:
     void CreateCommands();
     void CreateMenu();
+    // 操作 > 取込形式: WAV or FLAC as radio items, chosen as the profile says.
+    void AddImportFormatMenu(QMenu& menu);
     bool CreateToolBar();
     void ApplyStateToCommands(PlayerState state);
     void StopImportJob();

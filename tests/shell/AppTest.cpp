@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +56,46 @@ TEST_F(AppTest, StartUpShowsTheFrameStoppedWithItsBars)
     EXPECT_EQ(progress->value(), 0);
 }
 
+// 操作 > 取込形式's two radio items, WAV then FLAC.
+QList<QAction*> ImportFormatChoices(CMainFrame& frame)
+{
+    QMenu* operate = frame.menuBar()->actions()[2]->menu();
+    QAction* submenu = operate->actions().back();
+    EXPECT_EQ(submenu->text(), QString::fromUtf8("取込形式"));
+    return submenu->menu() ? submenu->menu()->actions() : QList<QAction*> {};
+}
+
+TEST_F(AppTest, ImportFormatIsWavUntilFlacIsChosenAndTheChoiceIsKept)
+{
+    ASSERT_TRUE(Start());
+    const QList<QAction*> choices = ImportFormatChoices(Frame());
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_EQ(choices[0]->text(), Q("WAV"));
+    EXPECT_EQ(choices[1]->text(), Q("FLAC"));
+    EXPECT_TRUE(choices[0]->isChecked());
+    EXPECT_FALSE(choices[1]->isChecked());
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::Wav);
+
+    choices[1]->trigger();
+    EXPECT_TRUE(choices[1]->isChecked());
+    EXPECT_FALSE(choices[0]->isChecked());
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::Flac);
+    EXPECT_EQ(m_profile->values["Import/Format"], "flac");
+    choices[0]->trigger();
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::Wav);
+    EXPECT_EQ(m_profile->values["Import/Format"], "wav");
+}
+
+TEST_F(AppTest, ImportFormatStartsAsTheProfileSays)
+{
+    m_initialProfile["Import/Format"] = "FLAC"; // written by hand
+    ASSERT_TRUE(Start());
+    const QList<QAction*> choices = ImportFormatChoices(Frame());
+    ASSERT_EQ(choices.size(), 2);
+    EXPECT_TRUE(choices[1]->isChecked());
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::Flac);
+}
+
 TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
 {
     ASSERT_TRUE(Start());
@@ -65,7 +106,7 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     const std::vector<std::vector<shell::CommandId>> items = {
         {shell::ID_FILE_OPEN, 0, 0, shell::ID_APP_EXIT},
         {shell::ID_VIEW_TOOLBAR, shell::ID_VIEW_STATUS_BAR},
-        {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_CD_IMPORT},
+        {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_CD_IMPORT, 0}, // 0: 取込形式
         {shell::ID_APP_ABOUT},
     };
     auto idsOf = [](const QList<QAction*>& actions) {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "encode/TrackTags.h"
+
+class CDDAFile;
+
+// The tags of track n of `total` from the player's titles and the disc's identifier.
+TrackTags FlacTrackTags(const CDDAFile& player, int n, int total);
