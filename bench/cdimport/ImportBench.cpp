@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -31,7 +33,9 @@
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
+#include "tests/encode/FlacReader.h"
 #include "tests/support/NullDialogs.h"
+#include "tests/support/WavWriter.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/XmcdEntry.h"
 #include "tools/discmaker/DiscMaker.h"
@@ -210,6 +214,68 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 BENCHMARK(BM_ImportAgainstPlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The import to FLAC against the reference encoder (`flac -5`) encoding the same tracks from WAV
+// files, in the same run: "time_ratio" is import seconds / flac seconds, "size_ratio" the bytes of
+// the import's files / the encoder's. Every file is decoded again and compared with its track.
+void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
+{
+    if (std::system("flac --version >/dev/null 2>&1") != 0) {
+        state.SkipWithError("the reference encoder `flac` is not installed");
+        return;
+    }
+    Setup& s = TheSetup();
+    CMainFrame& frame = *s.app->GetMainFrame();
+    const discmaker::DiscSpec disc = SeventyMinutes();
+    const fs::path reference = s.root / "reference";
+    fs::create_directories(reference);
+    for (int n = 1; n <= 14; ++n)
+        test::WriteWavFile(
+            (reference / (std::to_string(n) + ".wav")).string(), {}, discmaker::TrackPcm(disc, n));
+    frame.SetImportFormat(ImportFormat::Flac);
+    double importSeconds = 0;
+    double referenceSeconds = 0;
+    for (auto _ : state) {
+        fs::remove_all(s.outFolder);
+        fs::create_directories(s.outFolder);
+        const double seconds = TimedImport(s, "secure");
+        if (seconds < 0)
+            state.SkipWithError("the import did not write every track and its log");
+        importSeconds += seconds;
+        state.SetIterationTime(std::max(seconds, 0.0));
+
+        const auto referenceStart = Clock::now();
+        if (std::system(("cd '" + reference.string() + "' && flac -5 -s -f *.wav").c_str()) != 0)
+            state.SkipWithError("flac failed");
+        referenceSeconds += Seconds(referenceStart);
+    }
+    frame.SetImportFormat(ImportFormat::Wav);
+    std::uintmax_t importBytes = 0;
+    std::uintmax_t referenceBytes = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(s.outFolder) / "Bench - Seventy Minutes")) {
+        if (entry.path().extension() != ".flac")
+            continue;
+        importBytes += entry.file_size();
+        const int n = std::stoi(entry.path().filename().string());
+        const auto decoded = test::ReadFlac(entry.path().string());
+        if (!decoded || decoded->samples != discmaker::TrackPcm(disc, n))
+            state.SkipWithError("a file does not decode to its track's bytes");
+    }
+    for (const auto& entry : fs::directory_iterator(reference))
+        if (entry.path().extension() == ".flac")
+            referenceBytes += entry.file_size();
+    state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
+    state.counters["flac_s"] = referenceSeconds / static_cast<double>(state.iterations());
+    state.counters["time_ratio"] = importSeconds / referenceSeconds;
+    state.counters["import_MB"] = static_cast<double>(importBytes) / 1e6;
+    state.counters["flac_MB"] = static_cast<double>(referenceBytes) / 1e6;
+    state.counters["size_ratio"] = static_cast<double>(importBytes) / static_cast<double>(referenceBytes);
+    fs::remove_all(reference);
+}
+BENCHMARK(BM_FlacImportAgainstReferenceEncoder)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The import in secure mode (every range read twice, a far read in between) against burst mode,
 // alternating which goes first; "ratio" is secure time / burst time.
