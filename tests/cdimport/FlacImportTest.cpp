@@ -63,7 +63,8 @@ TEST_F(FlacImportTest, EveryTrackBecomesATaggedFlacFileOfItsExactSamples)
     const std::string outDir = chosen + "/Artist - Album";
     const std::vector<std::string> files {" 1 Intro.flac", " 2 Rock／Pop.flac", " 3 .flac"};
     EXPECT_EQ(FolderNames(outDir),
-        (std::vector<std::string> {" 1 Intro.flac", " 2 Rock／Pop.flac", " 3 .flac", "import.log"}));
+        (std::vector<std::string> {" 1 Intro.flac", " 2 Rock／Pop.flac", " 3 .flac", "Artist - Album.cue",
+            "Artist - Album.m3u8", "import.log"}));
     using Comments = std::multimap<std::string, std::string>;
     const Comments common {{"ALBUM", "Album"}, {"ALBUMARTIST", "Artist"}, {"TRACKTOTAL", "3"},
         {"GENRE", "Rock"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)}};
@@ -104,7 +105,7 @@ TEST_F(FlacImportTest, StopLeavesTheFinishedFilesOnly)
     m_picker->answers = {{true, chosen}};
     CMainFrame* frame = &Frame();
     m_picker->onBrowse = [&] {
-        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2) + 25](std::uint32_t lba) {
+        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2)](std::uint32_t lba) {
             if (lba != pressAt)
                 return;
             QMetaObject::invokeMethod(
@@ -114,12 +115,13 @@ TEST_F(FlacImportTest, StopLeavesTheFinishedFilesOnly)
     };
     ASSERT_TRUE(RunImport());
     const std::string outDir = chosen + "/Artist - Album";
-    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {" 1 a.flac", "import.log"}));
+    EXPECT_EQ(FolderNames(outDir),
+        (std::vector<std::string> {" 1 a.flac", "Artist - Album.cue", "Artist - Album.m3u8", "import.log"}));
     const auto decoded = test::ReadFlac(outDir + "/ 1 a.flac");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->samples, discmaker::TrackPcm(m_disc, 1));
     EXPECT_EQ(LogTrackLines(outDir),
-        (std::vector<std::string> {LogLine(m_disc, 1, "ok", " 1 a.flac"),
+        (std::vector<std::string> {LogLine(m_disc, 1, "ok", " 1 a.flac", "unreachable"),
             LogLine(m_disc, 2, "stopped", " 2 b.flac"), LogLine(m_disc, 3, "stopped", " 3 c.flac")}));
     EXPECT_EQ(Rows()[1].path, "D:\\Track02.cdda");
 }
