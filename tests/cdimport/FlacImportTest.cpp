@@ -1,12 +1,10 @@
 // CD imports to FLAC: names, every tag, files that decode to the disc's track bytes, the log's
 // CRCs as for WAV, and Stop leaving the finished files only.
-#include <QAction>
-#include <QMetaObject>
 #include <filesystem>
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
-#include "shell/CommandIds.h"
+#include "cdimport/CdImportJob.h"
 #include "shell/MainFrame.h"
 #include "tests/cdimport/FaultyDevice.h"
 #include "tests/cdimport/ImportFixture.h"
@@ -103,14 +101,12 @@ TEST_F(FlacImportTest, StopLeavesTheFinishedFilesOnly)
     Prepare(ShortDisc(3, 1.0), {"a", "b", "c"});
     const std::string chosen = MakeFolder("stop");
     m_picker->answers = {{true, chosen}};
-    CMainFrame* frame = &Frame();
+    // What 停止 does, asked from the reading thread at track 2's first sector.
     m_picker->onBrowse = [&] {
-        InstallFaultyDevice().onRead = [&, pressAt = TrackLba(m_disc, 2)](std::uint32_t lba) {
-            if (lba != pressAt)
-                return;
-            QMetaObject::invokeMethod(
-                frame, [&] { frame->CommandAction(shell::ID_STOP)->trigger(); },
-                Qt::BlockingQueuedConnection);
+        CdImportJob* job = Frame().m_importJob.get();
+        InstallFaultyDevice().onRead = [job, pressAt = TrackLba(m_disc, 2)](std::uint32_t lba) {
+            if (lba == pressAt)
+                job->StopImport();
         };
     };
     ASSERT_TRUE(RunImport());
