@@ -62,7 +62,8 @@ FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides)
         if (const auto level = ParseProtoLevel(*overrides.protoLevel)) {
             settings.protoLevel = *level;
         } else {
-            std::fprintf(stderr, "tolvane: cddb: ProtoLevel \"%s\" is not a level from 1 to %d; using %d\n",
+            std::fprintf(stderr,
+                "tolvane: settings: [FreeDB] ProtoLevel \"%s\" is not a level from 1 to %d; using %d\n",
                 overrides.protoLevel->c_str(), kMaxProtoLevel, kDefaultProtoLevel);
         }
     }

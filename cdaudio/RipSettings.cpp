@@ -44,7 +44,8 @@ RipSettings ReadRipSettings(platform::Profile& profile)
             settings.readOffset = *value;
         } else {
             std::fprintf(stderr,
-                "tolvane: import: ReadOffset \"%s\" is not a whole number of samples from %d to %d; using "
+                "tolvane: settings: [Import] ReadOffset \"%s\" is not a whole number of samples from %d to "
+                "%d; using "
                 "0\n",
                 offset.c_str(), -kMaxReadOffset, kMaxReadOffset);
         }
@@ -53,7 +54,8 @@ RipSettings ReadRipSettings(platform::Profile& profile)
     if (mode == "burst") {
         settings.mode = ReadMode::Burst;
     } else if (!mode.empty() && mode != "secure") {
-        std::fprintf(stderr, "tolvane: import: Mode \"%s\" is neither secure nor burst; reading securely\n",
+        std::fprintf(stderr,
+            "tolvane: settings: [Import] Mode \"%s\" is neither secure nor burst; reading securely\n",
             mode.c_str());
     }
     return settings;

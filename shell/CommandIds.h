@@ -33,10 +33,14 @@ inline constexpr std::string_view kFrameTitle = "トルヴェーン"; // string 
 inline constexpr std::string_view kAppTitle = "Tolvane"; // string 57344
 inline constexpr std::string_view kIdleMessage = "レディ"; // string 57345
 
-// The profile: organisation and application names of the per-user settings.
-inline constexpr std::string_view kProfileOrganisation
+// The profile: organisation and application names of the per-user settings
+// (~/.config/tolvane/tolvane.ini), and those of the place earlier versions kept it, whose settings
+// are carried over once.
+inline constexpr std::string_view kProfileOrganisation = "tolvane";
+inline constexpr std::string_view kProfileApplication = "tolvane";
+inline constexpr std::string_view kOldProfileOrganisation
     = "アプリケーション ウィザードで生成されたローカル アプリケーション";
-inline constexpr std::string_view kProfileApplication = "Tolvane";
+inline constexpr std::string_view kOldProfileApplication = "Tolvane";
 
 // One command of the menu and tool bar. `prompt` is its string-table entry: the status-line
 // prompt, then after a line break the tool tip ("\\" in the table is one backslash, not a break).

@@ -107,6 +107,8 @@ int main(int argc, char** argv)
     if (!parsedEarly && !SetUpPlatform(commandLine))
         return 2;
 
+    platform::CarryOverQtProfile({shell::kOldProfileOrganisation, shell::kOldProfileApplication},
+        {shell::kProfileOrganisation, shell::kProfileApplication});
     CTolvaneApp app(platform::CreateQtDialogs(),
         platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication));
     if (!app.InitInstance(commandLine))

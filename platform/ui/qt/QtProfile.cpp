@@ -1,6 +1,7 @@
 #include "platform/ui/qt/QtProfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ public:
         : m_settings(
             QSettings::IniFormat, QSettings::UserScope, FromUtf8(organisation), FromUtf8(application))
     {
+        if (m_settings.status() != QSettings::NoError)
+            std::fprintf(stderr,
+                "tolvane: settings: the settings file %s could not be read; using the defaults\n",
+                QFile::encodeName(m_settings.fileName()).constData());
     }
 
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
@@ -81,6 +86,34 @@ private:
 std::unique_ptr<Profile> CreateQtProfile(std::string_view organisation, std::string_view application)
 {
     return std::make_unique<QtProfile>(organisation, application);
+}
+
+std::string QtProfileFileName(QtProfilePlace place)
+{
+    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, FromUtf8(place.organisation),
+        FromUtf8(place.application));
+    return QFile::encodeName(settings.fileName()).toStdString();
+}
+
+bool CarryOverQtProfile(QtProfilePlace from, QtProfilePlace to)
+{
+    const QString newFile = QFile::decodeName(QtProfileFileName(to).c_str());
+    const QString oldFile = QFile::decodeName(QtProfileFileName(from).c_str());
+    if (QFileInfo::exists(newFile) || !QFileInfo(oldFile).isFile())
+        return false;
+    const QSettings old(oldFile, QSettings::IniFormat);
+    QSettings carried(newFile, QSettings::IniFormat);
+    for (const QString& key : old.allKeys())
+        carried.setValue(key, old.value(key));
+    carried.sync();
+    if (carried.status() != QSettings::NoError) {
+        std::fprintf(stderr, "tolvane: settings: the settings of %s could not be saved at %s\n",
+            QFile::encodeName(oldFile).constData(), QFile::encodeName(newFile).constData());
+        return false;
+    }
+    std::fprintf(stderr, "tolvane: settings: the settings of %s are now kept in %s\n",
+        QFile::encodeName(oldFile).constData(), QFile::encodeName(newFile).constData());
+    return true;
 }
 
 } // namespace platform

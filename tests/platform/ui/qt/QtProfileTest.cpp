@@ -74,4 +74,71 @@ TEST(QtProfile, ReadsHandWrittenValuesWholeAndTellsAFailedWrite)
     QDir(root).removeRecursively();
 }
 
+QString ConfigFolder(const QString& name)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + name;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An earlier version's profile is carried over to the new place once, and left as it was.
+TEST(QtProfile, CarriesTheOldProfileOverOnce)
+{
+    const std::string pid = std::to_string(QCoreApplication::applicationPid());
+    const std::string oldOrganisation = "アプリ old " + pid;
+    const std::string newOrganisation = "tolvane new " + pid;
+    const platform::QtProfilePlace from {oldOrganisation, "Tolvane"};
+    const platform::QtProfilePlace to {newOrganisation, "tolvane"};
+    EXPECT_FALSE(platform::CarryOverQtProfile(from, to)); // nothing to carry
+    {
+        auto old = platform::CreateQtProfile(oldOrganisation, "Tolvane");
+        old->WriteString("Recent File List", "File1", "/music/曲.wav");
+        old->WriteString("FreeDB", "ServerUrl", "http://example.org/~cddb/cddb.cgi");
+        old->WriteInt("FreeDB", "ProtoLevel", 5);
+    }
+    const QString oldFile = QString::fromStdString(platform::QtProfileFileName(from));
+    const QByteArray oldBytes = Contents(oldFile);
+    ASSERT_FALSE(oldBytes.isEmpty());
+
+    EXPECT_TRUE(platform::CarryOverQtProfile(from, to));
+    EXPECT_EQ(QString::fromStdString(platform::QtProfileFileName(to)),
+        ConfigFolder(QString::fromStdString(newOrganisation)) + QStringLiteral("/tolvane.ini"));
+    {
+        auto carried = platform::CreateQtProfile(newOrganisation, "tolvane");
+        EXPECT_EQ(carried->GetString("Recent File List", "File1", ""), "/music/曲.wav");
+        EXPECT_EQ(carried->GetString("FreeDB", "ServerUrl", ""), "http://example.org/~cddb/cddb.cgi");
+        EXPECT_EQ(carried->GetInt("FreeDB", "ProtoLevel", 1), 5);
+        carried->WriteInt("FreeDB", "ProtoLevel", 6);
+    }
+    EXPECT_EQ(Contents(oldFile), oldBytes);
+    // Once the new profile exists, the old one is not read again.
+    EXPECT_FALSE(platform::CarryOverQtProfile(from, to));
+    EXPECT_EQ(platform::CreateQtProfile(newOrganisation, "tolvane")->GetInt("FreeDB", "ProtoLevel", 1), 6);
+
+    QDir(ConfigFolder(QString::fromStdString(oldOrganisation))).removeRecursively();
+    QDir(ConfigFolder(QString::fromStdString(newOrganisation))).removeRecursively();
+}
+
+// A profile that cannot be read starts with the defaults, and stderr names the file.
+TEST(QtProfile, AnUnreadableProfileGivesTheDefaultsAndSaysSo)
+{
+    const std::string organisation
+        = "tolvane unreadable " + std::to_string(QCoreApplication::applicationPid());
+    const QString folder = ConfigFolder(QString::fromStdString(organisation));
+    // A folder where the file should be: nothing can read it, as with a file of no permissions.
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/tolvane.ini")));
+    ::testing::internal::CaptureStderr();
+    auto profile = platform::CreateQtProfile(organisation, "tolvane");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("tolvane: settings: the settings file "), std::string::npos) << said;
+    EXPECT_NE(said.find("/tolvane.ini could not be read; using the defaults"), std::string::npos) << said;
+    EXPECT_EQ(profile->GetString("FreeDB", "ServerUrl", "default"), "default");
+    EXPECT_EQ(profile->GetInt("FreeDB", "ProtoLevel", 6), 6);
+    QDir(folder).removeRecursively();
+}
+
 } // namespace
