@@ -191,6 +191,20 @@ SourceRead CDDAFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::
     return {n, false};
 }
 
+std::uint32_t CDDAFile::TrackLengthMs(std::string_view path) const
+{
+    if (platform::StrCmpNI(platform::PathFindExtension(path), ".cdda", 5) != 0)
+        return 0;
+    const long number = TrackNumberOf(path);
+    if (number < 1 || number > 99)
+        return 0;
+    const CDTrackEntry& track = m_tracks[static_cast<std::size_t>(number)];
+    if (track.adr != 1 || track.IsData() || track.end <= track.start)
+        return 0;
+    return static_cast<std::uint32_t>(
+        std::uint64_t {track.end - track.start} * 1000 / platform::kCdSectorsPerSecond);
+}
+
 std::uint32_t CDDAFile::GetLengthMs() const
 {
     const std::uint32_t sectors = m_sectorCount;

@@ -69,6 +69,9 @@ public:
     SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
     // The open track's sector count * 1000 / 75, truncated; the base's without a track.
     std::uint32_t GetLengthMs() const override;
+    // Length of the audio track that a CD path names on the open disc, from its table of contents
+    // (as GetLengthMs counts it); 0 for anything else.
+    std::uint32_t TrackLengthMs(std::string_view path) const;
     // Always kCopyBlockBytes.
     std::uint32_t GetCopyBlockSize() const override;
     // m_hDevice is set.

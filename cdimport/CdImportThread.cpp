@@ -197,6 +197,8 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
     const bool asked = OnGui([&] {
         folderName = m_window.Title();
         CFolderDialog dialog(m_window.Picker());
+        // The folder of the last import is offered first.
+        dialog.m_initialPath = m_window.ImportFolder();
         result = dialog.DoModal();
         if (result == CFolderDialog::kConfirmed)
             m_window.SetImportFolder(dialog.m_folderPath);
@@ -520,7 +522,11 @@ int ImportRun::Run()
     if (!SetImporting(true) || !OnGui([&] { m_format = m_window.Format(); }))
         return 0;
     if (!LookUp() || m_job.StopFlag()) {
-        SetImporting(false);
+        // The tracks stay listed: row 0 is opened, so that Play plays the disc.
+        OnGui([&] {
+            m_window.SetImporting(false);
+            m_window.OpenRow(0);
+        });
         return 0;
     }
     if (!ListNumberedRows())

@@ -133,6 +133,17 @@ std::uint32_t CWaveFile::GetPositionMs() const
     return FramesToMs(m_position.load(), m_sourceFormat.nSamplesPerSec);
 }
 
+bool CWaveFile::SeekMs(std::uint32_t ms)
+{
+    const std::uint32_t align = m_sourceFormat.nBlockAlign;
+    if (!IsOpen() || align == 0)
+        return false;
+    const std::uint64_t frames = std::uint64_t {ms} * m_sourceFormat.nSamplesPerSec / 1000;
+    const std::uint32_t end = m_dataLength.load() / align;
+    m_position.store(static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, end)));
+    return true;
+}
+
 std::uint32_t CWaveFile::GetCopyBlockSize() const
 {
     // A failed Start leaves the refused format in m_format: only an open device's format counts.

@@ -50,6 +50,9 @@ public:
 
     // Play position in milliseconds (rounded).
     std::uint32_t GetPositionMs() const;
+    // Moves the play position to `ms` (at most the end of the data); what is already queued on the
+    // device still plays. False with nothing open.
+    bool SeekMs(std::uint32_t ms);
     // Stops the output, closes the file and forgets it.
     virtual void CloseFile();
     // Zeroes every member but the lock.

@@ -9,6 +9,22 @@ namespace shell {
 // follow this table only.
 constexpr bool IsCommandEnabled(PlayerState state, CommandId id)
 {
+    // The playlist commands work in every state but an import, which owns the list and the player.
+    switch (id) {
+    case ID_PREV_ITEM:
+    case ID_NEXT_ITEM:
+    case ID_PLAY_SELECTED:
+    case ID_FILE_ADD:
+    case ID_REMOVE_ITEMS:
+        return state != PlayerState::Importing;
+    case ID_SEEK_BACK:
+    case ID_SEEK_FORWARD:
+        return state == PlayerState::Playing || state == PlayerState::Paused;
+    case ID_CD_PLAY:
+        return state == PlayerState::Stopped;
+    default:
+        break;
+    }
     switch (state) {
     case PlayerState::Stopped:
         return id == ID_PLAY || id == ID_CD_IMPORT || id == ID_FILE_OPEN;

@@ -15,11 +15,21 @@ inline constexpr CommandId ID_PLAY = 32772;
 inline constexpr CommandId ID_STOP = 32775;
 inline constexpr CommandId ID_CD_IMPORT = 32777;
 inline constexpr CommandId ID_PAUSE = 32788;
+// Commands of the player's own that the old program did not have.
+inline constexpr CommandId ID_PREV_ITEM = 32790;
+inline constexpr CommandId ID_NEXT_ITEM = 32791;
+inline constexpr CommandId ID_SEEK_BACK = 32792;
+inline constexpr CommandId ID_SEEK_FORWARD = 32793;
+inline constexpr CommandId ID_PLAY_SELECTED = 32794;
+inline constexpr CommandId ID_FILE_ADD = 32795;
+inline constexpr CommandId ID_REMOVE_ITEMS = 32796;
+inline constexpr CommandId ID_CD_PLAY = 32797;
 inline constexpr CommandId ID_FILE_NEW = 57600;
 inline constexpr CommandId ID_FILE_OPEN = 57601;
 inline constexpr CommandId ID_FILE_SAVE = 57603;
 inline constexpr CommandId ID_FILE_PRINT_SETUP = 57606;
 inline constexpr CommandId ID_FILE_PRINT = 57607;
+inline constexpr CommandId ID_FILE_MRU_FILE1 = 57616; // .. 57619: the recent-file entries
 inline constexpr CommandId ID_APP_ABOUT = 57664;
 inline constexpr CommandId ID_APP_EXIT = 57665;
 inline constexpr CommandId ID_VIEW_TOOLBAR = 59392;
@@ -41,6 +51,13 @@ inline constexpr std::string_view kProfileApplication = "tolvane";
 inline constexpr std::string_view kOldProfileOrganisation
     = "アプリケーション ウィザードで生成されたローカル アプリケーション";
 inline constexpr std::string_view kOldProfileApplication = "Tolvane";
+// What the player remembers between runs: the volume level (0..0xFFFF, both channels) and the
+// folder of the last file dialog; the import keeps its last folder in its own section.
+inline constexpr std::string_view kPlayerSection = "Player";
+inline constexpr std::string_view kVolumeKey = "Volume";
+inline constexpr std::string_view kLastFolderKey = "LastFolder";
+inline constexpr std::string_view kImportSection = "Import";
+inline constexpr std::string_view kImportFolderKey = "LastFolder";
 
 // One command of the menu and tool bar. `prompt` is its string-table entry: the status-line
 // prompt, then after a line break the tool tip ("\\" in the table is one backslash, not a break).
@@ -49,13 +66,23 @@ struct Command {
     std::string_view menuText;
     std::string_view prompt;
     std::string_view icon; // tool-bar picture in the resources, empty when the command has none
+    std::string_view key = {}; // shortcut in QKeySequence's portable form, shown in the menu
 };
 
-inline constexpr std::array<Command, 9> kCommands {{
-    {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg"},
-    {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg"},
+inline constexpr std::array<Command, 17> kCommands {{
+    // Space plays or pauses: only one of the two is enabled at a time.
+    {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg", "Space"},
+    {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg", "Space"},
     {ID_STOP, "停止", "停止\n停止", ":/toolbar/stop.svg"},
+    {ID_PREV_ITEM, "前の曲", "前の曲を再生\n前の曲", "", "Ctrl+Left"},
+    {ID_NEXT_ITEM, "次の曲", "次の曲を再生\n次の曲", "", "Ctrl+Right"},
+    {ID_SEEK_BACK, "5秒戻る", "再生位置を 5 秒戻す\n5秒戻る", "", "Left"},
+    {ID_SEEK_FORWARD, "5秒進む", "再生位置を 5 秒進める\n5秒進む", "", "Right"},
+    {ID_PLAY_SELECTED, "選択した曲を再生", "選択した曲を再生\n選択した曲を再生", "", "Return"},
     {ID_CD_IMPORT, "CD取込", "CD取込\n取込", ":/toolbar/cdimport.svg"},
+    {ID_CD_PLAY, "CD再生", "CDの曲を一覧にして再生\nCD再生", ""},
+    {ID_FILE_ADD, "追加...", "ファイルをプレイリストの最後に追加\n追加", "", "Ctrl+Shift+O"},
+    {ID_REMOVE_ITEMS, "削除", "選択した曲をプレイリストから削除\n削除", "", "Del"},
     {ID_FILE_OPEN, "開く...\tCtrl+O(&O)", "既存のファイルを開く\n開く", ":/toolbar/open.svg"},
     {ID_APP_ABOUT, "バージョン情報 Tolvane(&A)...",
         "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ":/toolbar/about.svg"},
@@ -66,16 +93,23 @@ inline constexpr std::array<Command, 9> kCommands {{
 }};
 
 // Menu 128: the top-level menus and their items in order; ID_SEPARATOR is a separator.
+// ID_FILE_MRU_FILE1 stands for the recent-file entries, which the frame fills in at that place.
 struct MenuDef {
     std::string_view title;
-    std::array<CommandId, 4> items;
+    std::array<CommandId, 13> items;
     std::size_t count;
 };
 
 inline constexpr std::array<MenuDef, 4> kMenus {{
-    {"ファイル(&F)", {ID_FILE_OPEN, ID_SEPARATOR, ID_SEPARATOR, ID_APP_EXIT}, 4},
+    {"ファイル(&F)",
+        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR,
+            ID_APP_EXIT},
+        7},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, 2},
-    {"操作", {ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT}, 4},
+    {"操作",
+        {ID_PLAY, ID_PAUSE, ID_STOP, ID_SEPARATOR, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK, ID_SEEK_FORWARD,
+            ID_PLAY_SELECTED, ID_SEPARATOR, ID_CD_IMPORT, ID_CD_PLAY},
+        12},
     {"ヘルプ(&H)", {ID_APP_ABOUT}, 1},
 }};
 
@@ -84,8 +118,9 @@ inline constexpr std::array<CommandId, 8> kToolBar {
     ID_FILE_OPEN, ID_SEPARATOR, ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT, ID_SEPARATOR, ID_APP_ABOUT};
 
 // The commands whose enabling follows the player state.
-inline constexpr std::array<CommandId, 5> kStateCommands {
-    ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT, ID_FILE_OPEN};
+inline constexpr std::array<CommandId, 13> kStateCommands {ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT,
+    ID_FILE_OPEN, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK, ID_SEEK_FORWARD, ID_PLAY_SELECTED, ID_FILE_ADD,
+    ID_REMOVE_ITEMS, ID_CD_PLAY};
 
 const Command* FindCommand(CommandId id);
 

@@ -41,9 +41,7 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
             continue;
         }
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!info.fileName.empty())
-                return fail("only one FILE may be given (\"" + info.fileName + "\" and \"" + arg + "\")");
-            info.fileName = arg;
+            info.fileNames.push_back(arg);
             continue;
         }
         if (arg == "--help" || arg == "-h") {
@@ -77,14 +75,14 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
 std::string CCommandLineInfo::Usage()
 {
     return "Usage: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]\n"
-           "               [--freedb-url URL] [FILE]\n"
+           "               [--freedb-url URL] [FILE]...\n"
            "\n"
            "  --cd-image FILE.cue   use a CUE sheet as a CD-ROM drive (D:, E:, ... in the order given)\n"
            "  --audio-output OUT    alsa (the default PCM), alsa:PCM, null (silent) or wav:FILE (record)\n"
            "  --freedb-url URL      the CDDB server's HTTP address (overrides the profile's ServerUrl)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
-           "  FILE                  a document to open by name (the playlist stays empty)\n";
+           "  FILE                  a WAV file or a folder of them for the playlist; the first plays\n";
 }
 
 std::string CCommandLineInfo::VersionText()

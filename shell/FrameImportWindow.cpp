@@ -144,7 +144,7 @@ std::string FrameImportWindow::ImportFolder() const
 
 void FrameImportWindow::SetImportFolder(const std::string& folder)
 {
-    m_frame.m_importFolder = folder;
+    m_frame.SetImportFolder(folder);
 }
 
 void FrameImportWindow::SetPicker(std::unique_ptr<platform::FolderPicker> picker)

@@ -29,6 +29,7 @@
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
+#include "shell/WaitCursor.h"
 #include "spectrum/SpectrumFeed.h"
 
 namespace {
@@ -37,6 +38,8 @@ namespace {
 constexpr int kFrameWidth = 1000;
 constexpr int kFrameHeight = 500;
 constexpr std::uint32_t kPlayBufferMs = 100;
+// ← and → move the play position by this much.
+constexpr std::int64_t kSeekStepMs = 5000;
 
 // The status bar's panes: the message pane, then the three lock indicators.
 constexpr std::array<shell::CommandId, 4> kIndicators {
@@ -46,15 +49,6 @@ QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-// The wait cursor while the drive is opened.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -102,6 +96,10 @@ bool CMainFrame::Create()
     if (!CreateToolBar())
         return false;
     CreateMenu();
+    CreateKeys();
+    UpdateRecentFileMenu();
+    m_importFolder = GetProfile().GetString(shell::kImportSection, shell::kImportFolderKey, "");
+    connect(m_wndStatusBar, &CRecoderStatusBar::SeekRequested, this, &CMainFrame::SeekTo);
 
     resize(kFrameWidth, kFrameHeight);
     setWindowTitle(FromUtf8(shell::kFrameTitle));
@@ -129,6 +127,8 @@ void CMainFrame::CreateCommands()
             action->setIcon(QIcon(FromUtf8(command.icon)));
         // The pictures belong to the tool bar; the menus show the texts alone.
         action->setIconVisibleInMenu(false);
+        if (!command.key.empty())
+            action->setShortcut(QKeySequence(FromUtf8(command.key)));
         m_actions[i] = action;
     }
 
@@ -136,6 +136,15 @@ void CMainFrame::CreateCommands()
     connect(CommandAction(shell::ID_PAUSE), &QAction::triggered, this, &CMainFrame::OnPause);
     connect(CommandAction(shell::ID_STOP), &QAction::triggered, this, &CMainFrame::OnStop);
     connect(CommandAction(shell::ID_CD_IMPORT), &QAction::triggered, this, &CMainFrame::OnCdImport);
+    connect(CommandAction(shell::ID_PREV_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(-1); });
+    connect(CommandAction(shell::ID_NEXT_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(1); });
+    connect(CommandAction(shell::ID_SEEK_BACK), &QAction::triggered, this, [this] { SeekBy(-kSeekStepMs); });
+    connect(
+        CommandAction(shell::ID_SEEK_FORWARD), &QAction::triggered, this, [this] { SeekBy(kSeekStepMs); });
+    connect(CommandAction(shell::ID_PLAY_SELECTED), &QAction::triggered, this, &CMainFrame::PlaySelected);
+    connect(CommandAction(shell::ID_FILE_ADD), &QAction::triggered, this, &CMainFrame::OnFileAdd);
+    connect(
+        CommandAction(shell::ID_REMOVE_ITEMS), &QAction::triggered, this, &CMainFrame::RemoveSelectedRows);
     connect(CommandAction(shell::ID_FILE_OPEN), &QAction::triggered, this, [this] {
         if (CTolvaneDoc* document = m_app.GetDocument())
             document->OnFileOpen();
@@ -180,13 +189,22 @@ void CMainFrame::CreateMenu()
     QMenuBar* bar = menuBar();
     for (const shell::MenuDef& menuDef : shell::kMenus) {
         QMenu* menu = bar->addMenu(FromUtf8(menuDef.title));
-        // The file menu's two separators stand where a recent-file list would be: both are shown.
+        // The file menu's two separators frame the recent-file list: both are shown, even empty.
         menu->setSeparatorsCollapsible(false);
+        bool recentFilesBefore = false;
         for (std::size_t i = 0; i < menuDef.count; ++i) {
-            if (menuDef.items[i] == shell::ID_SEPARATOR)
-                menu->addSeparator();
-            else
-                menu->addAction(CommandAction(menuDef.items[i]));
+            const shell::CommandId id = menuDef.items[i];
+            if (id == shell::ID_SEPARATOR) {
+                QAction* separator = menu->addSeparator();
+                if (recentFilesBefore)
+                    m_recentFilesEnd = separator;
+                recentFilesBefore = false;
+            } else if (id == shell::ID_FILE_MRU_FILE1) {
+                m_fileMenu = menu;
+                recentFilesBefore = true;
+            } else {
+                menu->addAction(CommandAction(id));
+            }
         }
         if (std::string_view(menuDef.title) == "操作")
             AddImportFormatMenu(*menu);
@@ -267,6 +285,17 @@ FrameImportWindow& CMainFrame::GetImportWindow()
     return *m_importWindow;
 }
 
+platform::Profile& CMainFrame::GetProfile() const
+{
+    return m_app.GetProfile();
+}
+
+void CMainFrame::SetImportFolder(const std::string& folder)
+{
+    m_importFolder = folder;
+    GetProfile().WriteString(shell::kImportSection, shell::kImportFolderKey, folder);
+}
+
 // --- Messages.
 
 bool CMainFrame::PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam)
@@ -317,13 +346,22 @@ void CMainFrame::ApplyStateToCommands(PlayerState state)
         if (QAction* action = CommandAction(id))
             action->setEnabled(shell::IsCommandEnabled(state, id));
     }
+    for (QAction* action : m_recentFileActions)
+        action->setEnabled(state != PlayerState::Importing);
+    if (m_wndStatusBar) {
+        const bool seekable = state == PlayerState::Playing || state == PlayerState::Paused;
+        if (m_wndStatusBar->IsSeekable() && !seekable && state != PlayerState::Importing)
+            m_wndStatusBar->ShowPlayPosition(0, 0); // the play position's bar goes empty
+        m_wndStatusBar->SetSeekable(seekable);
+    }
     if (state == PlayerState::Stopped && m_view)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
 }
 
 void CMainFrame::OnPlay()
 {
-    if (GetPlayerState() == PlayerState::Paused) {
+    // A seek while paused closed the halted device: playing on starts it afresh.
+    if (GetPlayerState() == PlayerState::Paused && m_player->m_hWaveOut != nullptr) {
         // Resume the halted device where it stopped: what was queued at the pause is still heard.
         SetPlayerState(PlayerState::Playing);
         m_player->TogglePauseDisc();
@@ -450,6 +488,7 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
     }
     m_view->AnalyseFeed();
     m_view->RedrawSpectrum();
+    UpdatePlayProgress();
     return 0;
 }
 
@@ -498,7 +537,9 @@ platform::LResult CMainFrame::OnSourceEnd(platform::WParam, platform::LParam)
 
 platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform::LParam)
 {
-    if (m_wndStatusBar)
+    // While an item plays the pane is its play position's.
+    const PlayerState state = GetPlayerState();
+    if (m_wndStatusBar && state != PlayerState::Playing && state != PlayerState::Paused)
         m_wndStatusBar->SetPos(static_cast<int>(std::min<platform::WParam>(position, INT_MAX)));
     return 0;
 }
@@ -542,7 +583,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
 {
-    // Each dropped file opens a document by name, one after the other, each replacing the last.
+    // Each dropped file or folder is opened by name, one after the other: into the playlist and
+    // the recent-file list.
     for (const std::string& path : paths)
         m_app.OpenDocumentFile(path);
 }

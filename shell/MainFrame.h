@@ -21,6 +21,7 @@ class CTolvaneView;
 class CdImportJob;
 class FrameImportWindow;
 class QAction;
+class QMenu;
 class QToolBar;
 struct SpectrumFeed;
 
@@ -96,8 +97,35 @@ public:
     platform::LResult OnSourceEnd(platform::WParam wparam, platform::LParam lparam);
     platform::LResult OnSetProgress(platform::WParam position, platform::LParam lparam);
 
-    // Files dropped on the window: each opens a document by name, in order.
+    // Files dropped on the window: added to the playlist (folders by their WAV files), and the
+    // first plays when nothing is playing.
     void OnDropFiles(const std::vector<std::string>& paths);
+
+    // --- Playlist and seeking (MainFramePlaylist.cpp).
+    // Plays `row` from its start, whatever plays or pauses now; nothing for a row out of range or
+    // during an import.
+    void PlayRow(int row);
+    // The previous (-1) or next (+1) row plays; nothing past either end.
+    void PlayAdjacent(int step);
+    // The selected row plays (Enter, a double click).
+    void PlaySelected();
+    // Moves the play position of the item playing or paused; a pause stays a pause.
+    void SeekTo(std::uint32_t ms);
+    void SeekBy(std::int64_t deltaMs);
+    // Removes the selected rows; removing the row being played stops it first.
+    void RemoveSelectedRows();
+    // A row dragged from `from` to `to`: the current row stays the same item.
+    void OnRowMoved(int from, int to);
+    // Appends the WAV files of `paths` (a folder gives its WAV files in name order); row 0 is
+    // opened when the list was empty, and with `playFirst` the first new row plays when nothing
+    // plays. The number of rows added.
+    int AddFiles(const std::vector<std::string>& paths, bool playFirst);
+    // ファイル > 追加: the file dialog, then AddFiles without playing.
+    void OnFileAdd();
+    // The status bar's pane shows the play position while Playing or Paused.
+    void UpdatePlayProgress();
+    // The recent-file entries of the file menu, after the list changed.
+    void UpdateRecentFileMenu();
 
     // --- Parts for the view, the document and the import job.
     CTolvaneView* GetActiveView() const { return m_view; }
@@ -107,6 +135,9 @@ public:
     platform::Profile& GetProfile() const;
     // The frame as the import job sees it, made on first use.
     FrameImportWindow& GetImportWindow();
+    platform::Profile& GetProfile() const;
+    // Keeps the folder chosen for an import, for this run and the next.
+    void SetImportFolder(const std::string& folder);
     // The action of a menu or tool-bar command (nullptr for an id without one).
     QAction* CommandAction(shell::CommandId id) const;
     // What the next CD import writes: the radio item and the profile follow. GUI thread.
@@ -141,8 +172,14 @@ private:
     void AddImportFormatMenu(QMenu& menu);
     bool CreateToolBar();
     void ApplyStateToCommands(PlayerState state);
+    void CreateKeys();
+    // Restarts the output at the play position, so that what was queued before is not heard.
+    void RestartOutput();
     void StopImportJob();
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)
     std::array<QAction*, shell::kCommands.size()> m_actions {};
+    QMenu* m_fileMenu = nullptr; // owned by the menu bar
+    QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file entries
+    std::vector<QAction*> m_recentFileActions; // owned by the frame
 };

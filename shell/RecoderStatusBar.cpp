@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <algorithm>
@@ -48,6 +49,7 @@ bool CRecoderStatusBar::Create()
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setTextVisible(false);
     m_progress->setGeometry(0, 0, 0, 0);
+    m_progress->installEventFilter(this);
     m_progress->show();
     SetRange32(0, kFirstRange);
     SetPos(kFirstPosition);
@@ -159,8 +161,43 @@ void CRecoderStatusBar::resizeEvent(QResizeEvent* event)
     PlaceProgress();
 }
 
+void CRecoderStatusBar::SetSeekable(bool seekable)
+{
+    m_seekable = seekable;
+    if (m_progress)
+        m_progress->setCursor(seekable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void CRecoderStatusBar::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs)
+{
+    // Milliseconds fit the control's int range for items of up to 24 days.
+    constexpr std::uint32_t kMost = 0x7FFFFFFF;
+    SetRange32(0, static_cast<int>(std::min(std::max(lengthMs, 1u), kMost)));
+    SetPos(static_cast<int>(std::min(positionMs, kMost)));
+}
+
+bool CRecoderStatusBar::SeekAt(int x)
+{
+    const int width = m_progress->width();
+    if (!m_seekable || width <= 0)
+        return false;
+    const double fraction = std::clamp(static_cast<double>(x) / width, 0.0, 1.0);
+    const auto length = static_cast<double>(m_progress->maximum());
+    emit SeekRequested(static_cast<std::uint32_t>(fraction * length));
+    return true;
+}
+
 bool CRecoderStatusBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_progress) {
+        const auto type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if ((mouse->buttons() & Qt::LeftButton) != 0 && SeekAt(mouse->position().toPoint().x()))
+                return true;
+        }
+        return QStatusBar::eventFilter(watched, event);
+    }
     // Pane 1 moves whenever the bar lays out its panes again, not only when the bar is resized.
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
         PlaceProgress();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStatusBar>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -41,6 +42,16 @@ public:
     int GetPos() const;
     QProgressBar* GetProgressCtrl() const { return m_progress; }
 
+    // While seekable the pane shows the play position over the item's length (both in ms) and a
+    // click or a drag in it asks for SeekRequested with the position under the pointer. Not
+    // seekable (stopped, importing) it takes no clicks.
+    void SetSeekable(bool seekable);
+    bool IsSeekable() const { return m_seekable; }
+    void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs);
+
+signals:
+    void SeekRequested(std::uint32_t positionMs);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,9 +63,11 @@ private:
     };
 
     void PlaceProgress();
+    bool SeekAt(int x);
 
     QProgressBar* m_progress = nullptr; // owned by Qt
     QLabel* m_idle = nullptr; // owned by Qt
     std::vector<Pane> m_panes;
     int m_position = 0;
+    bool m_seekable = false;
 };

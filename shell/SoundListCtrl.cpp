@@ -1,5 +1,6 @@
 #include "shell/SoundListCtrl.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStandardItem>
@@ -12,17 +13,20 @@
 
 namespace {
 
-constexpr int kTextColumnWidth = 200;
+// The text and the length share the list's 200 pixels.
+constexpr int kTextColumnWidth = 152;
+constexpr int kLengthColumnWidth = 48;
 
 struct ColumnDef {
     const char* header;
     int width;
 };
-// Only the first column is seen; the other two are hidden by their width of 0.
+// The file name and the path are hidden by their width of 0.
 constexpr ColumnDef kColumns[CSoundListCtrl::kColumnCount] = {
     {"曲名", kTextColumnWidth},
     {"ファイル名", 0},
     {"トラック名", 0},
+    {"長さ", kLengthColumnWidth},
 };
 
 QByteArray ToBytes(const std::string& text)
@@ -68,6 +72,8 @@ void CSoundListCtrl::InsertColumns()
         header()->setSectionResizeMode(column, QHeaderView::Interactive);
         setColumnWidth(column, kColumns[column].width);
     }
+    // The length is seen right after the text.
+    header()->moveSection(header()->visualIndex(kLengthColumn), 1);
 }
 
 int CSoundListCtrl::GetItemCount()
@@ -138,6 +144,31 @@ void CSoundListCtrl::DeleteAllItems()
     m_model.removeRows(0, m_model.rowCount());
 }
 
+bool CSoundListCtrl::DeleteItem(int row)
+{
+    if (row < 0 || row >= m_model.rowCount())
+        return false;
+    return m_model.removeRow(row);
+}
+
+int CSoundListCtrl::MoveItem(int from, int to)
+{
+    if (from < 0 || from >= m_model.rowCount())
+        return -1;
+    QList<QStandardItem*> items = m_model.takeRow(from);
+    const int row = (to < 0 || to > m_model.rowCount()) ? m_model.rowCount() : to;
+    m_model.insertRow(row, items);
+    return row;
+}
+
+int CSoundListCtrl::DropRow(const QPoint& point) const
+{
+    const int hit = HitTest(point);
+    if (hit >= 0 || m_model.rowCount() == 0)
+        return hit;
+    return point.y() < 0 ? 0 : m_model.rowCount() - 1;
+}
+
 int CSoundListCtrl::HitTest(const QPoint& point) const
 {
     // Whole rows are hit, whatever the column under the point.
@@ -168,34 +199,46 @@ bool CSoundListCtrl::OnLButtonDown(const QPoint& point)
     return true;
 }
 
-bool CSoundListCtrl::PassLeftPress(QMouseEvent* event)
-{
-    m_pressIgnored = !OnLButtonDown(event->position().toPoint());
-    if (m_pressIgnored) {
-        event->accept();
-        return false;
-    }
-    m_pressPoint = event->position().toPoint();
-    return true;
-}
-
 void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || PassLeftPress(event)) {
+    if (event->button() != Qt::LeftButton) {
         QTreeView::mousePressEvent(event);
+        return;
     }
+    // The click rules apply when the button comes up without a drag: a press that starts moving
+    // a row opens nothing.
+    m_dragging = false;
+    m_pressPending = true;
+    m_pressPoint = event->position().toPoint();
+    m_dragRow = m_frame.GetPlayerState() == PlayerState::Importing ? -1 : HitTest(m_pressPoint);
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
 }
 
 void CSoundListCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || PassLeftPress(event)) {
+    if (event->button() != Qt::LeftButton) {
         QTreeView::mouseDoubleClickEvent(event);
+        return;
+    }
+    // A double click plays the row, in any state but an import.
+    m_pressPending = false;
+    event->accept();
+    const int hit = HitTest(event->position().toPoint());
+    if (hit >= 0 && m_frame.GetPlayerState() != PlayerState::Importing) {
+        SetItemSelected(hit);
+        m_frame.PlayRow(hit);
     }
 }
 
 void CSoundListCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     if (event->buttons() & Qt::LeftButton) {
+        const QPoint offset = event->position().toPoint() - m_pressPoint;
+        if (m_dragRow >= 0 && !m_dragging && offset.manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragging = true;
+            viewport()->setCursor(Qt::DragMoveCursor);
+        }
         event->accept();
         return;
     }
@@ -208,13 +251,20 @@ void CSoundListCtrl::mouseReleaseEvent(QMouseEvent* event)
         QTreeView::mouseReleaseEvent(event);
         return;
     }
-    if (m_pressIgnored) {
-        m_pressIgnored = false;
-        event->accept();
+    event->accept();
+    const int dragged = m_dragRow;
+    const bool moved = m_dragging;
+    const bool pending = m_pressPending;
+    m_dragRow = -1;
+    m_dragging = false;
+    m_pressPending = false;
+    if (moved) {
+        viewport()->unsetCursor();
+        const int to = DropRow(event->position().toPoint());
+        if (to >= 0 && to != dragged && MoveItem(dragged, to) >= 0)
+            m_frame.OnRowMoved(dragged, to);
         return;
     }
-    QMouseEvent atPress(event->type(), QPointF(m_pressPoint), event->scenePosition(), event->globalPosition(),
-        event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
-    QTreeView::mouseReleaseEvent(&atPress);
-    event->setAccepted(atPress.isAccepted());
+    if (pending)
+        OnLButtonDown(m_pressPoint);
 }

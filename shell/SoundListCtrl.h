@@ -14,23 +14,26 @@ class CMainFrame;
 // Texts are kept as the bytes given (a path or a title that is not UTF-8 comes back unchanged) and
 // decoded for display only.
 //
-// A left click or double click on a row other than the frame's current one sends UM_PICK_ITEM,
-// UM_SELECT_ITEM and, while Playing, UM_START_PLAYBACK to the frame; in Paused and Importing
-// clicks are ignored altogether.
+// A left click on a row other than the frame's current one sends UM_PICK_ITEM, UM_SELECT_ITEM
+// and, while Playing, UM_START_PLAYBACK to the frame; in Paused and Importing clicks are ignored
+// altogether. A double click plays its row (not while importing); a drag moves a row.
 //
 // Threads: GUI thread only, as every widget; a worker puts its calls through a GuiCallQueue.
 class CSoundListCtrl : public QTreeView {
     Q_OBJECT
 
 public:
-    static constexpr int kColumnCount = 3;
+    static constexpr int kColumnCount = 4;
     static constexpr int kTextColumn = 0;
     static constexpr int kFileNameColumn = 1;
     static constexpr int kPathColumn = 2;
+    // Each row's length, shown second, right of the text.
+    static constexpr int kLengthColumn = 3;
 
     explicit CSoundListCtrl(CMainFrame& frame, QWidget* parent = nullptr);
 
-    // The columns with their headers and widths 200, 0, 0 (the view's initial update).
+    // The columns with their headers and widths (the view's initial update): the text and the
+    // length are seen, the file name and the path are hidden by their width of 0.
     void InsertColumns();
 
     // --- Row operations.
@@ -46,6 +49,10 @@ public:
     // The first selected row, or -1.
     int GetFirstSelected();
     void DeleteAllItems();
+    // Takes one row out; false for a row that does not exist.
+    bool DeleteItem(int row);
+    // Moves row `from` to index `to` (past the end: last); the index it ends at, or -1.
+    int MoveItem(int from, int to);
 
     // The row under a point of the viewport, or -1.
     int HitTest(const QPoint& point) const;
@@ -53,19 +60,23 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    // Dragging with the button held selects nothing (the selected row follows the current one): the
-    // release counts where the press was, and the release of an ignored press is ignored with it.
+    // A left click acts when the button comes up where it went down; dragging a row with the
+    // button held moves it to the row it is let go on instead (the frame keeps its current row on
+    // the same item). A double click plays the row.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // The click rules; true when the list's own handling of the click should follow.
     bool OnLButtonDown(const QPoint& point);
-    // Applies the click rules to a left press; true when the list should handle it.
-    bool PassLeftPress(QMouseEvent* event);
 
     CMainFrame& m_frame;
     QStandardItemModel m_model;
-    bool m_pressIgnored = false;
-    QPoint m_pressPoint; // of the last press passed on to the list
+    // The row under the press or its release: the last row for a point below the rows.
+    int DropRow(const QPoint& point) const;
+
+    bool m_pressPending = false; // a left press whose click rules wait for the release
+    QPoint m_pressPoint; // of the last left press
+    int m_dragRow = -1; // row under the last left press, while the button is held
+    bool m_dragging = false;
 };

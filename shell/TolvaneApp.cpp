@@ -54,13 +54,11 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
     freedb.commandLineUrl = commandLine.freedbUrl;
     cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(freedb));
 
-    if (commandLine.fileName.empty()) {
-        m_document->OnNewDocument();
-        m_frame->InitialUpdateFrame();
-    } else if (!OpenDocumentFile(commandLine.fileName)) {
-        m_frame.reset();
-        return false;
-    }
+    m_document->OnNewDocument();
+    m_frame->InitialUpdateFrame();
+    // Each named file joins the playlist; one that cannot be opened is told and the rest go on.
+    for (const std::string& name : commandLine.fileNames)
+        OpenDocumentFile(name);
 
     m_frame->show();
     m_frame->setAcceptDrops(true);
@@ -96,7 +94,9 @@ bool CTolvaneApp::OpenDocumentFile(const std::string& name)
     }
     m_document->SetPathName(path);
     m_recentFiles.Add(path);
-    if (m_frame)
-        m_frame->InitialUpdateFrame();
+    if (m_frame) {
+        m_frame->UpdateRecentFileMenu();
+        m_frame->AddFiles({path}, true);
+    }
     return true;
 }

@@ -39,9 +39,10 @@ public:
     // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
     // update runs again.
     void OnFileNew();
-    // Opens a document by name: the file is opened for reading and nothing is read; its full path
-    // becomes the document's name and enters the recent-file list, and the view's initial update
-    // runs again. A file that cannot be opened is reported and changes nothing.
+    // Opens a file or folder by name (the command line, a drop, the recent-file list): its full
+    // path becomes the document's name and enters the recent-file list, and its WAV files join the
+    // playlist, the first playing when nothing plays. A file that cannot be opened is reported in
+    // a message box and changes nothing.
     bool OpenDocumentFile(const std::string& name);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }

@@ -9,7 +9,10 @@
 #include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Profile.h"
+#include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/SoundFileList.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
@@ -25,9 +28,7 @@ void CTolvaneDoc::OnFileOpen()
     CTolvaneView* view = frame ? frame->GetActiveView() : nullptr;
     if (!view)
         return;
-    const platform::OpenFileRequest request {"*.wav",
-        {{"音声ファイル", {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3"}}, {"wavﾌｧｲﾙ", {"*.wav"}}}, true};
-    const auto paths = m_app.GetDialogs().GetOpenFileNames(request);
+    const auto paths = AskForSoundFiles();
     if (!paths)
         return;
 
@@ -43,6 +44,22 @@ void CTolvaneDoc::OnFileOpen()
     frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
 }
 
+std::optional<std::vector<std::string>> CTolvaneDoc::AskForSoundFiles()
+{
+    platform::Profile& profile = m_app.GetProfile();
+    platform::FileFilter sounds {"音声ファイル", {}};
+    for (const std::string_view pattern : shell::kSoundPatterns)
+        sounds.patterns.emplace_back(pattern);
+    const platform::OpenFileRequest request {"*.wav", {sounds, {"wavﾌｧｲﾙ", {"*.wav"}}}, true,
+        profile.GetString(shell::kPlayerSection, shell::kLastFolderKey, "")};
+    auto paths = m_app.GetDialogs().GetOpenFileNames(request);
+    if (paths && !paths->empty()) {
+        const std::string folder = std::filesystem::path(paths->front()).parent_path().string();
+        profile.WriteString(shell::kPlayerSection, shell::kLastFolderKey, folder);
+    }
+    return paths;
+}
+
 bool CTolvaneDoc::OnNewDocument()
 {
     m_pathName.clear();
@@ -52,10 +69,8 @@ bool CTolvaneDoc::OnNewDocument()
 bool CTolvaneDoc::OnOpenDocument(const std::string& path, std::string& error)
 {
     std::error_code code;
-    if (std::filesystem::is_directory(path, code)) {
-        error = "is a folder, not a file";
-        return false;
-    }
+    if (std::filesystem::is_directory(path, code))
+        return true; // its WAV files are listed
     errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 class CTolvaneApp;
 
@@ -17,6 +19,9 @@ public:
     // frame is sent UM_SELECT_ITEM for it. Playback does not start. A cancelled dialog changes
     // nothing.
     void OnFileOpen();
+    // The multi-select dialog for sound files, started in the folder of the last one and remembering
+    // the folder of its answer; nullopt when cancelled.
+    std::optional<std::vector<std::string>> AskForSoundFiles();
 
     // A new, empty document: the name is cleared.
     bool OnNewDocument();

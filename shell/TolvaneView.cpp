@@ -5,15 +5,20 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSignalBlocker>
 #include <QTimerEvent>
 #include <algorithm>
 #include <array>
 
+#include "cdaudio/CDDAFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
+#include "shell/SoundFileList.h"
 #include "spectrum/SpectrumAnalyser.h"
 #include "spectrum/SpectrumColours.h"
 
@@ -48,8 +53,9 @@ CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     setObjectName(QStringLiteral("view"));
     // The paint handler covers the whole client area from its own picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(
-        &m_volume, &QSlider::sliderMoved, this, [this](int position) { OnVScroll(kThumbTrack, position); });
+    // Every move of the thumb sets the volume at once: a drag, a click in the groove, the page and
+    // arrow keys, the wheel.
+    connect(&m_volume, &QSlider::valueChanged, this, &CTolvaneView::OnVolumeChanged);
 }
 
 CTolvaneView::~CTolvaneView()
@@ -88,16 +94,27 @@ void CTolvaneView::CreateChildren()
     m_volume.setMinimum(0);
     // The slider's page is a fifth of its range, as the old trackbar's was.
     m_volume.setPageStep(kVolumeMax / 5);
-    // The left channel's level gives the thumb; full volume (the top) when it cannot be read.
+    // The volume of the last run, else the left channel's level gives the thumb; full volume (the
+    // top) when neither is known.
     std::uint32_t volume = 0;
     std::uint32_t left = kVolumeMax;
-    if (platform::waveOutGetVolume(m_volumeDevice, &volume) == platform::MMSYSERR_NOERROR) {
+    const int remembered = m_frame.GetProfile().GetInt(shell::kPlayerSection, shell::kVolumeKey, -1);
+    if (remembered >= 0 && remembered <= kVolumeMax) {
+        left = static_cast<std::uint32_t>(remembered);
+        platform::waveOutSetVolume(m_volumeDevice, left + left * 0x10000u);
+    } else if (platform::waveOutGetVolume(m_volumeDevice, &volume) == platform::MMSYSERR_NOERROR) {
         left = volume & 0xFFFFu;
     }
-    m_volume.setValue(kVolumeMax - static_cast<int>(left));
+    {
+        // Showing the level is no change of it.
+        const QSignalBlocker quiet(m_volume);
+        m_volume.setValue(kVolumeMax - static_cast<int>(left));
+    }
     m_volume.show();
 
     m_list.InsertColumns();
+    // The keys act on the list from the start.
+    m_list.setFocus();
     m_timer.start(kTimerPeriodMs, this);
 }
 
@@ -112,9 +129,20 @@ int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, 
         result = 1;
     } else if (!m_list.SetItemText(row, CSoundListCtrl::kPathColumn, path)) {
         result = 1;
+    } else {
+        m_list.SetItemText(row, CSoundListCtrl::kLengthColumn, shell::LengthText(ItemLengthMs(path)));
     }
     m_frame.m_itemCount.store(before + 1);
     return result;
+}
+
+std::uint32_t CTolvaneView::ItemLengthMs(const std::string& path) const
+{
+    if (const std::uint32_t track = m_frame.m_player->TrackLengthMs(path))
+        return track;
+    // A look at the file's header with a source of its own, which plays nothing.
+    CWaveFile probe(nullptr);
+    return probe.Open(path) ? probe.GetLengthMs() : 0;
 }
 
 std::string CTolvaneView::GetItemPath(int row)
@@ -179,14 +207,12 @@ void CTolvaneView::OnFilePrint()
     m_frame.GetDialogs().PrintBlankPage(m_frame.windowTitle().toStdString());
 }
 
-void CTolvaneView::OnVScroll(int code, int position)
+void CTolvaneView::OnVolumeChanged(int position)
 {
-    if (code != kThumbTrack) {
-        return;
-    }
     const auto level = static_cast<std::uint32_t>(kVolumeMax - std::clamp(position, 0, kVolumeMax));
     // Both channels get the level: left in the low word, right in the high word.
     platform::waveOutSetVolume(m_volumeDevice, level + level * 0x10000u);
+    m_frame.GetProfile().WriteInt(shell::kPlayerSection, shell::kVolumeKey, static_cast<int>(level));
 }
 
 void CTolvaneView::EnsureWindowImage()

@@ -77,10 +77,9 @@ public:
     // The print command (Ctrl+P): the print dialog, then one page with nothing drawn on it.
     void OnFilePrint();
 
-    // Volume slider notification: only a drag (kThumbTrack) sets device 0's volume, both channels
-    // to 0xFFFF - position.
-    static constexpr int kThumbTrack = 5;
-    void OnVScroll(int code, int position);
+    // The volume slider moved, in any way: device 0's volume, both channels, becomes 0xFFFF -
+    // position, and the profile keeps it for the next run.
+    void OnVolumeChanged(int position);
 
     // --- For tests and benchmarks.
     CVolumeCtrl& GetVolumeCtrl() { return m_volume; }
@@ -97,6 +96,9 @@ protected:
 
 private:
     void CreateChildren();
+    // The length of what a row's path names: a CD track of the open disc or a WAV file; 0 when
+    // it cannot be told.
+    std::uint32_t ItemLengthMs(const std::string& path) const;
     void EnsureWindowImage();
     void StretchComposite();
 

@@ -24,6 +24,7 @@ struct OpenFileRequest {
     std::string initialName; // e.g. "*.wav"
     std::vector<FileFilter> filters; // the first is chosen when the dialog opens
     bool multiSelect = true;
+    std::string initialFolder = {}; // where the dialog starts; empty: the working folder
 };
 
 // The program's modal dialogs. The Qt implementation (platform/ui/qt/QtDialogs.h) shows real

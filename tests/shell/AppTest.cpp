@@ -104,9 +104,11 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     const char* titles[] = {"ファイル(&F)", "表示(&V)", "操作", "ヘルプ(&H)"};
     // Each item as its command id; 0 for a separator.
     const std::vector<std::vector<shell::CommandId>> items = {
-        {shell::ID_FILE_OPEN, 0, 0, shell::ID_APP_EXIT},
+        {shell::ID_FILE_OPEN, shell::ID_FILE_ADD, shell::ID_REMOVE_ITEMS, 0, 0, shell::ID_APP_EXIT},
         {shell::ID_VIEW_TOOLBAR, shell::ID_VIEW_STATUS_BAR},
-        {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_CD_IMPORT, 0}, // 0: 取込形式
+        {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, 0, shell::ID_PREV_ITEM, shell::ID_NEXT_ITEM,
+            shell::ID_SEEK_BACK, shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED, 0, shell::ID_CD_IMPORT,
+            shell::ID_CD_PLAY, 0}, // the last 0: 取込形式
         {shell::ID_APP_ABOUT},
     };
     auto idsOf = [](const QList<QAction*>& actions) {
@@ -160,27 +162,34 @@ TEST_F(AppTest, ViewCommandsShowAndHideTheBars)
     EXPECT_TRUE(Frame().GetStatusBar()->GetProgressCtrl()->isVisible());
 }
 
-TEST_F(AppTest, ADocumentNamedOnTheCommandLineLoadsNothing)
+TEST_F(AppTest, FilesNamedOnTheCommandLineJoinThePlaylistAndTheFirstPlays)
 {
-    const std::string path = MakeWav("named.wav", 4410);
-    ASSERT_TRUE(Start({path}));
+    const std::string first = MakeWav("b-first.wav", 4410);
+    const std::string second = MakeWav("a-second.wav", 4410);
+    ASSERT_TRUE(Start({first, second}));
     EXPECT_TRUE(Frame().isVisible());
-    EXPECT_EQ(m_app->GetDocument()->GetPathName(), path);
-    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
-    EXPECT_FALSE(Frame().m_player->IsOpen());
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 2);
+    EXPECT_EQ(View().GetItemPath(0), first);
+    EXPECT_EQ(View().GetItemPath(1), second);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
     EXPECT_EQ(Frame().windowTitle(), Q("トルヴェーン"));
-    EXPECT_EQ(m_profile->values["Recent File List/File1"], path);
+    EXPECT_EQ(m_profile->values["Recent File List/File1"], second);
+    EXPECT_EQ(m_profile->values["Recent File List/File2"], first);
 }
 
-TEST_F(AppTest, ADocumentThatCannotBeOpenedEndsTheStartUp)
+TEST_F(AppTest, ANamedFileThatCannotBeOpenedIsToldAndTheOthersStay)
 {
-    EXPECT_FALSE(Start({m_dir.File("missing.wav")}));
+    const std::string song = MakeWav("song.wav", 4410);
+    ASSERT_TRUE(Start({m_dir.File("missing.wav"), song}));
     ASSERT_EQ(m_dialogs->messages.size(), 1u);
     EXPECT_NE(m_dialogs->messages[0].find("missing.wav"), std::string::npos);
-    EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 1);
+    EXPECT_EQ(View().GetItemPath(0), song);
+    EXPECT_EQ(m_app->GetRecentFileList().Entries(), std::vector<std::string> {song});
 }
 
-TEST_F(AppTest, OpeningByNameRerunsTheInitialUpdateAndKeepsThePlaylist)
+TEST_F(AppTest, OpeningByNameWhilePlayingAddsTheFileAndPlaysOn)
 {
     ASSERT_TRUE(Start());
     const std::string song = MakeWav("song.wav", 44100);
@@ -190,11 +199,10 @@ TEST_F(AppTest, OpeningByNameRerunsTheInitialUpdateAndKeepsThePlaylist)
 
     const std::string doc = MakeWav("doc.wav", 10);
     ASSERT_TRUE(m_app->OpenDocumentFile(doc));
-    // The state is Stopped again, the engine is not touched, the list stays.
-    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-    EXPECT_NE(m_output.Device(), nullptr);
-    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 1);
-    EXPECT_EQ(View().GetItemPath(0), song);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 2);
+    EXPECT_EQ(View().GetItemPath(1), doc);
     EXPECT_EQ(m_app->GetDocument()->GetPathName(), doc);
 }
 
@@ -227,15 +235,24 @@ TEST_F(AppTest, ARelativeNameIsRecordedAsItsFullPath)
     EXPECT_EQ(m_app->GetRecentFileList().Entries(), std::vector<std::string> {path});
 }
 
-TEST_F(AppTest, DroppedFilesOpenDocumentsOneAfterTheOther)
+TEST_F(AppTest, DroppedFilesAndFoldersJoinThePlaylistInOrder)
 {
     ASSERT_TRUE(Start());
     const std::string first = MakeWav("first.wav", 10);
-    const std::string second = MakeWav("second.wav", 10);
-    Frame().OnDropFiles({first, second});
-    EXPECT_EQ(m_app->GetDocument()->GetPathName(), second);
-    EXPECT_EQ(m_app->GetRecentFileList().Entries(), (std::vector<std::string> {second, first}));
-    EXPECT_EQ(View().GetListCtrl().GetItemCount(), 0);
+    std::filesystem::create_directory(m_dir.File("album"));
+    // A folder gives its WAV files in name order, and nothing else.
+    const std::string two = MakeWav("album/02 two.WAV", 10);
+    const std::string one = MakeWav("album/01 one.wav", 10);
+    MakeWav("album/notes.txt", 10);
+    std::filesystem::create_directory(m_dir.File("album/inner.wav"));
+    Frame().OnDropFiles({first, m_dir.File("album")});
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 3);
+    EXPECT_EQ(View().GetItemPath(0), first);
+    EXPECT_EQ(View().GetItemPath(1), one);
+    EXPECT_EQ(View().GetItemPath(2), two);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_EQ(m_app->GetRecentFileList().Entries(), (std::vector<std::string> {m_dir.File("album"), first}));
 }
 
 TEST_F(AppTest, FreeDBSettingsComeFromTheProfileAndTheCommandLine)

@@ -83,7 +83,6 @@ TEST(Program, AnswersInformationAndUsageErrorsWithoutADisplay)
         {{"--help"}, 0, "Usage: tolvane"},
         {{"--version"}, 0, "Tolvane Version"},
         {{"--volume", "3"}, 2, "unknown option"},
-        {{"one.wav", "two.wav"}, 2, "only one FILE"},
         {{"--audio-output", "speaker"}, 2, "audio output: unknown output"},
         {{"--cd-image", "/nonexistent/disc.cue"}, 2, "/nonexistent/disc.cue"},
     };

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -177,17 +179,26 @@ TEST_F(ViewTest, ChildrenKeepTheirPlacesWhenTheWindowIsResized)
     }
 }
 
-TEST_F(ViewTest, PlaylistHasThreeColumnsOfWhichOnlyTheFirstIsSeen)
+TEST_F(ViewTest, PlaylistShowsTheTextAndTheLengthOfItsFourColumns)
 {
     CSoundListCtrl& list = m_view->GetListCtrl();
-    ASSERT_EQ(list.model()->columnCount(), 3);
-    const char* headers[] = {"曲名", "ファイル名", "トラック名"};
-    const int widths[] = {200, 0, 0};
-    for (int column = 0; column < 3; ++column) {
+    ASSERT_EQ(list.model()->columnCount(), 4);
+    const char* headers[] = {"曲名", "ファイル名", "トラック名", "長さ"};
+    const int widths[] = {152, 0, 0, 48};
+    for (int column = 0; column < 4; ++column) {
         EXPECT_EQ(
             list.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
         EXPECT_EQ(list.columnWidth(column), widths[column]);
     }
+    // The length is seen right after the text.
+    EXPECT_EQ(list.header()->visualIndex(CSoundListCtrl::kLengthColumn), 1);
+    AddThreeRows();
+    EXPECT_EQ(list.GetItemText(2, CSoundListCtrl::kLengthColumn), "00:00");
+    const std::string longer = m_dir.File("long.wav");
+    const test::WavLayout layout;
+    ASSERT_TRUE(test::WriteWavFile(longer, layout, test::ToneSamples(layout, 44100 * 75)));
+    m_view->AddItem("long", "long", longer);
+    EXPECT_EQ(list.GetItemText(3, CSoundListCtrl::kLengthColumn), "01:15");
 }
 
 TEST_F(ViewTest, AddItemKeepsTheBytesAndTheFramesRowCount)
@@ -259,18 +270,50 @@ TEST_F(ViewTest, ClickInStoppedMakesTheRowCurrentWithoutPlaying)
     EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(m_frame->m_player->m_hWaveOut, nullptr); // nothing plays
 
-    // A double click on another row acts like a click.
+    // A double click plays the row.
     DoubleClick(RowCentre(1));
     EXPECT_EQ(m_frame->m_currentItem.load(), 1);
     EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(1));
+    EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Playing);
+    m_frame->OnStop();
+}
 
-    // Dragging onto another row with the button held selects nothing else.
-    QWidget* viewport = m_view->GetListCtrl().viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(0));
-    QTest::mouseMove(viewport, RowCentre(2));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(2));
-    EXPECT_EQ(m_frame->m_currentItem.load(), 0);
-    EXPECT_EQ(m_view->GetListCtrl().GetFirstSelected(), 0);
+// A row dragged onto another moves there; the current row stays the same item wherever it goes.
+TEST_F(ViewTest, DraggingARowMovesItAndTheCurrentRowFollowsItsItem)
+{
+    AddThreeRows();
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    auto order = [&list] {
+        std::string names;
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            names += list.GetItemText(row, 0).back();
+        return names;
+    };
+    auto drag = [this](int from, QPoint to) {
+        QWidget* viewport = m_view->GetListCtrl().viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(from));
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    };
+    struct Case {
+        int from;
+        int to; // -1: below the last row
+        const char* order;
+        int current; // the row of tone0, current from the start
+    };
+    const Case cases[] = {
+        {0, 2, "120", 2}, // the current row itself
+        {0, 1, "210", 2}, // one from above the current row to above it
+        {1, -1, "201", 1}, // from above the current row to below it
+        {2, 0, "120", 2}, // from below it to above it
+    };
+    for (const Case& c : cases) {
+        drag(c.from, c.to >= 0 ? RowCentre(c.to) : RowCentre(2) + QPoint(0, 200));
+        EXPECT_EQ(order(), c.order) << c.from << " to " << c.to;
+        EXPECT_EQ(m_frame->m_currentItem.load(), c.current) << c.from << " to " << c.to;
+        EXPECT_EQ(m_view->GetItemPath(m_frame->m_currentItem.load()), m_dir.File("tone0.wav"));
+    }
+    EXPECT_EQ(m_frame->GetPlayerState(), PlayerState::Stopped);
 }
 
 TEST_F(ViewTest, ClickWhilePlayingStartsTheClickedRow)
@@ -293,18 +336,20 @@ TEST_F(ViewTest, ClicksThatChangeNothing)
         const char* what;
         PlayerState state;
         int row; // -1: below the last row
+        bool doubleClick; // a double click plays the row, except in these cases
     };
     const Case cases[] = {
-        {"paused", PlayerState::Paused, 2},
-        {"importing", PlayerState::Importing, 2},
-        {"current row", PlayerState::Stopped, 0},
-        {"below the rows", PlayerState::Stopped, -1},
+        {"paused", PlayerState::Paused, 2, false},
+        {"importing", PlayerState::Importing, 2, true},
+        {"current row", PlayerState::Stopped, 0, false},
+        {"below the rows", PlayerState::Stopped, -1, true},
     };
     for (const Case& c : cases) {
         m_frame->SetPlayerState(c.state);
         const QPoint point = c.row >= 0 ? RowCentre(c.row) : RowCentre(2) + QPoint(0, 200);
         Click(point);
-        DoubleClick(point);
+        if (c.doubleClick)
+            DoubleClick(point);
         EXPECT_EQ(m_frame->m_currentItem.load(), 0) << c.what;
         EXPECT_EQ(m_view->GetListCtrl().GetFirstSelected(), 0) << c.what;
         EXPECT_EQ(m_frame->m_player->GetLengthMs(), LengthOfRow(0)) << c.what;
@@ -336,37 +381,39 @@ TEST_F(ViewTest, SliderStartsFromTheLeftChannelOfTheDeviceVolume)
     platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
 }
 
-TEST_F(ViewTest, OnlyADragChangesTheVolume)
-{
-    struct Case {
-        int code;
-        int position;
-        std::uint32_t volume;
-    };
-    constexpr int kThumbTrack = CTolvaneView::kThumbTrack;
-    const Case cases[] = {
-        {kThumbTrack, 0, 0xFFFFFFFFu}, {kThumbTrack, 0xFFFF, 0}, {kThumbTrack, 0x4000, 0xBFFFBFFFu},
-        {4, 0x1000, 0xBFFFBFFFu}, // end of a drag at a position: unchanged
-        {8, 0, 0xBFFFBFFFu}, // end of scrolling: unchanged
-    };
-    for (const Case& c : cases) {
-        m_view->OnVScroll(c.code, c.position);
-        EXPECT_EQ(DeviceVolume(), c.volume) << c.code << " " << c.position;
-    }
-    platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
-}
-
-TEST_F(ViewTest, DraggingTheThumbSetsBothChannelsAndKeysDoNot)
+// Whatever moves the thumb sets the volume at once, both channels to 0xFFFF - position.
+TEST_F(ViewTest, EveryMoveOfTheThumbSetsTheVolume)
 {
     CVolumeCtrl& slider = m_view->GetVolumeCtrl();
     ASSERT_EQ(slider.value(), 0);
-    // Page Down moves the thumb down without touching the volume.
     slider.setFocus();
+    auto expectVolumeOfThumb = [&slider](const char* what) {
+        const auto level = static_cast<std::uint32_t>(0xFFFF - slider.value());
+        EXPECT_EQ(DeviceVolume(), level + level * 0x10000u) << what;
+    };
+
     QTest::keyClick(&slider, Qt::Key_PageDown);
     EXPECT_GT(slider.value(), 0);
-    EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu);
+    expectVolumeOfThumb("Page Down");
+    const int paged = slider.value();
+    QTest::keyClick(&slider, Qt::Key_Up);
+    EXPECT_LT(slider.value(), paged);
+    expectVolumeOfThumb("Up");
 
-    // Drag the thumb from where it is to the bottom end of the slider.
+    QWheelEvent wheel(QPointF(5, 5), slider.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const int beforeWheel = slider.value();
+    QApplication::sendEvent(&slider, &wheel);
+    EXPECT_NE(slider.value(), beforeWheel);
+    expectVolumeOfThumb("wheel");
+
+    // A click in the groove below the thumb pages towards the click.
+    const int beforeClick = slider.value();
+    QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(slider.width() / 2, slider.height() - 3));
+    EXPECT_GT(slider.value(), beforeClick);
+    expectVolumeOfThumb("click in the groove");
+
+    // Drag the thumb from where it is to the top end of the slider.
     QStyleOptionSlider option;
     option.initFrom(&slider);
     option.orientation = slider.orientation();
@@ -378,10 +425,10 @@ TEST_F(ViewTest, DraggingTheThumbSetsBothChannelsAndKeysDoNot)
     const QRect handle
         = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
     QTest::mousePress(&slider, Qt::LeftButton, {}, handle.center());
-    QTest::mouseMove(&slider, QPoint(handle.center().x(), slider.height() + 50));
-    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(handle.center().x(), slider.height() + 50));
-    EXPECT_EQ(slider.value(), 0xFFFF);
-    EXPECT_EQ(DeviceVolume(), 0u);
+    QTest::mouseMove(&slider, QPoint(handle.center().x(), -50));
+    QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(handle.center().x(), -50));
+    EXPECT_EQ(slider.value(), 0);
+    EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu);
     platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
 }
 

@@ -65,6 +65,8 @@ public:
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         ApplyFilters(dialog, request.filters);
+        if (!request.initialFolder.empty())
+            dialog.setDirectory(QString::fromStdString(request.initialFolder));
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         std::vector<std::string> paths;

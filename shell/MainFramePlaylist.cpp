@@ -1,0 +1,201 @@
+// The main frame's playlist editing, row skipping, seeking and the recent-file entries.
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/path/Path.h"
+#include "platform/ui/Messages.h"
+#include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
+#include "shell/SoundFileList.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneDoc.h"
+#include "shell/TolvaneView.h"
+
+namespace {
+
+constexpr std::uint32_t kPlayBufferMs = 100;
+
+// The commands whose keys act only while the playlist or the display has the focus: elsewhere
+// (the volume slider) the same keys keep their own meaning.
+constexpr shell::CommandId kFocusKeyCommands[]
+    = {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_PREV_ITEM, shell::ID_NEXT_ITEM, shell::ID_SEEK_BACK,
+        shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED, shell::ID_REMOVE_ITEMS};
+
+} // namespace
+
+void CMainFrame::CreateKeys()
+{
+    if (!m_view)
+        return;
+    m_view->setFocusPolicy(Qt::StrongFocus);
+    for (const shell::CommandId id : kFocusKeyCommands) {
+        QAction* action = CommandAction(id);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        m_view->addAction(action);
+        m_view->GetListCtrl().addAction(action);
+    }
+    CommandAction(shell::ID_FILE_ADD)->setShortcutContext(Qt::WindowShortcut);
+}
+
+void CMainFrame::PlayRow(int row)
+{
+    if (GetPlayerState() == PlayerState::Importing || row < 0 || row >= m_itemCount.load())
+        return;
+    // What plays or pauses ends here; opening the row then starts it from its beginning.
+    m_player->Stop();
+    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+    SendMessage(platform::UM_START_PLAYBACK, 0, row);
+}
+
+void CMainFrame::PlayAdjacent(int step)
+{
+    PlayRow(m_currentItem.load() + step);
+}
+
+void CMainFrame::PlaySelected()
+{
+    if (m_view)
+        PlayRow(m_view->GetListCtrl().GetFirstSelected());
+}
+
+void CMainFrame::RestartOutput()
+{
+    m_player->Stop();
+    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
+}
+
+void CMainFrame::SeekTo(std::uint32_t ms)
+{
+    const PlayerState state = GetPlayerState();
+    if (state != PlayerState::Playing && state != PlayerState::Paused)
+        return;
+    if (state == PlayerState::Paused) {
+        // The halted device still holds what was queued at the old place: it goes, and Play
+        // starts afresh from the new one.
+        m_player->Stop();
+        m_player->SeekMs(ms);
+    } else {
+        m_player->SeekMs(ms);
+        RestartOutput();
+    }
+    UpdatePlayProgress();
+    if (m_view)
+        m_view->RedrawSpectrum();
+}
+
+void CMainFrame::SeekBy(std::int64_t deltaMs)
+{
+    const std::int64_t target = std::int64_t {m_player->GetPositionMs()} + deltaMs;
+    SeekTo(static_cast<std::uint32_t>(std::clamp<std::int64_t>(target, 0, m_player->GetLengthMs())));
+}
+
+void CMainFrame::UpdatePlayProgress()
+{
+    const PlayerState state = GetPlayerState();
+    if (m_wndStatusBar && (state == PlayerState::Playing || state == PlayerState::Paused))
+        m_wndStatusBar->ShowPlayPosition(m_player->GetPositionMs(), m_player->GetLengthMs());
+}
+
+void CMainFrame::RemoveSelectedRows()
+{
+    if (!m_view || GetPlayerState() == PlayerState::Importing)
+        return;
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    const int row = list.GetFirstSelected();
+    if (row < 0)
+        return;
+    const int current = m_currentItem.load();
+    const PlayerState state = GetPlayerState();
+    if (row == current && state != PlayerState::Stopped) {
+        SetPlayerState(PlayerState::Stopped);
+        m_player->Stop();
+    }
+    list.DeleteItem(row);
+    const int count = list.GetItemCount();
+    m_itemCount.store(count);
+    if (row < current) {
+        m_currentItem.store(current - 1);
+    } else if (row == current) {
+        // The row after the removed one becomes current and is opened; with none left, nothing is.
+        if (count == 0) {
+            m_currentItem.store(0);
+            m_player->CloseFile();
+            return;
+        }
+        SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(std::min(row, count - 1)), 0);
+        return;
+    }
+    list.SetItemSelected(std::min(row, count - 1));
+}
+
+void CMainFrame::OnRowMoved(int from, int to)
+{
+    const int current = m_currentItem.load();
+    int moved = current;
+    if (current == from)
+        moved = to;
+    else if (from < current && to >= current)
+        moved = current - 1;
+    else if (from > current && to <= current)
+        moved = current + 1;
+    m_currentItem.store(moved);
+    if (m_view)
+        m_view->GetListCtrl().SetItemSelected(to);
+}
+
+int CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
+{
+    if (!m_view || GetPlayerState() == PlayerState::Importing)
+        return 0;
+    const std::vector<std::string> files = shell::ExpandSoundFiles(paths);
+    const int first = m_view->GetListCtrl().GetItemCount();
+    for (const std::string& path : files) {
+        const std::string title(platform::PathFindFileName(path));
+        m_view->AddItem(title, title, path);
+    }
+    if (files.empty())
+        return 0;
+    if (playFirst && GetPlayerState() == PlayerState::Stopped) {
+        PlayRow(first);
+    } else if (first == 0) {
+        // The list was empty: its first row is opened, so that Play plays it.
+        SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    }
+    return static_cast<int>(files.size());
+}
+
+void CMainFrame::OnFileAdd()
+{
+    CTolvaneDoc* document = m_app.GetDocument();
+    if (!document)
+        return;
+    if (const auto paths = document->AskForSoundFiles())
+        AddFiles(*paths, false);
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    if (!m_fileMenu)
+        return;
+    for (QAction* action : m_recentFileActions) {
+        // An entry may be the one being triggered: it goes once its signal has returned.
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentFileActions.clear();
+    const std::vector<std::string>& entries = m_app.GetRecentFileList().Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string path = entries[i];
+        auto* action
+            = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)), this);
+        action->setObjectName(QStringLiteral("command%1").arg(shell::ID_FILE_MRU_FILE1 + i));
+        action->setStatusTip(QStringLiteral("このファイルを開く"));
+        action->setEnabled(GetPlayerState() != PlayerState::Importing);
+        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+        m_fileMenu->insertAction(m_recentFilesEnd, action);
+        m_recentFileActions.push_back(action);
+    }
+}
