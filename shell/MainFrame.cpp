@@ -136,6 +136,7 @@ void CMainFrame::CreateCommands()
     connect(CommandAction(shell::ID_PAUSE), &QAction::triggered, this, &CMainFrame::OnPause);
     connect(CommandAction(shell::ID_STOP), &QAction::triggered, this, &CMainFrame::OnStop);
     connect(CommandAction(shell::ID_CD_IMPORT), &QAction::triggered, this, &CMainFrame::OnCdImport);
+    connect(CommandAction(shell::ID_CD_PLAY), &QAction::triggered, this, &CMainFrame::OnCdPlay);
     connect(CommandAction(shell::ID_PREV_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(-1); });
     connect(CommandAction(shell::ID_NEXT_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(1); });
     connect(CommandAction(shell::ID_SEEK_BACK), &QAction::triggered, this, [this] { SeekBy(-kSeekStepMs); });

@@ -88,6 +88,10 @@ public:
     // The CD import command: lists the disc's tracks and, when the disc brought no titles, starts
     // the import job (cdimport/CdImportJob.h) on the frame's ImportWindow.
     void OnCdImport();
+    // 操作 > CD再生 (CdPlay.cpp): lists the first drive's audio tracks with their titles (CD-Text,
+    // else the first CDDB match), copies nothing, and plays from row 0. The window title follows
+    // the titles as the import sets it.
+    void OnCdPlay();
 
     // --- Message handlers (all return 0).
     platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);

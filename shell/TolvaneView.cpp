@@ -13,6 +13,7 @@
 #include "cdaudio/CDDAFile.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
+#include "platform/path/Path.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
@@ -138,8 +139,10 @@ int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, 
 
 std::uint32_t CTolvaneView::ItemLengthMs(const std::string& path) const
 {
-    if (const std::uint32_t track = m_frame.m_player->TrackLengthMs(path))
-        return track;
+    // A CD track is known from the open disc's table of contents only.
+    const std::string_view extension = platform::PathFindExtension(path);
+    if (platform::StrCmpNI(extension, ".cdda", 5) == 0 || platform::StrCmpNI(extension, ".cda", 4) == 0)
+        return m_frame.m_player->TrackLengthMs(path);
     // A look at the file's header with a source of its own, which plays nothing.
     CWaveFile probe(nullptr);
     return probe.Open(path) ? probe.GetLengthMs() : 0;

@@ -34,7 +34,17 @@ protected:
         ASSERT_TRUE(Start());
     }
 
-    static discmaker::DiscSpec Disc() { return discmaker::AudioDisc({0.5, 0.4}); }
+    // Two audio tracks with CD-Text titles, then a data session.
+    static discmaker::DiscSpec Disc()
+    {
+        discmaker::DiscSpec disc = discmaker::WithDataSession(discmaker::AudioDisc({0.5, 0.4}));
+        disc.cdText = discmaker::CdTextKind::CueText;
+        disc.discText.title = "Album";
+        disc.discText.performer = "Artist";
+        disc.tracks[0].text.title = "Intro";
+        disc.tracks[1].text.title = "Outro";
+        return disc;
+    }
 
     // The disc outlives the fixture's own folder.
     static std::string DiscFolder()
@@ -84,6 +94,49 @@ TEST_F(CdTrackTest, OpeningAWaveFileLeavesTheProgressBarAsItWas)
     Pump();
     EXPECT_TRUE(Frame().m_player->IsOpen());
     EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 123);
+}
+
+TEST_F(CdTrackTest, CdPlayListsTheAudioTracksWithTheirTitlesAndPlaysTheFirst)
+{
+    View().AddItem("old", "old", MakeWav("old.wav", 4410));
+    Frame().CommandAction(shell::ID_CD_PLAY)->trigger();
+    Pump();
+    // The data track is not listed.
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 2);
+    EXPECT_EQ(View().GetListCtrl().GetItemText(0, 0), " 1 Intro");
+    EXPECT_EQ(View().GetListCtrl().GetItemText(1, 0), " 2 Outro");
+    EXPECT_EQ(View().GetItemPath(1), "D:\\Track02.cdda");
+    EXPECT_EQ(View().GetListCtrl().GetItemText(0, CSoundListCtrl::kLengthColumn), "00:00");
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Artist - Album"));
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    test::FakeWaveDevice* device = m_output.Device();
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(CompleteBuffer());
+    const std::vector<std::uint8_t> track = discmaker::TrackPcm(Disc(), 1);
+    const std::vector<std::uint8_t> heard = device->Played();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), track.begin()));
+    Frame().OnStop();
+}
+
+// A CD track seeks as a file does: what is heard next comes from the new place.
+TEST_F(CdTrackTest, SeekingMovesWithinTheTrack)
+{
+    View().AddItem("one", "one", "D:\\Track01.cdda");
+    Frame().PlayRow(0);
+    ASSERT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    Frame().SeekTo(250);
+    ASSERT_NE(m_output.Device(), nullptr);
+    ASSERT_TRUE(CompleteBuffer());
+    const std::vector<std::uint8_t> heard = m_output.Device()->Played();
+    const std::vector<std::uint8_t> track = discmaker::TrackPcm(Disc(), 1);
+    // 250 ms is 18.75 sectors: the read starts at the sector that holds the new position.
+    const std::size_t from = std::size_t {18} * platform::kCdSectorBytes;
+    ASSERT_FALSE(heard.empty());
+    ASSERT_LE(from + heard.size(), track.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), track.begin() + static_cast<std::ptrdiff_t>(from)));
+    Frame().OnStop();
 }
 
 } // namespace
