@@ -29,6 +29,10 @@ namespace importtest {
 platform::FolderChoice FakeFolderPicker::Browse(const platform::FolderBrowseRequest& request)
 {
     titles.push_back(request.title);
+    m_selection.clear();
+    if (request.callback)
+        request.callback(*this, platform::BrowseEvent::Initialized, {});
+    offered.push_back(m_selection);
     if (onBrowse)
         onBrowse();
     if (answers.empty())

@@ -19,7 +19,7 @@ namespace importtest {
 class FakeFolderPicker final : public platform::FolderPicker {
 public:
     platform::FolderChoice Browse(const platform::FolderBrowseRequest& request) override;
-    void SetSelection(const std::string&) override { }
+    void SetSelection(const std::string& path) override { m_selection = path; }
     void SetStatusText(const std::string&) override { }
     void Beep() override { }
 
@@ -28,6 +28,10 @@ public:
     // Called at every Browse, on the GUI thread while the job waits: where a test may change
     // what the job uses next (the player's drive).
     std::function<void()> onBrowse;
+    std::vector<std::string> offered; // the folder each Browse selected when it opened, or ""
+
+private:
+    std::string m_selection;
 };
 
 struct Row {

@@ -312,6 +312,9 @@ TEST_F(ImportTest, ImportingTwiceReplacesTheFiles)
     ASSERT_TRUE(test::WriteFile(first, std::vector<std::uint8_t>(10, 0xEE)));
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(WavSamples(first), discmaker::TrackPcm(disc, 1));
+    // The picker offers the folder of the last import first, and the profile keeps it.
+    EXPECT_EQ(m_picker->offered, (std::vector<std::string> {"", chosen}));
+    EXPECT_EQ(m_profile->values["Import/LastFolder"], chosen);
     EXPECT_EQ(FolderNames(chosen + "/Artist - Album"),
         (std::vector<std::string> {
             " 1 a.wav", " 2 b.wav", "Artist - Album.cue", "Artist - Album.m3u8", "import.log"}));
