@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 #include <filesystem>
 
 #include "cdaudio/CDDAFile.h"
@@ -245,7 +248,16 @@ TEST_F(AppTest, DroppedFilesAndFoldersJoinThePlaylistInOrder)
     const std::string one = MakeWav("album/01 one.wav", 10);
     MakeWav("album/notes.txt", 10);
     std::filesystem::create_directory(m_dir.File("album/inner.wav"));
-    Frame().OnDropFiles({first, m_dir.File("album")});
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first)),
+        QUrl::fromLocalFile(QString::fromStdString(m_dir.File("album")))});
+    // Over the display, as a file manager would drop them.
+    QDragEnterEvent enter(QPoint(500, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(500, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &drop);
+    Pump();
     ASSERT_EQ(View().GetListCtrl().GetItemCount(), 3);
     EXPECT_EQ(View().GetItemPath(0), first);
     EXPECT_EQ(View().GetItemPath(1), one);

@@ -10,6 +10,7 @@
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/TolvaneApp.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -69,6 +70,31 @@ TEST_F(RealTimeOutputTest, TheListPlaysThroughInOrderAndStopsOnRowZero)
         ASSERT_NE(at, heard.end()) << count << " frames not heard in order";
         at += static_cast<std::ptrdiff_t>(source.size());
     }
+}
+
+// `tolvane a.wav b.wav`: a plays, then b, then the player stops; nothing else is heard.
+TEST_F(RealTimeOutputTest, FilesNamedOnTheCommandLinePlayInOrderAndNothingElse)
+{
+    const std::string a = MakeWav("a.wav", 5000);
+    const std::string b = MakeWav("b.wav", 3000);
+    m_app.reset();
+    ASSERT_TRUE(Start({a, b}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+    const std::vector<std::uint8_t> heard = Heard();
+    const std::vector<std::uint8_t> first = SamplesOf(5000);
+    const std::vector<std::uint8_t> second = SamplesOf(3000);
+    const auto at = std::search(heard.begin(), heard.end(), first.begin(), first.end());
+    ASSERT_EQ(at, heard.begin()) << "a is heard first";
+    const auto next = std::search(
+        at + static_cast<std::ptrdiff_t>(first.size()), heard.end(), second.begin(), second.end());
+    ASSERT_NE(next, heard.end()) << "then b";
+    // Between and after them only the silence that ends each item's last buffer.
+    EXPECT_TRUE(std::all_of(
+        at + static_cast<std::ptrdiff_t>(first.size()), next, [](std::uint8_t v) { return v == 0; }));
+    EXPECT_TRUE(std::all_of(next + static_cast<std::ptrdiff_t>(second.size()), heard.end(),
+        [](std::uint8_t v) { return v == 0; }));
+    // Nothing plays after the end.
+    EXPECT_EQ(Frame().m_player->m_hWaveOut, nullptr);
 }
 
 TEST_F(RealTimeOutputTest, PauseAndPlayLoseNothing)
