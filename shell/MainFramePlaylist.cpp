@@ -38,6 +38,9 @@ void CMainFrame::CreateKeys()
         m_view->GetListCtrl().addAction(action);
     }
     CommandAction(shell::ID_FILE_ADD)->setShortcutContext(Qt::WindowShortcut);
+    // The keypad's Enter plays the selected row as Return does.
+    QAction* playSelected = CommandAction(shell::ID_PLAY_SELECTED);
+    playSelected->setShortcuts({playSelected->shortcut(), QKeySequence(Qt::Key_Enter)});
 }
 
 void CMainFrame::PlayRow(int row)

@@ -11,9 +11,9 @@
 #include <array>
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
-#include "platform/path/Path.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
