@@ -1,5 +1,4 @@
 // 操作 > CD再生: the first drive's audio tracks listed with their titles and played from the first.
-#include <QGuiApplication>
 #include <QString>
 
 #include "cdaudio/CDDAFile.h"
@@ -8,17 +7,9 @@
 #include "shell/MainFrame.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneView.h"
+#include "shell/WaitCursor.h"
 
 namespace {
-
-// The wait cursor while the drive is read and the titles are looked up.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Titles from the disc's CD-Text, else from the first CDDB match that can be read; none is copied.
 void LookUpTitles(CDDAFile& player)
