@@ -351,8 +351,8 @@ void CMainFrame::ApplyStateToCommands(PlayerState state)
         action->setEnabled(state != PlayerState::Importing);
     if (m_wndStatusBar) {
         const bool seekable = state == PlayerState::Playing || state == PlayerState::Paused;
-        if (m_wndStatusBar->IsSeekable() && !seekable && state != PlayerState::Importing)
-            m_wndStatusBar->ShowPlayPosition(0, 0); // the play position's bar goes empty
+        if (m_wndStatusBar->IsSeekable() && !seekable)
+            m_wndStatusBar->ShowEmpty();
         m_wndStatusBar->SetSeekable(seekable);
     }
     if (state == PlayerState::Stopped && m_view)

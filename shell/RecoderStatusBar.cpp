@@ -176,6 +176,12 @@ void CRecoderStatusBar::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t
     SetPos(static_cast<int>(std::min(positionMs, kMost)));
 }
 
+void CRecoderStatusBar::ShowEmpty()
+{
+    SetRange32(0, kFirstRange);
+    SetPos(0);
+}
+
 bool CRecoderStatusBar::SeekAt(int x)
 {
     const int width = m_progress->width();

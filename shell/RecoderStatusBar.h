@@ -48,6 +48,8 @@ public:
     void SetSeekable(bool seekable);
     bool IsSeekable() const { return m_seekable; }
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs);
+    // Back to the start-up range, empty: when playing ends.
+    void ShowEmpty();
 
 signals:
     void SeekRequested(std::uint32_t positionMs);

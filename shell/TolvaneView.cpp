@@ -57,6 +57,7 @@ CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     // Every move of the thumb sets the volume at once: a drag, a click in the groove, the page and
     // arrow keys, the wheel.
     connect(&m_volume, &QSlider::valueChanged, this, &CTolvaneView::OnVolumeChanged);
+    connect(&m_volume, &QSlider::sliderReleased, this, &CTolvaneView::RememberVolume);
 }
 
 CTolvaneView::~CTolvaneView()
@@ -215,7 +216,15 @@ void CTolvaneView::OnVolumeChanged(int position)
     const auto level = static_cast<std::uint32_t>(kVolumeMax - std::clamp(position, 0, kVolumeMax));
     // Both channels get the level: left in the low word, right in the high word.
     platform::waveOutSetVolume(m_volumeDevice, level + level * 0x10000u);
-    m_frame.GetProfile().WriteInt(shell::kPlayerSection, shell::kVolumeKey, static_cast<int>(level));
+    // A drag is kept once, when the thumb is let go.
+    if (!m_volume.isSliderDown())
+        RememberVolume();
+}
+
+void CTolvaneView::RememberVolume()
+{
+    const int level = kVolumeMax - std::clamp(m_volume.value(), 0, kVolumeMax);
+    m_frame.GetProfile().WriteInt(shell::kPlayerSection, shell::kVolumeKey, level);
 }
 
 void CTolvaneView::EnsureWindowImage()

@@ -80,6 +80,8 @@ public:
     // The volume slider moved, in any way: device 0's volume, both channels, becomes 0xFFFF -
     // position, and the profile keeps it for the next run.
     void OnVolumeChanged(int position);
+    // Writes the slider's level into the profile.
+    void RememberVolume();
 
     // --- For tests and benchmarks.
     CVolumeCtrl& GetVolumeCtrl() { return m_volume; }

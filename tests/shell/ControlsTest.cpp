@@ -191,8 +191,11 @@ TEST_F(ControlsTest, TheProgressPaneShowsThePlayPositionAndSeeksWhereItIsClicked
     EXPECT_FALSE(m_output.Device()->Paused());
     EXPECT_NEAR(Position(), LengthOfRow(2) * 3 / 4, 600);
 
-    // Importing, the pane is the import's and takes no clicks.
+    // Stopped, the pane is empty again.
     Frame().OnStop();
+    EXPECT_EQ(pane.value(), 0);
+    EXPECT_EQ(pane.maximum(), 400);
+    // Importing, the pane is the import's and takes no clicks.
     Frame().SetPlayerState(PlayerState::Importing);
     bar.SetRange32(0, 1000);
     bar.SetPos(250);

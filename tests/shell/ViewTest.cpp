@@ -122,7 +122,9 @@ protected:
     {
         auto dialogs = std::make_unique<AnsweringDialogs>();
         m_dialogs = dialogs.get();
-        m_app = std::make_unique<CTolvaneApp>(std::move(dialogs), std::make_unique<MemoryProfile>());
+        auto profile = std::make_unique<MemoryProfile>();
+        m_profile = profile.get();
+        m_app = std::make_unique<CTolvaneApp>(std::move(dialogs), std::move(profile));
         ASSERT_TRUE(m_app->InitInstance(CCommandLineInfo {}));
         m_frame = m_app->GetMainFrame();
         m_view = m_frame->GetActiveView();
@@ -163,6 +165,7 @@ protected:
     test::TempDir m_dir;
     std::unique_ptr<CTolvaneApp> m_app;
     AnsweringDialogs* m_dialogs = nullptr;
+    MemoryProfile* m_profile = nullptr; // owned by the application
     CMainFrame* m_frame = nullptr;
     CTolvaneView* m_view = nullptr;
 };
@@ -429,6 +432,20 @@ TEST_F(ViewTest, EveryMoveOfTheThumbSetsTheVolume)
     QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(handle.center().x(), -50));
     EXPECT_EQ(slider.value(), 0);
     EXPECT_EQ(DeviceVolume(), 0xFFFFFFFFu);
+    platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
+}
+
+// Kept for the next run at once, a drag when the thumb is let go.
+TEST_F(ViewTest, TheVolumeIsKeptInTheProfile)
+{
+    CVolumeCtrl& slider = m_view->GetVolumeCtrl();
+    slider.setValue(0x4000);
+    EXPECT_EQ(m_profile->GetInt("Player", "Volume", -1), 0xBFFF);
+    slider.setSliderDown(true);
+    slider.setValue(0x8000);
+    EXPECT_EQ(m_profile->GetInt("Player", "Volume", -1), 0xBFFF);
+    slider.setSliderDown(false);
+    EXPECT_EQ(m_profile->GetInt("Player", "Volume", -1), 0x7FFF);
     platform::waveOutSetVolume(nullptr, 0xFFFFFFFFu);
 }
 
