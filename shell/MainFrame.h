@@ -177,8 +177,6 @@ private:
     bool CreateToolBar();
     void ApplyStateToCommands(PlayerState state);
     void CreateKeys();
-    // Restarts the output at the play position, so that what was queued before is not heard.
-    void RestartOutput();
     void StopImportJob();
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)

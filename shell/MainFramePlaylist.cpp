@@ -64,26 +64,17 @@ void CMainFrame::PlaySelected()
         PlayRow(m_view->GetListCtrl().GetFirstSelected());
 }
 
-void CMainFrame::RestartOutput()
-{
-    m_player->Stop();
-    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
-}
-
 void CMainFrame::SeekTo(std::uint32_t ms)
 {
     const PlayerState state = GetPlayerState();
     if (state != PlayerState::Playing && state != PlayerState::Paused)
         return;
-    if (state == PlayerState::Paused) {
-        // The halted device still holds what was queued at the old place: it goes, and Play
-        // starts afresh from the new one.
-        m_player->Stop();
-        m_player->SeekMs(ms);
-    } else {
-        m_player->SeekMs(ms);
-        RestartOutput();
-    }
+    // The output goes first, so that no refill moves the position past the new one; what was
+    // queued at the old place is not heard. A pause stays a pause: Play starts afresh from here.
+    m_player->Stop();
+    m_player->SeekMs(ms);
+    if (state == PlayerState::Playing)
+        m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
     UpdatePlayProgress();
     if (m_view)
         m_view->RedrawSpectrum();
