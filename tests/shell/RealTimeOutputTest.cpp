@@ -97,6 +97,39 @@ TEST_F(RealTimeOutputTest, FilesNamedOnTheCommandLinePlayInOrderAndNothingElse)
     EXPECT_EQ(Frame().m_player->m_hWaveOut, nullptr);
 }
 
+// A seek while the output's own threads refill: what is heard next is the file from the new place
+// to its end.
+TEST_F(RealTimeOutputTest, ASeekWhilePlayingGoesOnFromTheNewPlace)
+{
+    // Each frame holds its own index (left: low 16 bits, right: high), so every frame is unique.
+    const std::uint32_t frames = 44100;
+    std::vector<std::uint8_t> samples;
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        for (const std::uint32_t half : {i & 0xFFFFu, (i >> 16) + 1}) {
+            samples.push_back(static_cast<std::uint8_t>(half));
+            samples.push_back(static_cast<std::uint8_t>(half >> 8));
+        }
+    }
+    const std::string path = m_dir.File("counting.wav");
+    ASSERT_TRUE(test::WriteWavFile(path, m_layout, samples));
+    OpenFiles({path});
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().m_player->GetPositionMs() >= 300; }));
+    Frame().SeekTo(800);
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+
+    const std::vector<std::uint8_t> heard = Heard();
+    auto frameAt
+        = [&samples](std::uint32_t i) { return samples.begin() + static_cast<std::ptrdiff_t>(4 * i); };
+    // From the new place (frame 35280) to the end, in one piece.
+    const auto from = std::search(heard.begin(), heard.end(), frameAt(35280), frameAt(35281));
+    ASSERT_NE(from, heard.end());
+    ASSERT_GE(heard.end() - from, samples.end() - frameAt(35280));
+    EXPECT_TRUE(std::equal(frameAt(35280), samples.end(), from));
+    // What lay between the first buffers and the new place was never heard.
+    EXPECT_EQ(std::search(heard.begin(), heard.end(), frameAt(30000), frameAt(30001)), heard.end());
+}
+
 TEST_F(RealTimeOutputTest, PauseAndPlayLoseNothing)
 {
     const std::uint32_t frames = 22050;
