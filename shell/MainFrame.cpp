@@ -286,11 +286,6 @@ FrameImportWindow& CMainFrame::GetImportWindow()
     return *m_importWindow;
 }
 
-platform::Profile& CMainFrame::GetProfile() const
-{
-    return m_app.GetProfile();
-}
-
 void CMainFrame::SetImportFolder(const std::string& folder)
 {
     m_importFolder = folder;

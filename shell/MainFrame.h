@@ -139,7 +139,6 @@ public:
     platform::Profile& GetProfile() const;
     // The frame as the import job sees it, made on first use.
     FrameImportWindow& GetImportWindow();
-    platform::Profile& GetProfile() const;
     // Keeps the folder chosen for an import, for this run and the next.
     void SetImportFolder(const std::string& folder);
     // The action of a menu or tool-bar command (nullptr for an id without one).
