@@ -170,6 +170,9 @@ public:
     // Texts are UTF-8, decoded by the rule of the source that filled the table (the CD-Text
     // block's character code, the CDDB protocol level).
     std::vector<std::vector<std::string>> m_titles;
+    // The disc's year (DYEAR) from the CDDB entry read last, UTF-8; CD-Text has no pack for it,
+    // so every other way of filling the table empties it.
+    std::string m_discYear;
 
 private:
     void ClearReadWindow();

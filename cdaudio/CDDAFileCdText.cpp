@@ -16,6 +16,7 @@ bool CDDAFile::ReadCDText(int attempts)
     for (auto& row : m_titles) {
         row.clear();
     }
+    m_discYear.clear();
     std::vector<std::uint8_t> reply;
     bool answered = false;
     for (int i = 0; i < attempts && !answered; ++i) {

@@ -8,7 +8,9 @@
 #include "cdaudio/FreeDBQuery.h"
 #include "cdaudio/FreeDBRecord.h"
 #include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/XmcdRecord.h"
 #include "platform/http/HttpGet.h"
+#include "platform/text/TitleCharsets.h"
 
 namespace {
 
@@ -109,6 +111,8 @@ bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& 
     // The protocol level that was asked for decides the character set of the answer.
     cdaudio::DecodeTitleRows(*rows, m_protoLevel);
     m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
+    const auto record = cdaudio::ParseXmcdRecord(reply);
+    m_discYear = record ? platform::CddbTextToUtf8(record->dyear, m_protoLevel) : std::string();
     return true;
 }
 

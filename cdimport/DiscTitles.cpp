@@ -30,6 +30,7 @@ DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose,
     std::fprintf(stderr, "tolvane: titles: no source knows the disc; it is imported under default names\n");
     origin = "default names";
     player.m_titles = DefaultTitles(player.m_trackCount, player.GetDiscId());
+    player.m_discYear.clear();
     return DiscTitles::Defaults;
 }
 

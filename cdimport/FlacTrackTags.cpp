@@ -18,6 +18,7 @@ TrackTags FlacTrackTags(const CDDAFile& player, int n, int total)
     tags.trackNumber = std::to_string(n);
     tags.trackTotal = std::to_string(total);
     tags.genre = cdimport::Genre(player);
+    tags.date = cdimport::Year(player);
     tags.discId = cdaudio::DiscIdText(player.GetDiscId());
     return tags;
 }

@@ -61,6 +61,11 @@ std::string Genre(const CDDAFile& player)
     return Lookup(player, kGenreRow, 0);
 }
 
+std::string Year(const CDDAFile& player)
+{
+    return player.m_discYear;
+}
+
 std::string WindowTitle(const CDDAFile& player)
 {
     return Performer(player) + " - " + DiscTitle(player);

@@ -38,6 +38,8 @@ std::string Performer(const CDDAFile& player);
 // Performer of track n, empty when the table has none.
 std::string TrackPerformer(const CDDAFile& player, int n);
 std::string Genre(const CDDAFile& player);
+// The disc's year, empty when the titles did not come from a CDDB entry that names one.
+std::string Year(const CDDAFile& player);
 // "performer - disc title": the window title once titles are known, and the output folder's name.
 std::string WindowTitle(const CDDAFile& player);
 

@@ -32,6 +32,7 @@ protected:
         entry.discLengthSeconds = end / platform::kCdSectorsPerSecond;
         entry.dtitle = "Artist / Album";
         entry.dgenre = "Rock";
+        entry.dyear = "1987";
         entry.ttitles = titles;
         ASSERT_TRUE(cddbserver::WriteEntry(m_database, "rock", entry));
         StartApp();
@@ -65,7 +66,7 @@ TEST_F(FlacImportTest, EveryTrackBecomesATaggedFlacFileOfItsExactSamples)
             "Artist - Album.m3u8", "import.log"}));
     using Comments = std::multimap<std::string, std::string>;
     const Comments common {{"ALBUM", "Album"}, {"ALBUMARTIST", "Artist"}, {"TRACKTOTAL", "3"},
-        {"GENRE", "Rock"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)}};
+        {"GENRE", "Rock"}, {"DATE", "1987"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)}};
     const std::vector<Comments> own {
         {{"TITLE", "Intro"}, {"ARTIST", "Artist"}, {"TRACKNUMBER", "1"}},
         {{"TITLE", "Rock/Pop"}, {"ARTIST", "Artist"}, {"TRACKNUMBER", "2"}},
