@@ -80,6 +80,11 @@ std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view comm
     return settings.serverUrl + "?cmd=cddb+" + std::string(command) + HelloAndProto(settings);
 }
 
+std::string FreeDBVersionUrl(const FreeDBSettings& settings)
+{
+    return settings.serverUrl + "?cmd=ver" + HelloAndProto(settings);
+}
+
 std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId)
 {
     return settings.serverUrl + "?cmd=cddb+read+" + PercentEncodeStrict(category) + "+"

@@ -19,6 +19,10 @@ std::string PercentEncodeStrict(std::string_view text);
 // configured value cannot split the query string.
 std::string FreeDBQueryUrl(const FreeDBSettings& settings, std::string_view command);
 
+// "<server>?cmd=ver&hello=...&proto=<level>": the server's version, a request that looks nothing
+// up, for trying out a server.
+std::string FreeDBVersionUrl(const FreeDBSettings& settings);
+
 // The read command for an entry named by a query reply: "cddb+read+<category>+<discid>", with
 // category and disc id percent-encoded strictly.
 std::string FreeDBReadUrl(const FreeDBSettings& settings, std::string_view category, std::string_view discId);

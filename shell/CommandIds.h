@@ -24,6 +24,7 @@ inline constexpr CommandId ID_PLAY_SELECTED = 32794;
 inline constexpr CommandId ID_FILE_ADD = 32795;
 inline constexpr CommandId ID_REMOVE_ITEMS = 32796;
 inline constexpr CommandId ID_CD_PLAY = 32797;
+inline constexpr CommandId ID_FILE_SETTINGS = 32798;
 inline constexpr CommandId ID_FILE_NEW = 57600;
 inline constexpr CommandId ID_FILE_OPEN = 57601;
 inline constexpr CommandId ID_FILE_SAVE = 57603;
@@ -69,7 +70,7 @@ struct Command {
     std::string_view key = {}; // shortcut in QKeySequence's portable form, shown in the menu
 };
 
-inline constexpr std::array<Command, 17> kCommands {{
+inline constexpr std::array<Command, 18> kCommands {{
     // Space plays or pauses: only one of the two is enabled at a time.
     {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg", "Space"},
     {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg", "Space"},
@@ -84,6 +85,7 @@ inline constexpr std::array<Command, 17> kCommands {{
     {ID_FILE_ADD, "追加...", "ファイルをプレイリストの最後に追加\n追加", "", "Ctrl+Shift+O"},
     {ID_REMOVE_ITEMS, "削除", "選択した曲をプレイリストから削除\n削除", "", "Del"},
     {ID_FILE_OPEN, "開く...\tCtrl+O(&O)", "既存のファイルを開く\n開く", ":/toolbar/open.svg"},
+    {ID_FILE_SETTINGS, "設定...", "CDDB、取込、再生の設定を変更します\n設定", "", "Ctrl+,"},
     {ID_APP_ABOUT, "バージョン情報 Tolvane(&A)...",
         "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ":/toolbar/about.svg"},
     {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
@@ -102,9 +104,9 @@ struct MenuDef {
 
 inline constexpr std::array<MenuDef, 4> kMenus {{
     {"ファイル(&F)",
-        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR,
-            ID_APP_EXIT},
-        7},
+        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_FILE_SETTINGS, ID_SEPARATOR, ID_FILE_MRU_FILE1,
+            ID_SEPARATOR, ID_APP_EXIT},
+        8},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, 2},
     {"操作",
         {ID_PLAY, ID_PAUSE, ID_STOP, ID_SEPARATOR, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK, ID_SEEK_FORWARD,

@@ -151,6 +151,8 @@ void CMainFrame::CreateCommands()
             document->OnFileOpen();
     });
     connect(CommandAction(shell::ID_APP_ABOUT), &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
+    connect(
+        CommandAction(shell::ID_FILE_SETTINGS), &QAction::triggered, this, [this] { m_app.OnSettings(); });
     connect(CommandAction(shell::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
 
     // The show/hide commands carry a check mark that follows the bar.
@@ -402,6 +404,8 @@ void CMainFrame::OnCdImport()
     if (m_importJob && m_importJob->IsRunning())
         return;
 
+    // Settings saved since the last lookup count for this one.
+    m_app.ApplyLookupSettings();
     char letter = 0;
     bool ok = false;
     {

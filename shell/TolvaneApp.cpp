@@ -9,9 +9,15 @@
 #include "cdaudio/FreeDBSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
+#include "platform/waveout/AlsaPcmList.h"
+#include "platform/waveout/WaveOutLayer.h"
 #include "shell/AboutDlg.h"
+#include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/SettingsDlg.h"
+#include "shell/SettingsValues.h"
 #include "shell/TolvaneDoc.h"
+#include "shell/TolvaneView.h"
 
 // The compiled resources live in a static library: naming the initialiser pulls them in.
 static void InitResources()
@@ -49,10 +55,13 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
         m_frame.reset();
         return false;
     }
-    // The player's CDDB client: --freedb-url over the profile's group "FreeDB" over the defaults.
-    cdaudio::FreeDBOverrides freedb = cdaudio::ReadFreeDBProfile(*m_profile);
-    freedb.commandLineUrl = commandLine.freedbUrl;
-    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(freedb));
+    m_commandLineUrl = commandLine.freedbUrl;
+    ApplyLookupSettings();
+    // The audio output: the command line's (set up by main()) over the profile's.
+    m_commandLineOutput = !commandLine.audioOutput.empty();
+    const std::string output = m_profile->GetString(shell::kPlayerSection, kAudioOutputKey, "");
+    if (!m_commandLineOutput && !output.empty())
+        platform::SelectWaveOutput(WaveOutputOf(output));
 
     m_document->OnNewDocument();
     m_frame->InitialUpdateFrame();
@@ -69,6 +78,33 @@ void CTolvaneApp::OnAppAbout()
 {
     CAboutDlg about(m_frame.get());
     about.exec();
+}
+
+void CTolvaneApp::ApplyLookupSettings()
+{
+    if (!m_frame)
+        return;
+    cdaudio::FreeDBOverrides freedb = cdaudio::ReadFreeDBProfile(*m_profile);
+    freedb.commandLineUrl = m_commandLineUrl;
+    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(freedb));
+}
+
+void CTolvaneApp::OnSettings()
+{
+    CSettingsDlg dialog(*m_profile, *m_dialogs, platform::ListAlsaPcms(), m_frame.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SettingsValues saved = dialog.Values();
+    const SettingsValues& before = dialog.Loaded();
+    // The next lookup reads the CDDB settings again (CMainFrame::OnCdImport); the import reads its
+    // own when it starts.
+    if (saved.audioOutput != before.audioOutput && !m_commandLineOutput)
+        platform::SelectWaveOutput(WaveOutputOf(saved.audioOutput));
+    // The same setting as 操作 > 取込形式, which follows it.
+    if (saved.format != before.format && m_frame)
+        m_frame->SetImportFormat(ImportFormatFromProfile(saved.format));
+    if (saved.volume != before.volume && m_frame && m_frame->GetActiveView())
+        m_frame->GetActiveView()->SetVolumeLevel(saved.volume);
 }
 
 void CTolvaneApp::OnFileNew()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/CommandLineInfo.h"
@@ -36,6 +37,13 @@ public:
 
     // The about command: runs the about box modally.
     void OnAppAbout();
+    // The settings command: runs the settings dialog modally; what it saved takes effect at once
+    // where it can (the audio output for the next item, the volume now), except where the command
+    // line chose for this run.
+    void OnSettings();
+    // Hands the CDDB settings in force to the player: --freedb-url over the profile over the
+    // defaults. At start-up and before each lookup, never while the import job uses the player.
+    void ApplyLookupSettings();
     // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
     // update runs again.
     void OnFileNew();
@@ -57,4 +65,7 @@ private:
     CRecentFileList m_recentFiles;
     std::unique_ptr<CTolvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    // What the command line chose for this run; it wins over the profile and is never saved.
+    std::optional<std::string> m_commandLineUrl;
+    bool m_commandLineOutput = false;
 };

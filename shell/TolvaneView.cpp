@@ -227,6 +227,14 @@ void CTolvaneView::RememberVolume()
     m_frame.GetProfile().WriteInt(shell::kPlayerSection, shell::kVolumeKey, level);
 }
 
+void CTolvaneView::SetVolumeLevel(int level)
+{
+    const int clamped = std::clamp(level, 0, kVolumeMax);
+    m_volume.setValue(kVolumeMax - clamped);
+    const auto both = static_cast<std::uint32_t>(clamped);
+    platform::waveOutSetVolume(m_volumeDevice, both + both * 0x10000u);
+}
+
 void CTolvaneView::EnsureWindowImage()
 {
     if (m_windowImage.size() == size()) {

@@ -82,6 +82,8 @@ public:
     void OnVolumeChanged(int position);
     // Writes the slider's level into the profile.
     void RememberVolume();
+    // Sets both channels of device 0 to `level` (0..0xFFFF) and moves the thumb to match.
+    void SetVolumeLevel(int level);
 
     // --- For tests and benchmarks.
     CVolumeCtrl& GetVolumeCtrl() { return m_volume; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 namespace {
@@ -43,26 +44,28 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 // Only http and https are ever contacted; the URL must also parse as a whole.
-bool IsAcceptedUrl(const std::string& url)
+bool IsAcceptedUrl(const std::string& url, std::string& reason)
 {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-        std::fprintf(
-            stderr, "tolvane: http: refusing \"%s\": only http and https URLs are fetched\n", url.c_str());
+        reason = "only http and https URLs are fetched";
+        std::fprintf(stderr, "tolvane: http: refusing \"%s\": %s\n", url.c_str(), reason.c_str());
         return false;
     }
     const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) {
+        reason = "out of memory";
         return false;
     }
     const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
     if (rc != CURLUE_OK) {
-        std::fprintf(
-            stderr, "tolvane: http: cannot parse URL \"%s\": %s\n", url.c_str(), curl_url_strerror(rc));
+        reason = std::string("cannot parse URL: ") + curl_url_strerror(rc);
+        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", url.c_str(), reason.c_str());
         return false;
     }
     char* host = nullptr;
     if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
-        std::fprintf(stderr, "tolvane: http: URL \"%s\" names no host\n", url.c_str());
+        reason = "the URL names no host";
+        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", url.c_str(), reason.c_str());
         return false;
     }
     const std::unique_ptr<char, CurlTextDeleter> hostText(host);
@@ -158,17 +161,29 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits)
 
 bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLimits& limits)
 {
+    std::string reason;
+    return HttpGet(url, text, status, reason, limits);
+}
+
+bool HttpGet(
+    std::string_view url, std::string& text, long& status, std::string& reason, const HttpLimits& limits)
+{
     status = 0;
+    reason.clear();
     const std::string target(url);
     // Before any other libcurl call, the URL parser included.
     InitCurlOnce();
-    if (!IsAcceptedUrl(target)) {
+    if (!IsAcceptedUrl(target, reason)) {
         return false;
     }
+    auto fail = [&target, &reason](std::string why) {
+        reason = std::move(why);
+        std::fprintf(stderr, "tolvane: http: GET %s: %s\n", target.c_str(), reason.c_str());
+        return false;
+    };
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy) {
-        std::fprintf(stderr, "tolvane: http: curl_easy_init failed for \"%s\"\n", target.c_str());
-        return false;
+        return fail("curl_easy_init failed");
     }
     BodySink sink {
         &text, 0, limits.maxBodyBytes, false, limits.stallTimeout, Clock::now(), false, limits.cancel, false};
@@ -177,23 +192,16 @@ bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLi
 
     const CURLcode rc = curl_easy_perform(easy.get());
     if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
-        std::fprintf(stderr, "tolvane: http: GET %s: body larger than %zu bytes, abandoned\n", target.c_str(),
-            limits.maxBodyBytes);
-        return false;
+        return fail("body larger than " + std::to_string(limits.maxBodyBytes) + " bytes, abandoned");
     }
     if (sink.cancelled) {
-        std::fprintf(stderr, "tolvane: http: GET %s: cancelled by the caller\n", target.c_str());
-        return false;
+        return fail("cancelled by the caller");
     }
     if (sink.stalled) {
-        std::fprintf(stderr, "tolvane: http: GET %s: nothing arrived for %lld ms, abandoned\n",
-            target.c_str(), static_cast<long long>(limits.stallTimeout.count()));
-        return false;
+        return fail("nothing arrived for " + std::to_string(limits.stallTimeout.count()) + " ms, abandoned");
     }
     if (rc != CURLE_OK) {
-        std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", target.c_str(),
-            errors[0] != '\0' ? errors : curl_easy_strerror(rc));
-        return false;
+        return fail(errors[0] != '\0' ? errors : curl_easy_strerror(rc));
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {

@@ -40,4 +40,9 @@ bool HttpGet(std::string_view url, std::string& text, const HttpLimits& limits =
 // whom "not found" means something of its own.
 bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLimits& limits = {});
 
+// The same, also giving the reason of a failure in words (empty on success), for a caller that
+// shows it in the window.
+bool HttpGet(std::string_view url, std::string& text, long& status, std::string& reason,
+    const HttpLimits& limits = {});
+
 } // namespace platform

@@ -8,7 +8,7 @@
 
 // The wave output operations the engine plays through: open a PCM format with a completion
 // callback, prepare and queue buffers, pause, restart, reset, close, and the device volume. Which
-// backend stands behind them is chosen once per process (SelectWaveOutput); see WaveOutBackend.h.
+// backend stands behind them is chosen per process (SelectWaveOutput); see WaveOutBackend.h.
 // (engine/WaveOut.h is the engine's CWaveOut, which plays through these operations.)
 //
 // The nouns of platform/waveout, top down:
@@ -98,8 +98,9 @@ MMRESULT waveOutSetVolume(HWAVEOUT device, std::uint32_t volume);
 //   "null"          no sound, paced in real time
 //   "wav:FILE"      paced in real time, FILE records everything played during the run as one WAV
 //                   file in the format of the first open; an open in another format is refused
-// Returns false, with the reason on stderr, for a value of another form. Call it once at start-up,
-// before any device is open. Without a call the backend is "alsa".
+// Returns false, with the reason on stderr, for a value of another form. Called at start-up, and
+// again when the user picks another output: a device already open keeps playing where it was
+// opened, the next open uses the new choice. Without a call the backend is "alsa".
 bool SelectWaveOutput(std::string_view spec);
 
 } // namespace platform

@@ -133,6 +133,9 @@ CddbDatabase::CddbDatabase(std::filesystem::path root)
 std::string CddbDatabase::Answer(std::string_view command, std::string_view hello) const
 {
     const std::vector<std::string> words = SplitWords(command);
+    if (words.size() == 1 && Lower(words[0]) == "ver") {
+        return "200 tolvane-cddbserver v1.0, a test server\r\n";
+    }
     if (words.size() < 2 || Lower(words[0]) != "cddb") {
         return std::string(kSyntaxError);
     }

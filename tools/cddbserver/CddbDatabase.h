@@ -7,7 +7,7 @@
 
 namespace cddbserver {
 
-// Answers CDDB "query" and "read" commands from a folder of xmcd entries: one sub-folder per
+// Answers CDDB "ver", "query" and "read" commands from a folder of xmcd entries: one sub-folder per
 // category, one file per disc identifier. The replies are CDDB reply texts with "\r\n" line ends.
 // Reads the folder on every command, so entries written between requests are seen. Thread-safe.
 class CddbDatabase {

@@ -1,0 +1,217 @@
+#include "shell/SettingsDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <charconv>
+
+#include "cdaudio/FreeDBSettings.h"
+#include "platform/ui/Dialogs.h"
+#include "shell/CddbConnectionTest.h"
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::string S(const QString& text)
+{
+    return text.trimmed().toStdString();
+}
+
+QLineEdit* Field(QWidget* parent, const char* name, const std::string& value)
+{
+    auto* edit = new QLineEdit(Q(value), parent);
+    edit->setObjectName(QLatin1String(name));
+    return edit;
+}
+
+// A combo box whose items carry the profile's value as their data.
+QComboBox* Choice(QWidget* parent, const char* name,
+    std::initializer_list<std::pair<const char*, const char*>> items, const std::string& value)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    for (const auto& [text, data] : items)
+        box->addItem(QString::fromUtf8(text), QLatin1String(data));
+    box->setCurrentIndex(std::max(0, box->findData(Q(value))));
+    return box;
+}
+
+} // namespace
+
+CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialogs,
+    const std::vector<std::string>& pcmNames, QWidget* parent)
+    : QDialog(parent)
+    , m_profile(profile)
+    , m_dialogs(dialogs)
+    , m_loaded(SettingsValues::Load(profile))
+    , m_test(std::make_unique<CddbConnectionTest>())
+{
+    setObjectName(QStringLiteral("settingsDialog"));
+    setWindowTitle(QStringLiteral("設定"));
+    setModal(true);
+
+    auto* pages = new QTabWidget(this);
+    pages->addTab(MakeCddbPage(), QStringLiteral("CDDB"));
+    pages->addTab(MakeImportPage(), QStringLiteral("取込"));
+    pages->addTab(MakePlaybackPage(pcmNames), QStringLiteral("再生"));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSettingsDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSettingsDlg::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addWidget(buttons);
+}
+
+CSettingsDlg::~CSettingsDlg() = default;
+
+QWidget* CSettingsDlg::MakeCddbPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    m_serverUrl = Field(page, "serverUrl", m_loaded.serverUrl);
+    m_helloUser = Field(page, "helloUser", m_loaded.helloUser);
+    m_helloHost = Field(page, "helloHost", m_loaded.helloHost);
+    m_protoLevel = Field(page, "protoLevel", m_loaded.protoLevel);
+    m_testButton = new QPushButton(QStringLiteral("接続テスト"), page);
+    m_testButton->setObjectName(QStringLiteral("connectionTest"));
+    m_testResult = new QLabel(page);
+    m_testResult->setObjectName(QStringLiteral("connectionResult"));
+    m_testResult->setWordWrap(true);
+    m_testResult->setTextFormat(Qt::PlainText);
+    connect(m_testButton, &QPushButton::clicked, this, &CSettingsDlg::OnConnectionTest);
+
+    form->addRow(QStringLiteral("サーバーのアドレス:"), m_serverUrl);
+    form->addRow(QStringLiteral("連絡先のユーザー名:"), m_helloUser);
+    form->addRow(QStringLiteral("連絡先のホスト名:"), m_helloHost);
+    form->addRow(QStringLiteral("プロトコル レベル (1～6):"), m_protoLevel);
+    form->addRow(m_testButton, m_testResult);
+    return page;
+}
+
+QWidget* CSettingsDlg::MakeImportPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    m_format = Choice(page, "format", {{"WAV", "wav"}, {"FLAC", "flac"}}, m_loaded.format);
+    m_destination = Field(page, "destination", m_loaded.destination);
+    auto* browse = new QPushButton(QStringLiteral("参照..."), page);
+    connect(browse, &QPushButton::clicked, this, &CSettingsDlg::OnBrowseDestination);
+    auto* destinationRow = new QHBoxLayout;
+    destinationRow->addWidget(m_destination);
+    destinationRow->addWidget(browse);
+    m_readOffset = Field(page, "readOffset", m_loaded.readOffset);
+    auto* offsetNote = new QLabel(
+        QStringLiteral(
+            "ドライブの機種ごとの読み取りオフセットは AccurateRip プロジェクトが一覧にしています。"),
+        page);
+    offsetNote->setWordWrap(true);
+    m_mode = Choice(page, "mode", {{"精密 (secure)", "secure"}, {"高速 (burst)", "burst"}}, m_loaded.mode);
+    m_accurateRip = new QCheckBox(QStringLiteral("AccurateRip で照合する"), page);
+    m_accurateRip->setObjectName(QStringLiteral("accurateRip"));
+    m_accurateRip->setChecked(m_loaded.accurateRip);
+
+    form->addRow(QStringLiteral("形式:"), m_format);
+    form->addRow(QStringLiteral("保存先フォルダ:"), destinationRow);
+    form->addRow(QStringLiteral("読み取りオフセット (サンプル):"), m_readOffset);
+    form->addRow(QString(), offsetNote);
+    form->addRow(QStringLiteral("読み取り方法:"), m_mode);
+    form->addRow(QString(), m_accurateRip);
+    return page;
+}
+
+QWidget* CSettingsDlg::MakePlaybackPage(const std::vector<std::string>& pcmNames)
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    m_audioOutput = new QComboBox(page);
+    m_audioOutput->setObjectName(QStringLiteral("audioOutput"));
+    for (const std::string& name : pcmNames)
+        m_audioOutput->addItem(Q(name), Q(name));
+    // A PCM the profile names that ALSA does not list now (a device unplugged) stays choosable.
+    if (m_audioOutput->findData(Q(m_loaded.audioOutput)) < 0)
+        m_audioOutput->addItem(Q(m_loaded.audioOutput), Q(m_loaded.audioOutput));
+    m_audioOutput->setCurrentIndex(m_audioOutput->findData(Q(m_loaded.audioOutput)));
+    m_volume = new QSlider(Qt::Horizontal, page);
+    m_volume->setObjectName(QStringLiteral("volume"));
+    m_volume->setRange(0, 0xFFFF);
+    m_volume->setPageStep(0xFFFF / 10);
+    m_volume->setValue(m_loaded.volume);
+
+    form->addRow(QStringLiteral("音声の出力先 (ALSA):"), m_audioOutput);
+    form->addRow(QStringLiteral("音量:"), m_volume);
+    return page;
+}
+
+SettingsValues CSettingsDlg::Values() const
+{
+    SettingsValues values;
+    values.serverUrl = S(m_serverUrl->text());
+    values.helloUser = S(m_helloUser->text());
+    values.helloHost = S(m_helloHost->text());
+    values.protoLevel = S(m_protoLevel->text());
+    values.format = S(m_format->currentData().toString());
+    values.destination = S(m_destination->text());
+    values.readOffset = S(m_readOffset->text());
+    values.mode = S(m_mode->currentData().toString());
+    values.accurateRip = m_accurateRip->isChecked();
+    values.audioOutput = S(m_audioOutput->currentData().toString());
+    values.volume = m_volume->value();
+    return values;
+}
+
+void CSettingsDlg::accept()
+{
+    const SettingsValues values = Values();
+    if (const std::string problem = values.Check(); !problem.empty()) {
+        m_dialogs.MessageBox(problem, "設定", platform::MB_OK | platform::MB_ICONERROR);
+        return;
+    }
+    values.Save(m_profile, m_loaded);
+    QDialog::accept();
+}
+
+void CSettingsDlg::OnConnectionTest()
+{
+    const SettingsValues values = Values();
+    cdaudio::FreeDBSettings settings;
+    settings.serverUrl = values.serverUrl;
+    settings.helloUser = values.helloUser;
+    settings.helloHost = values.helloHost;
+    int level = 0;
+    const std::string& text = values.protoLevel;
+    if (std::from_chars(text.data(), text.data() + text.size(), level).ec == std::errc() && level >= 1
+        && level <= cdaudio::kMaxProtoLevel)
+        settings.protoLevel = level;
+    m_testButton->setEnabled(false);
+    m_testResult->setText(QStringLiteral("接続しています..."));
+    m_test->Start(settings, [this](bool ok, const std::string& answer) {
+        m_testButton->setEnabled(true);
+        m_testResult->setText(
+            (ok ? QStringLiteral("応答: ") : QStringLiteral("接続できませんでした: ")) + Q(answer));
+    });
+}
+
+void CSettingsDlg::OnBrowseDestination()
+{
+    const QString folder
+        = QFileDialog::getExistingDirectory(this, QStringLiteral("保存先フォルダ"), m_destination->text());
+    if (!folder.isEmpty())
+        m_destination->setText(folder);
+}

@@ -1,0 +1,119 @@
+#include "shell/SettingsValues.h"
+
+#include <charconv>
+#include <optional>
+
+#include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/RipSettings.h"
+#include "cdimport/ImportFormat.h"
+#include "platform/ui/Profile.h"
+#include "shell/CommandIds.h"
+
+namespace {
+
+// The limits a user may enter: drives differ from one another by at most a few thousand samples.
+constexpr int kOffsetLimit = 5000;
+
+std::optional<int> ParseWhole(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// "http://host/..." or "https://host/...": a scheme the client fetches, a host, and a path.
+bool IsServerUrl(std::string_view url)
+{
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (!url.starts_with(scheme))
+            continue;
+        const std::string_view rest = url.substr(scheme.size());
+        const std::size_t slash = rest.find('/');
+        return slash != std::string_view::npos && slash > 0
+            && rest.substr(0, slash).find_first_of(" @?#") == std::string_view::npos;
+    }
+    return false;
+}
+
+void WriteIfChanged(platform::Profile& profile, std::string_view section, std::string_view key,
+    const std::string& value, const std::string& before)
+{
+    if (value != before)
+        profile.WriteString(section, key, value);
+}
+
+} // namespace
+
+SettingsValues SettingsValues::Load(platform::Profile& profile)
+{
+    SettingsValues values;
+    // What the client sends for what the profile leaves empty.
+    const cdaudio::FreeDBSettings freedb
+        = cdaudio::ResolveFreeDBSettings(cdaudio::ReadFreeDBProfile(profile));
+    values.serverUrl = freedb.serverUrl;
+    values.helloUser = freedb.helloUser;
+    values.helloHost = freedb.helloHost;
+    values.protoLevel = std::to_string(freedb.protoLevel);
+
+    const cdaudio::RipSettings rip = cdaudio::ReadRipSettings(profile);
+    values.format
+        = profile.GetString(shell::kImportSection, kImportFormatKey, "wav") == "flac" ? "flac" : "wav";
+    values.destination = profile.GetString(shell::kImportSection, shell::kImportFolderKey, "");
+    values.readOffset = std::to_string(rip.readOffset);
+    values.mode = rip.mode == cdaudio::ReadMode::Burst ? "burst" : "secure";
+    values.accurateRip = !rip.accurateRipUrl.empty();
+
+    values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");
+    if (values.audioOutput.empty())
+        values.audioOutput = "default";
+    const int volume = profile.GetInt(shell::kPlayerSection, shell::kVolumeKey, 0xFFFF);
+    values.volume = volume >= 0 && volume <= 0xFFFF ? volume : 0xFFFF;
+    return values;
+}
+
+std::string SettingsValues::Check() const
+{
+    if (!IsServerUrl(serverUrl))
+        return "CDDB サーバーのアドレスは http://ホスト名/… または https://ホスト名/… "
+               "の形で入力してください。";
+    const auto level = ParseWhole(protoLevel);
+    if (!level || *level < 1 || *level > cdaudio::kMaxProtoLevel)
+        return "CDDB のプロトコル レベルは 1 から 6 までの整数で入力してください。";
+    const auto offset = ParseWhole(readOffset);
+    if (!offset || *offset < -kOffsetLimit || *offset > kOffsetLimit)
+        return "読み取りオフセットは -5000 から +5000 までのサンプル数で入力してください。";
+    return {};
+}
+
+void SettingsValues::Save(platform::Profile& profile, const SettingsValues& before) const
+{
+    WriteIfChanged(profile, "FreeDB", "ServerUrl", serverUrl, before.serverUrl);
+    WriteIfChanged(profile, "FreeDB", "HelloUser", helloUser, before.helloUser);
+    WriteIfChanged(profile, "FreeDB", "HelloHost", helloHost, before.helloHost);
+    if (*ParseWhole(protoLevel) != *ParseWhole(before.protoLevel))
+        profile.WriteInt("FreeDB", "ProtoLevel", *ParseWhole(protoLevel));
+    WriteIfChanged(profile, shell::kImportSection, kImportFormatKey, format, before.format);
+    WriteIfChanged(profile, shell::kImportSection, shell::kImportFolderKey, destination, before.destination);
+    if (*ParseWhole(readOffset) != *ParseWhole(before.readOffset))
+        profile.WriteInt(shell::kImportSection, "ReadOffset", *ParseWhole(readOffset));
+    WriteIfChanged(profile, shell::kImportSection, "Mode", mode, before.mode);
+    if (accurateRip != before.accurateRip) {
+        // Off is the server written empty; on is the default server again.
+        if (accurateRip)
+            profile.RemoveValue("AccurateRip", "ServerUrl");
+        else
+            profile.WriteString("AccurateRip", "ServerUrl", "");
+    }
+    WriteIfChanged(profile, shell::kPlayerSection, kAudioOutputKey, audioOutput, before.audioOutput);
+    if (volume != before.volume)
+        profile.WriteInt(shell::kPlayerSection, shell::kVolumeKey, volume);
+}
+
+std::string WaveOutputOf(const std::string& audioOutput)
+{
+    return audioOutput.empty() || audioOutput == "default" ? "alsa" : "alsa:" + audioOutput;
+}

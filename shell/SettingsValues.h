@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+class Profile;
+}
+
+// What the settings dialog edits, each as the user sees it: the texts as typed, so that a value
+// can be checked before anything is saved.
+struct SettingsValues {
+    // [FreeDB]: shown with the defaults the client sends when the profile leaves a key empty.
+    std::string serverUrl;
+    std::string helloUser;
+    std::string helloHost;
+    std::string protoLevel;
+    // [Import]
+    std::string format; // "wav" or "flac"
+    std::string destination; // the folder the import's picker starts in
+    std::string readOffset; // samples
+    std::string mode; // "secure" or "burst"
+    bool accurateRip = true; // [AccurateRip] ServerUrl not written empty
+    // [Player]
+    std::string audioOutput; // "default" or an ALSA PCM name
+    int volume = 0xFFFF; // 0 (silence) .. 0xFFFF (full), both channels
+
+    bool operator==(const SettingsValues&) const = default;
+
+    // The profile's values, defaults where it has none or one that cannot be used.
+    static SettingsValues Load(platform::Profile& profile);
+    // The message naming the first value that cannot be saved; empty when every value can.
+    std::string Check() const;
+    // Writes each value that differs from `before` (what Load gave); nothing else is touched.
+    void Save(platform::Profile& profile, const SettingsValues& before) const;
+};
+
+// Keys of the settings the dialog adds to those of shell/CommandIds.h and cdimport/ImportFormat.h.
+inline constexpr std::string_view kAudioOutputKey = "AudioOutput"; // [Player]
+
+// The wave-output choice ("alsa" or "alsa:PCM") for an [Player] AudioOutput value.
+std::string WaveOutputOf(const std::string& audioOutput);
