@@ -201,7 +201,9 @@ bool HttpGet(
         return fail("nothing arrived for " + std::to_string(limits.stallTimeout.count()) + " ms, abandoned");
     }
     if (rc != CURLE_OK) {
-        return fail(errors[0] != '\0' ? errors : curl_easy_strerror(rc));
+        reason = errors[0] != '\0' ? errors : curl_easy_strerror(rc);
+        std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", target.c_str(), reason.c_str());
+        return false;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {
