@@ -104,8 +104,8 @@ struct MenuDef {
 
 inline constexpr std::array<MenuDef, 4> kMenus {{
     {"ファイル(&F)",
-        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_FILE_SETTINGS, ID_SEPARATOR, ID_FILE_MRU_FILE1,
-            ID_SEPARATOR, ID_APP_EXIT},
+        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR,
+            ID_FILE_SETTINGS, ID_APP_EXIT},
         8},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, 2},
     {"操作",

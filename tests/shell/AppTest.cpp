@@ -107,7 +107,7 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     const char* titles[] = {"ファイル(&F)", "表示(&V)", "操作", "ヘルプ(&H)"};
     // Each item as its command id; 0 for a separator.
     const std::vector<std::vector<shell::CommandId>> items = {
-        {shell::ID_FILE_OPEN, shell::ID_FILE_ADD, shell::ID_REMOVE_ITEMS, shell::ID_FILE_SETTINGS, 0, 0,
+        {shell::ID_FILE_OPEN, shell::ID_FILE_ADD, shell::ID_REMOVE_ITEMS, 0, 0, shell::ID_FILE_SETTINGS,
             shell::ID_APP_EXIT},
         {shell::ID_VIEW_TOOLBAR, shell::ID_VIEW_STATUS_BAR},
         {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, 0, shell::ID_PREV_ITEM, shell::ID_NEXT_ITEM,

@@ -299,8 +299,8 @@ TEST_F(ControlsTest, RecentFilesShowNumberedBetweenTheSeparatorsAndOpenIntoThePl
     ASSERT_TRUE(Start());
     QMenu* file = Frame().menuBar()->actions().at(0)->menu();
     const QList<QAction*> items = file->actions();
-    // 開く, 追加, 削除, separator, four entries, separator, 終了.
-    ASSERT_EQ(items.size(), 10);
+    // 開く, 追加, 削除, separator, four entries, separator, 設定, 終了.
+    ASSERT_EQ(items.size(), 11);
     EXPECT_TRUE(items[3]->isSeparator());
     EXPECT_TRUE(items[8]->isSeparator());
     for (int i = 0; i < 4; ++i)
