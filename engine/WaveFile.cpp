@@ -11,6 +11,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/FormatChunk.h"
+
 namespace {
 
 constexpr platform::FOURCC kWave = platform::MakeFourCC("WAVE");
@@ -43,6 +45,23 @@ std::uint32_t TenthOfSecond(const platform::WAVEFORMATEX& format)
     return static_cast<std::uint32_t>(bytes);
 }
 
+// Data chunk sizes that streaming writers leave when they cannot go back to fill them in.
+constexpr std::uint32_t kUnknownSizeZero = 0;
+constexpr std::uint32_t kUnknownSizeAllOnes = 0xFFFFFFFFu;
+// A fmt chunk longer than this is not a format record.
+constexpr std::uint32_t kMaxFmtChunk = 1024;
+
+// A chunk id as writers make them: four printable ASCII characters.
+bool IsPlausibleId(platform::FOURCC id)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const auto c = static_cast<unsigned char>(id >> shift);
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    }
+    return true;
+}
+
 // A name beside `path` for the file SaveAs writes first.
 std::string TemporaryNameFor(const std::string& path)
 {
@@ -73,6 +92,8 @@ std::uint32_t CWaveFile::Read(std::uint8_t* buffer, std::uint32_t length)
 
 bool CWaveFile::IsOpen() const
 {
+    // The callback thread swaps the file when it takes a queued one.
+    const std::lock_guard lock(m_lock);
     return m_hmmio != nullptr;
 }
 
@@ -96,11 +117,15 @@ SourceRead CWaveFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std:
     const std::uint32_t align = m_sourceFormat.nBlockAlign;
     if (!m_hmmio || !buffer || !position || align == 0)
         return {};
+    // Nothing after the data chunk plays.
+    const std::uint64_t done = std::uint64_t {align} * *position;
+    const std::uint64_t left = done < m_dataLength.load() ? m_dataLength.load() - done : 0;
+    length = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, left));
     // Whole frames only: a partial frame would not advance the position and be read forever.
     length -= length % align;
     if (length == 0)
         return {};
-    const std::int64_t offset = std::int64_t {align} * *position + m_dataStart;
+    const std::int64_t offset = static_cast<std::int64_t>(done) + m_dataStart;
     if (m_hmmio->Seek(offset, platform::MMIO_SEEK_SET) != offset)
         return {0, true};
     const std::int64_t got = m_hmmio->Read(std::span(buffer, length));
@@ -160,6 +185,10 @@ void CWaveFile::CloseFile()
 
 void CWaveFile::ClearFileState()
 {
+    {
+        const std::lock_guard lock(m_lock);
+        m_next.reset();
+    }
     m_hmmio.reset();
     m_riffChunk = {};
     m_dataChunk = {};
@@ -172,50 +201,120 @@ void CWaveFile::ClearFileState()
 
 bool CWaveFile::ParseWave(std::unique_ptr<platform::MmioFile>& file)
 {
+    WaveData found;
+    if (!FindWaveData(file, found))
+        return false;
+    found.file = std::move(file);
+    Adopt(found, true);
+    return true;
+}
+
+bool CWaveFile::FindWaveData(std::unique_ptr<platform::MmioFile>& file, WaveData& found)
+{
     if (!file)
         return false;
-    platform::MMCKINFO riff {};
-    riff.fccType = kWave;
-    if (!file->Descend(riff, nullptr, platform::MMIO_FINDRIFF))
+    found.riff.fccType = kWave;
+    if (!file->Descend(found.riff, nullptr, platform::MMIO_FINDRIFF))
         return false;
-    platform::MMCKINFO fmt {};
-    fmt.ckid = kFmt;
-    if (!file->Descend(fmt, nullptr, platform::MMIO_FINDCHUNK))
-        return false;
-
-    // The record is the chunk's first 18 bytes; a longer chunk (the extensible form and others)
-    // keeps the rest to itself.
-    std::array<std::uint8_t, sizeof(platform::WAVEFORMATEX)> record {};
-    const auto wanted = static_cast<std::int64_t>(std::min<std::uint32_t>(fmt.cksize, record.size()));
-    if (file->Read(std::span(record.data(), static_cast<std::size_t>(wanted))) != wanted)
-        return false;
-    std::memcpy(&m_sourceFormat, record.data(), record.size());
-    m_sourceFormat.cbSize = platform::kFormatRecordMark;
-    if (m_sourceFormat.nBlockAlign == 0 || m_sourceFormat.nSamplesPerSec == 0) {
-        // Every frame position and time divides by these.
-        m_sourceFormat = {};
-        return false;
+    std::int64_t next = file->Seek(0, platform::MMIO_SEEK_CUR);
+    bool haveFormat = false;
+    bool oddBefore = false;
+    for (;;) {
+        platform::MMCKINFO chunk {};
+        if (file->Seek(next, platform::MMIO_SEEK_SET) != next || !file->Descend(chunk, nullptr, 0))
+            return false;
+        // A writer that left out the pad byte after an odd chunk: the next id starts one byte
+        // earlier than the rules say.
+        if (oddBefore && !IsPlausibleId(chunk.ckid)) {
+            if (file->Seek(next - 1, platform::MMIO_SEEK_SET) != next - 1 || !file->Descend(chunk, nullptr, 0)
+                || !IsPlausibleId(chunk.ckid))
+                return false;
+        }
+        if (chunk.ckid == kData) {
+            // Samples before the format cannot be read.
+            if (!haveFormat)
+                return false;
+            found.data = chunk;
+            break;
+        }
+        if (chunk.ckid == kFmt && !haveFormat) {
+            if (chunk.cksize > kMaxFmtChunk)
+                return false;
+            std::vector<std::uint8_t> body(chunk.cksize);
+            if (file->Read(body) != static_cast<std::int64_t>(body.size())
+                || !ReadFormatChunk(body, found.format))
+                return false;
+            haveFormat = true;
+        }
+        oddBefore = (chunk.cksize & 1u) != 0;
+        next = std::int64_t {chunk.dwDataOffset} + chunk.cksize + (chunk.cksize & 1u);
     }
-    if (!file->Ascend(fmt))
-        return false;
 
-    platform::MMCKINFO data {};
-    data.ckid = kData;
-    if (!file->Descend(data, nullptr, platform::MMIO_FINDCHUNK))
-        return false;
-    m_dataStart = data.dwDataOffset;
-    m_riffChunk = riff;
-    m_dataChunk = data;
-
+    found.dataStart = found.data.dwDataOffset;
     const std::int64_t size = file->Seek(0, platform::MMIO_SEEK_END);
-    if (size < 0 || file->Seek(m_dataStart, platform::MMIO_SEEK_SET) != m_dataStart)
+    if (size < 0 || file->Seek(found.dataStart, platform::MMIO_SEEK_SET) != found.dataStart)
         return false;
-    m_bytesToEnd = static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(size - m_dataStart, 0, std::numeric_limits<std::uint32_t>::max()));
-    // Everything after the data chunk's start is played, chunks behind it included.
-    m_dataLength = std::max(data.cksize, m_bytesToEnd);
+    found.bytesToEnd = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(size - found.dataStart, 0, std::numeric_limits<std::uint32_t>::max()));
+    // Playing ends with the data chunk, or with the file when that ends first; a streaming writer's
+    // size that was never filled in plays to the end of the file.
+    const std::uint32_t declared = found.data.cksize;
+    const bool unknown = declared == kUnknownSizeZero || declared == kUnknownSizeAllOnes;
+    found.dataLength = unknown ? found.bytesToEnd : std::min(declared, found.bytesToEnd);
+    return true;
+}
+
+void CWaveFile::Adopt(WaveData& found, bool withFormat)
+{
+    m_hmmio = std::move(found.file);
+    m_riffChunk = found.riff;
+    m_dataChunk = found.data;
+    m_dataStart = found.dataStart;
+    m_bytesToEnd = found.bytesToEnd;
+    m_dataLength = found.dataLength;
+    if (withFormat)
+        m_sourceFormat = found.format;
     m_position = 0;
-    m_hmmio = std::move(file);
+}
+
+bool CWaveFile::QueueNext(const std::string& path)
+{
+    ClearQueued();
+    if (!m_hmmio)
+        return false;
+    auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
+    auto found = std::make_unique<WaveData>();
+    if (!file || !FindWaveData(file, *found))
+        return false;
+    found->file = std::move(file);
+    // Same output, so the device plays on; and something to play, so the take moves forward.
+    if (std::memcmp(&found->format, &m_sourceFormat, sizeof m_sourceFormat) != 0
+        || found->dataLength < found->format.nBlockAlign)
+        return false;
+    const std::lock_guard lock(m_lock);
+    m_next = std::move(found);
+    return true;
+}
+
+void CWaveFile::ClearQueued()
+{
+    const std::lock_guard lock(m_lock);
+    m_next.reset();
+}
+
+bool CWaveFile::HasQueued() const
+{
+    const std::lock_guard lock(m_lock);
+    return m_next != nullptr;
+}
+
+bool CWaveFile::TakeNextSource()
+{
+    const std::lock_guard lock(m_lock);
+    if (!m_next)
+        return false;
+    std::unique_ptr<WaveData> next = std::move(m_next);
+    Adopt(*next, false);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/SaveResult.h"
 #include "engine/SourceRead.h"
+#include "engine/WaveData.h"
 #include "engine/WaveOut.h"
 #include "platform/mmio/MmioFile.h"
 
@@ -21,6 +22,11 @@
 // derived source takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
 // m_sourceFormat without the lock for the time display.
 //
+// Gapless playback: QueueNext opens the file that follows while this one plays; when a refill meets
+// the end of the data, the engine takes the queued file (TakeNextSource, on the callback thread,
+// under m_lock) and fills the rest of the buffer from it. Only a file of the same format is
+// queued, so m_sourceFormat never changes while playing.
+//
 // A derived source stops the output in its own destructor (Stop or CloseOutput): when ~CWaveFile
 // runs, the derived overrides of Read and ReadAt that the callback thread calls are gone.
 class CWaveFile : public CWaveOut {
@@ -29,6 +35,8 @@ public:
     ~CWaveFile() override;
 
     std::uint32_t Read(std::uint8_t* buffer, std::uint32_t length) override;
+
+    bool TakeNextSource() override;
 
     // A source is open.
     virtual bool IsOpen() const;
@@ -58,8 +66,17 @@ public:
     // Zeroes every member but the lock.
     void ClearFileState();
     // Finds the chunks of an opened file and takes it on success (m_hmmio); on failure the caller
-    // keeps it. Any format is accepted except one with nBlockAlign or nSamplesPerSec 0.
+    // keeps it. Any format is accepted except one with nBlockAlign or nSamplesPerSec 0; the
+    // extensible form is taken by its sub-format (see ReadFormatChunk).
     bool ParseWave(std::unique_ptr<platform::MmioFile>& file);
+    // Opens `path` to play straight after the open WAV file, replacing one queued before. False
+    // (nothing queued) when no WAV file is open, or `path` cannot be opened, holds no whole frame
+    // or has another format.
+    bool QueueNext(const std::string& path);
+    // Forgets a queued file.
+    void ClearQueued();
+    // A file is queued and not yet taken.
+    bool HasQueued() const;
     // Writes the whole source into a file opened for writing, ending at the first failure, and
     // before a block once `stop` (when given) is set. The file is not closed.
     SaveResult WriteWave(platform::MmioFile& file, const std::atomic<bool>* stop);
@@ -77,4 +94,12 @@ public:
     std::atomic<std::uint32_t> m_dataLength {0}; // bytes of sample data
     std::uint32_t m_bytesToEnd = 0; // bytes from m_dataStart to the end of the file
     mutable std::mutex m_lock;
+
+private:
+    // The chunk walk of ParseWave into `found`; the file stays with the caller on failure.
+    static bool FindWaveData(std::unique_ptr<platform::MmioFile>& file, WaveData& found);
+    // Makes `found` the open file from its first frame (the format only when `withFormat`).
+    void Adopt(WaveData& found, bool withFormat);
+
+    std::unique_ptr<WaveData> m_next; // the queued file, under m_lock
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -15,7 +17,7 @@ constexpr auto kBusyPoll = std::chrono::milliseconds(10);
 // A copy of a returned block that the owner reads while it handles MM_WOM_DONE.
 struct CWaveOut::NoticeSlot {
     platform::WAVEHDR header {};
-    std::array<std::uint8_t, kNoticeBytes> data {};
+    std::array<std::uint8_t, kNoticeCapacity> data {};
 };
 
 CWaveOut::CWaveOut(platform::MessageOwner* owner)
@@ -42,6 +44,11 @@ std::uint32_t CWaveOut::GetBufferGranularity() const
     return 0;
 }
 
+bool CWaveOut::TakeNextSource()
+{
+    return false;
+}
+
 bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs)
 {
     if (format.cbSize != platform::kFormatRecordMark)
@@ -58,6 +65,12 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
         length -= length % m_format.nBlockAlign;
     if (const std::uint32_t granularity = GetBufferGranularity(); granularity != 0)
         length -= length % granularity;
+    // A buffer without one whole frame (a rate of a few hertz) would never move the source on.
+    if (m_format.nBlockAlign == 0 || length < m_format.nBlockAlign) {
+        std::fprintf(stderr, "tolvane: engine: %u ms of %u bytes a second hold no whole frame of %u bytes\n",
+            m_bufferMs, m_format.nAvgBytesPerSec, m_format.nBlockAlign);
+        return false;
+    }
 
     // The device checks the format before the buffers are sized, so a record with absurd numbers
     // never decides an allocation.
@@ -67,6 +80,7 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
         m_hWaveOut = nullptr;
         return false;
     }
+    m_bufferLength = static_cast<std::uint32_t>(length);
     for (std::size_t i = 0; i < m_buffers.size(); ++i) {
         m_buffers[i].resize(static_cast<std::size_t>(length));
         platform::WAVEHDR& header = m_headers[i];
@@ -79,8 +93,8 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
     }
 
     if (!FillBuffer(m_headers[0])) {
-        // Nothing to play: the owner moves on rather than waiting for a notice that never comes.
-        Post(platform::UM_SOURCE_END, 0, 0);
+        // Nothing to play: the caller moves on; no device is left open without a notice to come.
+        CloseOutput();
         return false;
     }
     const bool second = FillBuffer(m_headers[1]);
@@ -123,9 +137,24 @@ bool CWaveOut::TogglePause()
 
 bool CWaveOut::FillBuffer(platform::WAVEHDR& header)
 {
-    // Silence after the data of a last, short block.
-    std::memset(header.lpData, platform::SilenceByte(m_format), header.dwBufferLength);
-    return Read(header.lpData, header.dwBufferLength) != 0;
+    const int index = HeaderIndex(&header);
+    const std::uint32_t length = m_bufferLength;
+    std::uint32_t filled = Read(header.lpData, length);
+    // Topped up from the next source rather than padded: the two play back to back.
+    while (filled < length && TakeNextSource()) {
+        if (index >= 0)
+            ++m_sourceChanges[static_cast<std::size_t>(index)];
+        filled += Read(header.lpData + filled, length - filled);
+    }
+    if (filled == 0) {
+        // Not queued again; the notice of its return shows silence.
+        std::memset(header.lpData, platform::SilenceByte(m_format), length);
+        header.dwBufferLength = length;
+        return false;
+    }
+    // A last, short block plays as it is: silence after it would be heard between two items.
+    header.dwBufferLength = filled;
+    return true;
 }
 
 void CWaveOut::ClearOutputState()
@@ -137,6 +166,8 @@ void CWaveOut::ClearOutputState()
     m_paused = 0;
     m_holdsData[0] = false;
     m_holdsData[1] = false;
+    m_sourceChanges = {};
+    m_bufferLength = 0;
 }
 
 void CWaveOut::WaveOutCallback(platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
@@ -153,11 +184,17 @@ void CWaveOut::OnWaveOutMessage(
     auto* header = reinterpret_cast<platform::WAVEHDR*>(param1);
     const int index = HeaderIndex(header);
     if (message == platform::WOM_DONE && m_stopping == 0 && index >= 0) {
+        // The block just heard is where the sources changed.
+        const std::uint32_t changes = std::exchange(m_sourceChanges[static_cast<std::size_t>(index)], 0);
         if (FillBuffer(*header)) {
             PostBufferDone(device, *header, true);
+            for (std::uint32_t i = 0; i < changes; ++i)
+                Post(platform::UM_SOURCE_END, kNextSourcePlays, 0);
         } else {
             m_holdsData[index] = false;
             PostBufferDone(device, *header, false);
+            for (std::uint32_t i = 0; i < changes; ++i)
+                Post(platform::UM_SOURCE_END, kNextSourcePlays, 0);
             // The source ends when the last buffer that held data has been played.
             if (!m_holdsData[1 - index])
                 Post(platform::UM_SOURCE_END, 0, 0);
@@ -172,7 +209,10 @@ void CWaveOut::PostBufferDone(platform::HWAVEOUT device, platform::WAVEHDR& head
     m_nextNotice = (m_nextNotice + 1) % kNoticeSlots;
     {
         const std::lock_guard lock(m_noticeLock);
-        const std::uint32_t length = std::min(header.dwBufferLength, kNoticeBytes);
+        const std::uint32_t frames = kNoticeCapacity / std::max<std::uint32_t>(m_format.nBlockAlign, 1);
+        const std::uint32_t most
+            = std::min(frames, kNoticeFrames) * std::max<std::uint32_t>(m_format.nBlockAlign, 1);
+        const std::uint32_t length = std::min(header.dwBufferLength, most);
         std::memcpy(slot.data.data(), header.lpData, length);
         slot.header.dwBufferLength = length;
         slot.header.dwFlags = header.dwFlags;

@@ -13,7 +13,12 @@
 // Plays a stream of PCM bytes on the wave output with two buffers that take turns. A derived class
 // supplies the bytes through Read. Each time the device hands a buffer back, the engine refills it
 // on the device's callback thread, queues it again and posts MM_WOM_DONE to its owner; when the
-// buffer that held the last data comes back it posts UM_SOURCE_END once.
+// buffer that held the last data comes back it posts UM_SOURCE_END once. A block shorter than the
+// buffer (the last of a source) is played as it is, with nothing after it.
+//
+// Gapless: when a refill meets the end of the source and the source has a next one ready
+// (TakeNextSource), the rest of the buffer is filled from that one, and once that buffer has been
+// played UM_SOURCE_END is posted with wparam kNextSourcePlays: the next source is being heard.
 //
 // Threads: Start, CloseOutput, TogglePause and the destructor are called from one controlling
 // thread at a time (the user-interface thread, or the import job while it runs). OnWaveOutMessage
@@ -29,8 +34,13 @@ class CWaveOut {
 public:
     // Notices the owner may read after they were posted.
     static constexpr std::size_t kNoticeSlots = 8;
-    // The spectrum display reads the first 16384 bytes of a returned block.
+    // The spectrum display reads the first 4096 frames of a returned block: 16384 bytes of 16-bit
+    // stereo, and up to kNoticeCapacity of larger frames.
+    static constexpr std::uint32_t kNoticeFrames = 4096;
     static constexpr std::uint32_t kNoticeBytes = 16384;
+    static constexpr std::uint32_t kNoticeCapacity = kNoticeFrames * 8 * 8; // 8 channels of 64 bits
+    // UM_SOURCE_END's wparam when the source moved on to its next one without a gap.
+    static constexpr platform::WParam kNextSourcePlays = 1;
     // A buffer duration outside 1..9999 ms keeps the one set before.
     static constexpr std::uint32_t kDefaultBufferMs = 100;
     static constexpr std::uint32_t kMaxBufferMs = 9999;
@@ -45,20 +55,25 @@ public:
     virtual std::uint32_t Read(std::uint8_t* buffer, std::uint32_t length);
     // Buffer lengths are cut down to a multiple of this (0: no constraint).
     virtual std::uint32_t GetBufferGranularity() const;
+    // Moves the source on to its next one, when it has one ready in the same format; Read then
+    // continues with that one's first bytes. Called on the callback thread. The engine's: false.
+    virtual bool TakeNextSource();
     // One callback message of the device.
     virtual void OnWaveOutMessage(
         platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t param1, std::uintptr_t param2);
 
     // Opens the device for `format` (a record with the mark 18 in cbSize) and starts playback from
-    // the source's current position with buffers of `bufferMs`. False when the record has no mark
-    // (nothing changes), when the device refuses the format, or when the source has no data (then
-    // UM_SOURCE_END is posted). An open device is closed first.
+    // the source's current position with buffers of `bufferMs`. False, with no device open, when
+    // the record has no mark (nothing changes), when a buffer of that duration would not hold one
+    // whole frame, when the device refuses the format, or when the source has no data. An open
+    // device is closed first. No notice is posted for a failed Start.
     bool Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs);
     // Stops playback and closes the device; safe without one.
     void CloseOutput();
     // Pauses a running device or restarts a paused one; the new value of m_paused.
     bool TogglePause();
-    // Refills one buffer from Read, silence after the data; false when Read gave nothing.
+    // Refills one buffer from Read (and the sources after it); a short block shortens the
+    // header's dwBufferLength to it. False when Read gave nothing.
     bool FillBuffer(platform::WAVEHDR& header);
     // Forgets the device: null handle, zero format and headers, flags cleared (m_busy kept).
     void ClearOutputState();
@@ -96,6 +111,10 @@ private:
 
     // Which headers are queued holding data: the last of them to come back ends the source.
     std::array<std::atomic<bool>, 2> m_holdsData {};
+    // How often each buffer's block moved on to a next source; touched by the one running handler,
+    // and by Start before the device runs.
+    std::array<std::uint32_t, 2> m_sourceChanges {};
+    std::uint32_t m_bufferLength = 0; // of both buffers while a device is open
     std::unique_ptr<std::array<NoticeSlot, kNoticeSlots>> m_notices;
     std::size_t m_nextNotice = 0; // touched by the one running handler only
     mutable std::mutex m_noticeLock; // over the copies' contents and lengths

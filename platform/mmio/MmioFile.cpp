@@ -263,13 +263,30 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
         flags = O_RDWR | O_CREAT | O_EXCL;
         what = "creating";
     }
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    // Only regular files are read: a FIFO would block the open until a writer came, a device
+    // would give endless bytes. O_NONBLOCK keeps a FIFO put in place after the check from blocking.
+    struct stat before { };
+    if (mode == Mode::Read && ::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
+        std::fprintf(stderr, "tolvane: opening %s for %s failed: not a regular file\n", path.c_str(), what);
+        return nullptr;
+    }
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | (mode == Mode::Read ? O_NONBLOCK : 0), 0666);
     if (fd < 0) {
         const int error = errno;
         std::fprintf(
             stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what, std::strerror(error));
         errno = error;
         return nullptr;
+    }
+    if (mode == Mode::Read) {
+        struct stat st { };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            std::fprintf(
+                stderr, "tolvane: opening %s for %s failed: not a regular file\n", path.c_str(), what);
+            ::close(fd);
+            return nullptr;
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
     return std::unique_ptr<MmioFile>(new MmioFile(std::make_unique<FdStorage>(fd, path)));
 }

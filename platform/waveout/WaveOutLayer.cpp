@@ -67,8 +67,14 @@ MMRESULT waveOutOpen(HWAVEOUT* device, std::uint32_t deviceId, const WAVEFORMATE
     if (flags != CALLBACK_FUNCTION && flags != 0)
         return MMSYSERR_INVALPARAM;
     *device = nullptr;
-    if (!IsPlayableFormat(*format))
+    if (!IsPlayableFormat(*format)) {
+        std::fprintf(stderr,
+            "tolvane: waveout: cannot play format tag 0x%04X, %u channels, %u Hz, %u bits, %u bytes a frame, "
+            "%u bytes a second\n",
+            format->wFormatTag, format->nChannels, format->nSamplesPerSec, format->wBitsPerSample,
+            format->nBlockAlign, format->nAvgBytesPerSec);
         return WAVERR_BADFORMAT;
+    }
     auto handle = std::make_unique<WaveOutHandle>(callback, instance);
     WaveOutHandle* raw = handle.get();
     const MMRESULT result = CurrentWaveOutBackend()->Open(

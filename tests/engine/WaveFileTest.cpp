@@ -32,7 +32,7 @@ TEST(WaveFileOpen, ReadsFormatAndDataOfWellFormedAndOddFiles)
     const std::vector<GoodCase> cases = {
         {"16-byte fmt", [](test::WavLayout&) {}, 1000, data, data},
         {"18-byte fmt", [](test::WavLayout& l) { l.fmtSize = 18; }, 1000, data, data},
-        {"extensible fmt of 40 bytes",
+        {"extensible of an unknown sub-format keeps its tag",
             [](test::WavLayout& l) {
                 l.fmtSize = 40;
                 l.cbSize = 22;
@@ -45,22 +45,43 @@ TEST(WaveFileOpen, ReadsFormatAndDataOfWellFormedAndOddFiles)
                 l.betweenFmtAndData.push_back({"fact", Bytes(4, 0x11)});
             },
             1000, data, data},
-        // The bytes after the data chunk are played: its length runs to the end of the file.
+        {"extensible PCM",
+            [](test::WavLayout& l) {
+                l.formatTag = platform::WAVE_FORMAT_EXTENSIBLE;
+                l.subFormat = platform::WAVE_FORMAT_PCM;
+            },
+            1000, data, data},
+        {"unpadded odd chunk before fmt",
+            [](test::WavLayout& l) {
+                l.beforeFmt.push_back({"junk", Bytes(3, 0xEE), false});
+            },
+            1000, data, data},
+        // A derived field that writers get wrong; the buffer length is counted from it.
+        {"bytes a second 0", [](test::WavLayout& l) { l.avgBytesPerSec = 0; }, 1000, data, data},
+        // Nothing after the data chunk plays.
         {"LIST after data",
             [](test::WavLayout& l) {
                 l.afterData.push_back({"LIST", Bytes(26, 0x22)});
             },
-            1000, data + 8 + 26, data + 8 + 26 - 2},
-        // A truncated file: the declared length, but reads end with the file.
+            1000, data, data},
+        // A truncated file: what the file holds.
         {"data declares more than the file holds", [](test::WavLayout& l) { l.dataSize = data * 2; }, 1000,
-            data * 2, data},
+            data, data},
         // The last frame is cut: the whole frames are read, the cut one is not.
         {"file ends inside a frame",
             [](test::WavLayout& l) {
                 l.afterData.push_back({"", {}, false});
                 l.dataSize = data + 4;
             },
-            1000, data + 4, data, 5}, // the empty chunk's header becomes 3 stray bytes
+            1000, data + 3, data, 5}, // the empty chunk's header becomes 3 stray bytes
+        // Streaming writers that never filled in the size: everything to the end of the file.
+        {"data size 0", [](test::WavLayout& l) { l.dataSize = 0; }, 1000, data, data},
+        {"data size 0xFFFFFFFF",
+            [](test::WavLayout& l) {
+                l.dataSize = 0xFFFFFFFFu;
+                l.riffSize = 0xFFFFFFFFu;
+            },
+            1000, data, data},
         {"RIFF size beyond the file", [](test::WavLayout& l) { l.riffSize = 0x7FFFFFF0; }, 1000, data, data},
     };
     test::TempDir dir;
@@ -78,7 +99,7 @@ TEST(WaveFileOpen, ReadsFormatAndDataOfWellFormedAndOddFiles)
         ASSERT_TRUE(file.Open(path));
         EXPECT_TRUE(file.IsOpen());
         const platform::WAVEFORMATEX& f = file.m_sourceFormat;
-        EXPECT_EQ(f.wFormatTag, layout.formatTag);
+        EXPECT_EQ(f.wFormatTag, layout.subFormat.value_or(layout.formatTag));
         EXPECT_EQ(f.nChannels, 2);
         EXPECT_EQ(f.nSamplesPerSec, 44100u);
         EXPECT_EQ(f.nAvgBytesPerSec, 176400u);
@@ -125,6 +146,7 @@ TEST(WaveFileOpen, RefusesMalformedFilesWithNothingOpen)
         {"data before fmt", shaped([](test::WavLayout& l) { l.dataBeforeFmt = true; })},
         {"zero block align", shaped([](test::WavLayout& l) { l.blockAlign = 0; })},
         {"zero rate", shaped([](test::WavLayout& l) { l.sampleRate = 0; })},
+        {"fmt of 14 bytes", shaped([](test::WavLayout& l) { l.fmtSize = 14; })},
         {"file ends inside fmt", cutInFmt},
         {"file ends inside the data header", cutInDataHeader},
     };

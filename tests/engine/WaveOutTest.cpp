@@ -98,7 +98,7 @@ TEST_F(EngineTest, BufferLengthFollowsDurationGranularityAndWholeFrames)
         SCOPED_TRACE(c.name);
         std::unique_ptr<CWaveFile> file
             = c.cdGranularity ? std::make_unique<GranularFile>(&owner) : std::make_unique<CWaveFile>(&owner);
-        ASSERT_TRUE(file->Open(MakeWav(dir, "b.wav", c.layout, 44100 * 11)));
+        ASSERT_TRUE(file->Open(MakeWav(dir, "b.wav", c.layout, 44100 * 21)));
         for (std::uint32_t ms : c.durations)
             ASSERT_TRUE(file->Start(file->m_sourceFormat, ms));
         EXPECT_EQ(file->m_headers[0].dwBufferLength, c.expected);
@@ -109,7 +109,7 @@ TEST_F(EngineTest, BufferLengthFollowsDurationGranularityAndWholeFrames)
 
 TEST_F(EngineTest, DrainPlaysTheLastBlockThenPostsOneEnd)
 {
-    // Two and a half blocks: the third is a half block padded with silence.
+    // Two and a half blocks: the third is a half block, played as it is.
     std::vector<std::uint8_t> samples;
     CWaveFile file(&owner);
     ASSERT_TRUE(file.Open(MakeWav(dir, "c.wav", {}, kBlock * 5 / 2 / 4, &samples)));
@@ -117,42 +117,61 @@ TEST_F(EngineTest, DrainPlaysTheLastBlockThenPostsOneEnd)
 
     EXPECT_EQ(Device().CompleteAll(), 3u);
     EXPECT_EQ(Device().Queued(), 0u);
-    EXPECT_EQ(Device().Played(), Slice(samples, 0, 3 * kBlock));
+    EXPECT_EQ(Device().Played(), samples);
     // Block 1's buffer comes back and takes the half block 3; block 2's comes back empty (no end
     // yet: block 3 is still queued); the end follows the return of block 3.
     const std::vector<platform::MessageId> expected {MM_WOM_DONE, MM_WOM_DONE, MM_WOM_DONE, UM_SOURCE_END};
     EXPECT_EQ(Ids(), expected);
 }
 
-TEST_F(EngineTest, ShortSourcePlaysItsOnlyBlockPaddedWithTheFormatsSilence)
+TEST_F(EngineTest, ShortSourcePlaysItsOnlyBlockWithNothingAfterIt)
 {
-    struct Case {
-        test::WavLayout layout;
-        std::uint8_t silence;
-    };
-    for (const Case& c : {Case {Layout(1, 22050, 8), 0x80}, Case {Layout(2, 44100, 16), 0x00}}) {
-        SCOPED_TRACE(c.layout.bitsPerSample);
+    // 8-bit silence is 0x80, not 0: padding of either kind would show.
+    for (const test::WavLayout& layout : {Layout(1, 22050, 8), Layout(2, 44100, 16)}) {
+        SCOPED_TRACE(layout.bitsPerSample);
         std::vector<std::uint8_t> samples;
         test::QueueOwner caseOwner;
         CWaveFile file(&caseOwner);
-        ASSERT_TRUE(file.Open(MakeWav(dir, "d.wav", c.layout, 100, &samples)));
+        ASSERT_TRUE(file.Open(MakeWav(dir, "d.wav", layout, 100, &samples)));
         ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
         EXPECT_EQ(Device().Queued(), 1u);
-        const std::uint32_t length = file.m_headers[0].dwBufferLength;
         EXPECT_EQ(Device().CompleteAll(), 1u);
-        EXPECT_EQ(Device().Played(), Slice(samples, 0, length, c.silence));
+        EXPECT_EQ(Device().Played(), samples);
         EXPECT_EQ(caseOwner.Drain().size(), 2u);
         EXPECT_EQ(caseOwner.Count(UM_SOURCE_END), 1u);
     }
 }
 
-TEST_F(EngineTest, SourceWithoutDataFailsStartAndPostsTheEnd)
+TEST_F(EngineTest, StartFailsWithNoDeviceAndNoNoticeWhenNothingCanPlay)
 {
-    CWaveFile file(&owner);
-    ASSERT_TRUE(file.Open(MakeWav(dir, "e.wav", {}, 0)));
-    EXPECT_FALSE(file.Start(file.m_sourceFormat, 100));
-    EXPECT_EQ(Device().Writes(), 0u);
-    EXPECT_EQ(Ids(), std::vector<platform::MessageId> {UM_SOURCE_END});
+    struct Case {
+        const char* name;
+        test::WavLayout layout;
+        std::uint32_t frames;
+        bool opensDevice;
+    };
+    // 1 Hz: 100 ms hold no whole frame; the device is never asked.
+    const std::vector<Case> cases = {
+        {"no samples", {}, 0, true},
+        {"1 Hz", Layout(2, 1, 16), 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::QueueOwner caseOwner;
+        CWaveFile file(&caseOwner);
+        ASSERT_TRUE(file.Open(MakeWav(dir, "e.wav", c.layout, c.frames)));
+        const std::size_t opens = fake.Backend().Opens();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.Start(file.m_sourceFormat, 100));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(fake.Backend().Opens() - opens, c.opensDevice ? 1u : 0u);
+        EXPECT_EQ(fake.Device(), nullptr);
+        EXPECT_EQ(file.m_hWaveOut, nullptr);
+        EXPECT_EQ(caseOwner.Drain().size(), 0u);
+        if (!c.opensDevice) {
+            EXPECT_NE(said.find("no whole frame"), std::string::npos) << said;
+        }
+    }
 }
 
 TEST_F(EngineTest, TogglePauseHaltsAndRestartsTheQueue)

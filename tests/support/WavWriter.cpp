@@ -44,8 +44,24 @@ void PutChunks(std::vector<std::uint8_t>& out, const std::vector<ExtraChunk>& ch
         PutChunk(out, c.id, static_cast<std::uint32_t>(c.data.size()), c.data, c.pad);
 }
 
+std::vector<std::uint8_t> ExtensibleBody(const WavLayout& layout)
+{
+    platform::WAVEFORMATEX f = FormatOf(layout);
+    f.wFormatTag = platform::WAVE_FORMAT_EXTENSIBLE;
+    f.cbSize = 22;
+    std::vector<std::uint8_t> record(sizeof f);
+    std::memcpy(record.data(), &f, sizeof f);
+    const std::uint8_t tail[] = {static_cast<std::uint8_t>(layout.bitsPerSample), 0, 0, 0, 0, 0,
+        static_cast<std::uint8_t>(*layout.subFormat), static_cast<std::uint8_t>(*layout.subFormat >> 8), 0x00,
+        0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    record.insert(record.end(), std::begin(tail), std::end(tail));
+    return record;
+}
+
 std::vector<std::uint8_t> FmtBody(const WavLayout& layout)
 {
+    if (layout.subFormat)
+        return ExtensibleBody(layout);
     platform::WAVEFORMATEX f = FormatOf(layout);
     f.cbSize = layout.cbSize;
     std::vector<std::uint8_t> record(sizeof f);

@@ -31,6 +31,9 @@ struct WavLayout {
     // Any other value writes the record's first bytes, then zeros.
     std::uint32_t fmtSize = 16;
     std::uint16_t cbSize = 0;
+    // When set: the 40-byte extensible form (tag 0xFFFE, cbSize 22) whose sub-format GUID carries
+    // this tag; the other fmt fields as above.
+    std::optional<std::uint16_t> subFormat;
     // Declared sizes; the real ones unless set.
     std::optional<std::uint32_t> riffSize;
     std::optional<std::uint32_t> dataSize;

@@ -347,13 +347,9 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
             EXPECT_LE(g_card.callsWhileGone, 10u);
             continue;
         }
-        // Heard: the whole source in order, then the silence that ends its last buffer.
-        const std::vector<std::uint8_t> heard = g_card.Heard();
-        const std::size_t buffers = (source.size() + bufferLength - 1) / bufferLength;
-        ASSERT_EQ(heard.size(), buffers * bufferLength) << said;
-        EXPECT_TRUE(std::equal(source.begin(), source.end(), heard.begin()));
-        EXPECT_TRUE(std::all_of(heard.begin() + static_cast<std::ptrdiff_t>(source.size()), heard.end(),
-            [](std::uint8_t b) { return b == 0; }));
+        // Heard: the whole source in order and nothing after it.
+        EXPECT_GT(source.size(), bufferLength);
+        EXPECT_EQ(g_card.Heard(), source) << said;
     }
     ASSERT_TRUE(platform::SelectWaveOutput("null"));
 }

@@ -59,19 +59,13 @@ std::vector<std::uint8_t> WavData(const std::string& path, platform::WAVEFORMATE
     return data;
 }
 
-// What was recorded holds the source, the last block included, then silence only up to the end
-// of the last buffer.
-void ExpectSourceThenSilence(
-    const std::vector<std::uint8_t>& recorded, const Played& played, const test::WavLayout& layout)
+// What was recorded is the source, the short last block included, and nothing after it.
+void ExpectExactlyTheSource(const std::vector<std::uint8_t>& recorded, const Played& played)
 {
-    const std::uint8_t silence = platform::SilenceByte(test::FormatOf(layout));
     const std::size_t buffers = (played.source.size() + played.bufferLength - 1) / played.bufferLength;
-    ASSERT_EQ(recorded.size(), buffers * played.bufferLength);
-    EXPECT_EQ(std::mismatch(played.source.begin(), played.source.end(), recorded.begin()).first
-            - played.source.begin(),
-        static_cast<std::ptrdiff_t>(played.source.size()));
-    EXPECT_TRUE(std::all_of(recorded.begin() + static_cast<std::ptrdiff_t>(played.source.size()),
-        recorded.end(), [&](std::uint8_t b) { return b == silence; }));
+    EXPECT_NE(played.source.size() % played.bufferLength, 0u);
+    ASSERT_EQ(recorded.size(), played.source.size());
+    EXPECT_TRUE(recorded == played.source);
     EXPECT_EQ(played.endNotices, 1u);
     EXPECT_EQ(played.doneNotices, buffers); // one per block; the empty buffer's return holds none
 }
@@ -89,7 +83,7 @@ const std::vector<FormatCase> kFormats = {
     {"24-bit stereo", Layout(2, 48000, 24), 48000 / 5 + 11},
 };
 
-TEST(Output, WavBackendRecordsExactlyTheSourceThenSilence)
+TEST(Output, WavBackendRecordsExactlyTheSource)
 {
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(c.name);
@@ -101,11 +95,11 @@ TEST(Output, WavBackendRecordsExactlyTheSourceThenSilence)
         const std::vector<std::uint8_t> recorded = WavData(dir.File("heard.wav"), &format);
         EXPECT_EQ(format.nSamplesPerSec, c.layout.sampleRate);
         EXPECT_EQ(format.wBitsPerSample, c.layout.bitsPerSample);
-        ExpectSourceThenSilence(recorded, played, c.layout);
+        ExpectExactlyTheSource(recorded, played);
     }
 }
 
-TEST(Output, AlsaFilePcmRecordsExactlyTheSourceThenSilence)
+TEST(Output, AlsaFilePcmRecordsExactlyTheSource)
 {
     for (const FormatCase& c : kFormats) {
         SCOPED_TRACE(c.name);
@@ -114,7 +108,7 @@ TEST(Output, AlsaFilePcmRecordsExactlyTheSourceThenSilence)
         ASSERT_TRUE(platform::SelectWaveOutput("alsa:file:'" + raw + "',raw"));
         const Played played = PlayToEnd(dir, c.layout, c.frames);
         ASSERT_TRUE(platform::SelectWaveOutput("null"));
-        ExpectSourceThenSilence(test::ReadFile(raw), played, c.layout);
+        ExpectExactlyTheSource(test::ReadFile(raw), played);
     }
 }
 
