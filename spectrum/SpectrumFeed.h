@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "spectrum/SampleFormat.h"
+
 // The two blocks of 16-bit values that the main frame cuts out of a buffer handed back by the sound
 // device and that the spectrum analysis reads. Owned by the frame; written and read on the GUI
 // thread only, so it needs no lock.
@@ -32,4 +34,8 @@ struct SpectrumFeed {
     {
         CopyFrom(std::span(static_cast<const std::byte*>(data), data ? size : 0));
     }
+    // The same for a buffer of any format: 16-bit stereo is copied as it stands; other formats
+    // are first turned into 16-bit stereo (the first two channels, mono on both sides) from their
+    // first 4096 frames, for the display only. A format it cannot read shows silence.
+    void CopyFrom(std::span<const std::byte> buffer, const SampleFormat& format);
 };

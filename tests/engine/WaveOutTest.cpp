@@ -296,3 +296,53 @@ TEST_F(EngineTest, AnOwnerThatFallsBehindReadsWholeCopies)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineTest, QueuedFileTopsUpTheLastBlockAndItsChangeIsPostedOnceHeard)
+{
+    std::vector<std::uint8_t> first;
+    std::vector<std::uint8_t> second;
+    CWaveFile file(&owner);
+    ASSERT_TRUE(file.Open(MakeWav(dir, "first.wav", {}, kBlock * 3 / 2 / 4, &first)));
+    ASSERT_TRUE(file.QueueNext(MakeWav(dir, "second.wav", {}, kBlock / 4 + 10, &second)));
+    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+
+    // Block 2 holds the end of the first file and the start of the second.
+    ASSERT_TRUE(Device().Complete());
+    EXPECT_FALSE(file.HasQueued());
+    EXPECT_EQ(owner.Drain().size(), 1u);
+    ASSERT_TRUE(Device().Complete());
+    owner.Drain();
+    ASSERT_EQ(owner.History().size(), 3u);
+    EXPECT_EQ(owner.History()[2].id, UM_SOURCE_END);
+    EXPECT_EQ(owner.History()[2].wparam, CWaveOut::kNextSourcePlays);
+
+    Device().CompleteAll();
+    std::vector<std::uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(Device().Played(), both);
+    owner.Drain();
+    EXPECT_EQ(owner.History().back().id, UM_SOURCE_END);
+    EXPECT_EQ(owner.History().back().wparam, 0u);
+    EXPECT_EQ(owner.Count(UM_SOURCE_END), 2u);
+}
+
+TEST_F(EngineTest, OnlyAFileOfTheSameFormatWithSamplesIsQueued)
+{
+    CWaveFile file(&owner);
+    const std::string good = MakeWav(dir, "good.wav", {}, 100);
+    EXPECT_FALSE(file.QueueNext(good)); // nothing open to follow
+    ASSERT_TRUE(file.Open(good));
+    EXPECT_FALSE(file.QueueNext(MakeWav(dir, "mono.wav", Layout(1, 44100, 16), 100)));
+    EXPECT_FALSE(file.QueueNext(MakeWav(dir, "empty.wav", {}, 0)));
+    EXPECT_FALSE(file.QueueNext(dir.File("missing.wav")));
+    EXPECT_FALSE(file.HasQueued());
+    EXPECT_TRUE(file.QueueNext(good));
+    EXPECT_TRUE(file.HasQueued());
+    // Opening another file forgets what was queued behind the last one.
+    ASSERT_TRUE(file.Open(good));
+    EXPECT_FALSE(file.HasQueued());
+}
+
+} // namespace

@@ -76,3 +76,41 @@ TEST(SpectrumFeed, NullDataCountsAsEmpty)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpectrumFeed, OtherFormatsAreShownAs16BitStereo)
+{
+    struct Case {
+        const char* name;
+        SampleFormat format;
+        std::vector<std::uint8_t> frame; // one frame, repeated
+        std::int16_t left;
+        std::int16_t right;
+    };
+    const std::vector<Case> cases = {
+        {"8-bit mono", {1, 1, 8, 1}, {0xC0}, 0x4000, 0x4000},
+        {"24-bit stereo", {1, 2, 24, 6}, {0x11, 0x34, 0x12, 0xFF, 0xCD, 0xAB}, 0x1234, -0x5433},
+        {"32-bit, 6 channels", {1, 6, 32, 24},
+            {0, 0, 0x00, 0x40, 0, 0, 0x00, 0xC0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 0x4000,
+            -0x4000},
+        {"float stereo, clipped", {3, 2, 32, 8}, {0, 0, 0, 0x3F, 0, 0, 0x20, 0xC0}, 16384, -32767},
+        {"unknown tag", {2, 2, 4, 2}, {0x12, 0x34}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> buffer;
+        for (int i = 0; i < 5000; ++i)
+            buffer.insert(buffer.end(), c.frame.begin(), c.frame.end());
+        auto feed = std::make_unique<SpectrumFeed>();
+        feed->CopyFrom(std::as_bytes(std::span(buffer)), c.format);
+        for (std::size_t i : {std::size_t {0}, std::size_t {4094}}) {
+            EXPECT_EQ(feed->firstBlock[i], c.left);
+            EXPECT_EQ(feed->firstBlock[i + 1], c.right);
+            EXPECT_EQ(feed->secondBlock[i], c.left);
+            EXPECT_EQ(feed->secondBlock[i + 1], c.right);
+        }
+    }
+}
+
+} // namespace
