@@ -44,6 +44,19 @@ bool WriteWavSeeds(const std::filesystem::path& folder)
                 l.formatTag = 0xFFFE;
             },
             16},
+        {"extensible-pcm24",
+            [](test::WavLayout& l) {
+                l = Base(2, 48000, 24, 0xFFFE);
+                l.subFormat = 1;
+            },
+            20},
+        {"streamed-size",
+            [](test::WavLayout& l) {
+                l.dataSize = 0xFFFFFFFFu;
+                l.afterData.push_back({"LIST", std::vector<std::uint8_t>(9, 'x')});
+            },
+            16},
+        {"one-hertz", [](test::WavLayout& l) { l = Base(2, 1, 16); }, 4},
         {"list-after-data",
             [](test::WavLayout& l) {
                 l.afterData.push_back({"LIST", std::vector<std::uint8_t>(9, 'x')});
