@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -59,10 +61,25 @@ bool AnswerInfoOptions(const CCommandLineInfo& info)
     return false;
 }
 
-// The sound output and the disc images (D:, E:, ...) of the command line, set up before the
-// player looks for its drive. False, with the reason on stderr, for a value that cannot be used.
+// A FIFO or device named as the file would hang the start (reading it waits for a writer, or
+// never ends): it is refused before anything opens it. Folders and missing names are left to the
+// document's own message.
+bool IsUsableFileName(const std::string& name)
+{
+    struct stat st { };
+    if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return true;
+    std::fprintf(stderr, "tolvane: \"%s\" is not a regular file\n", name.c_str());
+    return false;
+}
+
+// The sound output, the disc images (D:, E:, ...) and the file of the command line, set up or
+// checked before the player looks for its drive. False, with the reason on stderr, for a value
+// that cannot be used.
 bool SetUpPlatform(const CCommandLineInfo& info)
 {
+    if (!IsUsableFileName(info.fileName))
+        return false;
     if (!info.audioOutput.empty() && !platform::SelectWaveOutput(info.audioOutput))
         return false;
     for (const std::string& image : info.cdImages) {

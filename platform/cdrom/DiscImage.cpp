@@ -45,9 +45,25 @@ std::string Quoted(const std::string& path)
     return "'" + path + "'";
 }
 
+// A FIFO, device or folder is refused before anything opens it: opening a FIFO waits for a writer
+// that may never come. A name that does not exist is left to the caller's own message.
+bool RefuseIfNotRegular(const std::string& path, std::string& error)
+{
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+        return false;
+    }
+    error = Quoted(path) + " is not a regular file";
+    return true;
+}
+
 bool ReadWholeFile(
     const std::string& path, std::uint64_t limit, std::vector<std::uint8_t>& bytes, std::string& error)
 {
+    if (RefuseIfNotRegular(path, error)) {
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open " + Quoted(path) + ": " + std::strerror(errno);
@@ -64,8 +80,32 @@ bool ReadWholeFile(
     return true;
 }
 
-// A sheet written on another operating system may name its files with backslashes or with a folder that
-// does not exist here; the file beside the sheet is then the one meant.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The entry of `folder` whose name equals `name` but for the case of its letters (the first in
+// name order), or an empty path.
+std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, const std::string& name)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> matches;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (EqualsIgnoringAsciiCase(it->path().filename().string(), name)) {
+            matches.push_back(folder / it->path().filename());
+        }
+    }
+    std::sort(matches.begin(), matches.end());
+    return matches.empty() ? std::filesystem::path() : matches.front();
+}
+
+// A sheet written on another operating system may name its files with backslashes, with a folder that does
+// not exist here, or in another case ("CDDA.BIN" for cdda.bin); the file beside the sheet is then
+// the one meant.
 std::string ResolveDataFile(const std::filesystem::path& folder, std::string name)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
@@ -78,6 +118,9 @@ std::string ResolveDataFile(const std::filesystem::path& folder, std::string nam
     const std::filesystem::path beside = folder / given.filename();
     if (std::filesystem::exists(beside, ec)) {
         return beside.string();
+    }
+    if (const auto other = FindIgnoringCase(folder, given.filename().string()); !other.empty()) {
+        return other.string();
     }
     return direct.string();
 }
@@ -124,6 +167,10 @@ std::shared_ptr<const DiscImage> DiscImage::Load(const std::string& cuePath, std
     for (const CueSheet::File& file : sheet->files) {
         const std::string where = cuePath + ":" + std::to_string(file.line) + ": ";
         const std::string path = ResolveDataFile(folder, file.name);
+        if (std::string problem; RefuseIfNotRegular(path, problem)) {
+            error = where + "data file " + problem;
+            return nullptr;
+        }
         std::error_code ec;
         const auto size = std::filesystem::file_size(path, ec);
         if (ec) {

@@ -242,14 +242,19 @@ TEST(DiscImage, RefusesUnusableImagesNamingFileAndLine)
     EXPECT_NE(error.find("no-such.cue"), std::string::npos) << error;
 }
 
-TEST(DiscImage, FindsDataFilesWrittenWithForeignPaths)
+TEST(DiscImage, FindsDataFilesWrittenWithForeignPathsOrCase)
 {
     test::TempDir dir;
     test::WriteFile(dir.File("a.bin"), std::vector<std::uint8_t>(2352 * 3, 0));
-    WriteText(dir.File("x.cue"), "FILE \"C:\\rips\\a.bin\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
-    const auto image = LoadOrFail(dir.File("x.cue"));
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->Sessions()[0].leadOut, 3u);
+    test::WriteFile(dir.File("cdda.bin"), std::vector<std::uint8_t>(2352 * 4, 0));
+    for (const char* name : {"C:\\rips\\a.bin", "CDDA.BIN", "C:\\rips\\Cdda.Bin"}) {
+        SCOPED_TRACE(name);
+        WriteText(dir.File("x.cue"),
+            std::string("FILE \"") + name + "\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+        const auto image = LoadOrFail(dir.File("x.cue"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->Sessions()[0].leadOut, std::string_view(name).ends_with("a.bin") ? 3u : 4u);
+    }
 }
 
 } // namespace
