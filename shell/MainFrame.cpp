@@ -457,7 +457,7 @@ std::string CMainFrame::FormatTime(std::uint32_t ms)
 {
     const std::uint32_t seconds = ms / 1000;
     char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%03u", static_cast<unsigned>(seconds % 3600 / 60),
+    std::snprintf(text, sizeof text, "%02u:%02u:%03u", static_cast<unsigned>(seconds / 60),
         static_cast<unsigned>(seconds % 60), static_cast<unsigned>(ms % 1000));
     return text;
 }

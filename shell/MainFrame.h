@@ -79,7 +79,7 @@ public:
     void OpenCurrentItem();
     std::string GetPositionText() const;
     std::string GetLengthText() const;
-    // "%02d:%02d:%03d" of minutes within the hour, seconds and milliseconds; hours are dropped.
+    // "%02d:%02d:%03d" of minutes (past 59 too: "75:03:200"), seconds and milliseconds.
     static std::string FormatTime(std::uint32_t ms);
 
     void OnPlay();

@@ -164,23 +164,45 @@ void SpectrumPainter::DrawLabelBars(QImage& bitmap, const QString& timeText)
     DrawBar(bitmap, kLowerBarTop, QStringLiteral("Low"), QStringLiteral("RIGHT"));
 }
 
+SpectrumPainter::BarLayout SpectrumPainter::LayOutBar(const QString& left, const QString& centre) const
+{
+    // The texts sit one pixel in from either end of the bar and at least kGap apart.
+    constexpr int kInset = 1;
+    constexpr int kGap = 4;
+    constexpr int kSmallestSize = 6;
+    const QFontMetrics metrics(m_font);
+    const int centreWidth = metrics.horizontalAdvance(centre);
+    const int rightWidth = metrics.horizontalAdvance(QStringLiteral("High"));
+    const int rightStart = kWidth - kInset - rightWidth;
+    const int room = rightStart - kGap - centreWidth - kGap - kInset; // for the left text
+
+    BarLayout layout;
+    layout.leftFont = m_font;
+    int leftWidth = metrics.horizontalAdvance(left);
+    for (int size = m_font.pixelSize() - 1; leftWidth > room && size >= kSmallestSize; --size) {
+        layout.leftFont.setPixelSize(size);
+        leftWidth = QFontMetrics(layout.leftFont).horizontalAdvance(left);
+    }
+    const int centreStart = std::max((kWidth - centreWidth) / 2, kInset + leftWidth + kGap);
+    layout.left = QRect(kInset, 0, std::min(leftWidth, room), kBarHeight);
+    layout.centre = QRect(centreStart, 0, centreWidth, kBarHeight);
+    layout.right = QRect(rightStart, 0, rightWidth, kBarHeight);
+    return layout;
+}
+
 void SpectrumPainter::DrawBar(QImage& bitmap, int top, const QString& left, const QString& centre)
 {
     m_scratch.fill(kBarColour);
     {
+        const BarLayout layout = LayOutBar(left, centre);
         QPainter painter(&m_scratch);
-        painter.setFont(m_font);
         painter.setPen(QColor::fromRgb(kTextColour));
-        // Each text is drawn on its own box of the bar colour, so a long time text is covered by
-        // "LEFT" where the two meet.
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        painter.setBackground(QColor::fromRgb(kBarColour));
-        // The texts sit one pixel in from either end of the bar.
-        const QRect textRect(1, 0, kWidth - 2, kBarHeight);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, left);
-        painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, centre);
-        painter.drawText(
-            textRect, Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine, QStringLiteral("High"));
+        const auto flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+        painter.setFont(layout.leftFont);
+        painter.drawText(layout.left, flags, left);
+        painter.setFont(m_font);
+        painter.drawText(layout.centre, flags, centre);
+        painter.drawText(layout.right, flags, QStringLiteral("High"));
     }
     if (bitmap.format() != QImage::Format_Indexed8 || bitmap.width() < kWidth
         || bitmap.height() < top + kBarHeight) {

@@ -63,6 +63,17 @@ public:
     // "LEFT" and "High" on the upper bar; "Low", "RIGHT" and "High" on the lower one.
     void DrawLabelBars(QImage& bitmap, const QString& timeText);
 
+    // Where the three texts of one bar go: the centre text in the middle of the bar unless the left
+    // one reaches it, then just after the left one; the left text in a smaller font when even that
+    // leaves no room before "High". The boxes never overlap and lie inside the bar.
+    struct BarLayout {
+        QRect left;
+        QRect centre;
+        QRect right;
+        QFont leftFont;
+    };
+    BarLayout LayOutBar(const QString& left, const QString& centre) const;
+
     const QFont& LabelFont() const { return m_font; }
 
     // Source pixels [first, last) that one target pixel covers.

@@ -347,15 +347,16 @@ TEST_F(FrameTest, EnteringStoppedClearsTheDisplay)
     EXPECT_FALSE(AnyPixelSet());
 }
 
-TEST(FrameTimeText, DropsHoursAndPadsEachField)
+TEST(FrameTimeText, CountsMinutesPastTheHourAndPadsEachField)
 {
     const std::pair<std::uint32_t, const char*> cases[] = {
         {0, "00:00:000"},
-        {3725500, "02:05:500"},
         {59999, "00:59:999"},
         {3599999, "59:59:999"},
-        {3600000, "00:00:000"},
-        {4294967295u, "02:47:295"},
+        {3600000, "60:00:000"},
+        {4503200, "75:03:200"},
+        {7200000, "120:00:000"},
+        {4294967295u, "71582:47:295"},
     };
     for (const auto& [ms, text] : cases)
         EXPECT_EQ(CMainFrame::FormatTime(ms), text) << ms;

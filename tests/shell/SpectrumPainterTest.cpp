@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <array>
 #include <set>
@@ -189,6 +190,31 @@ TEST_F(SpectrumPainterTest, TimeTextShowsOnTheUpperBarOnly)
     // Drawing the empty text again gives the first picture back.
     m_painter.DrawLabelBars(m_composite, QString());
     EXPECT_EQ(m_composite, without);
+}
+
+TEST_F(SpectrumPainterTest, LongTimeTextsNeverRunIntoTheCentreOrHigh)
+{
+    const QString cases[] = {
+        QString(),
+        QStringLiteral("TIME 00:01:000(03:00:000)"),
+        QStringLiteral("TIME 75:03:200(120:00:000)"),
+        QStringLiteral("TIME 71582:47:295(71582:47:295)"),
+    };
+    for (const QString& time : cases) {
+        SCOPED_TRACE(time.toStdString());
+        for (const QString& centre : {QStringLiteral("LEFT"), QStringLiteral("RIGHT")}) {
+            const QString left = QStringLiteral("Low  ") + time;
+            const SpectrumPainter::BarLayout layout = m_painter.LayOutBar(left, centre);
+            const QRect bar(0, 0, SpectrumPainter::kWidth, SpectrumPainter::kBarHeight);
+            // The left text is whole in its box, in whatever font it got.
+            EXPECT_GE(layout.left.width(), QFontMetrics(layout.leftFont).horizontalAdvance(left));
+            EXPECT_GE(layout.leftFont.pixelSize(), 6);
+            EXPECT_FALSE(layout.left.intersects(layout.centre));
+            EXPECT_FALSE(layout.centre.intersects(layout.right));
+            EXPECT_TRUE(
+                bar.contains(layout.left) && bar.contains(layout.centre) && bar.contains(layout.right));
+        }
+    }
 }
 
 } // namespace
