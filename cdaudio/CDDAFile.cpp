@@ -94,10 +94,20 @@ void CDDAFile::ClearReadWindow()
     m_sectorCount = 0;
 }
 
+bool CDDAFile::IsTrackName(std::string_view path)
+{
+    const std::string_view extension = platform::PathFindExtension(path);
+    return platform::StrCmpNI(extension, ".cda", 4) == 0 || platform::StrCmpNI(extension, ".cdda", 5) == 0;
+}
+
 bool CDDAFile::Open(const std::string& path)
 {
     CloseFile();
     ClearReadWindow();
+    // No path is no track: an empty playlist row must not start the first drive's track 1.
+    if (path.empty()) {
+        return false;
+    }
 
     const std::string_view extension = platform::PathFindExtension(path);
     bool cdTrack = false;
@@ -106,7 +116,7 @@ bool CDDAFile::Open(const std::string& path)
             cdTrack = ParseCdaFile(*file);
         }
     } else {
-        cdTrack = platform::StrCmpNI(extension, ".cdda", 5) == 0 || path.empty();
+        cdTrack = platform::StrCmpNI(extension, ".cdda", 5) == 0;
     }
     if (!cdTrack) {
         CloseDevice();

@@ -60,9 +60,9 @@ public:
     std::uint32_t GetBufferGranularity() const override;
     // A device or a file is open.
     bool IsOpen() const override;
-    // A CD track ("X:\Track05.cdda", a ".cda" track file, or an empty path for track 1 of the
-    // first drive) or a WAVE, FLAC, Ogg or MP3 file. A CD track opens when the drive and track
-    // exist and the track is audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
+    // A CD track ("X:\Track05.cdda" or a ".cda" track file) or a WAVE, FLAC, Ogg or MP3 file; an
+    // empty path opens nothing. A CD track opens when the drive and track exist and the track is
+    // audio; UM_SET_PROGRESS (track bytes, 0) is posted to the owner then.
     bool Open(const std::string& path) override;
     // Whole sectors from the sector holding frame *position; advances *position. A sector that
     // cannot be read after the retries fails the read.
@@ -79,6 +79,8 @@ public:
     // The track a CD path names: the number after "Track" (any case) in the file name, read as
     // "%d" reads it, else 1.
     static long TrackNumberOf(std::string_view path);
+    // The path names a CD track (".cdda" or ".cda"), not a WAVE file.
+    static bool IsTrackName(std::string_view path);
     // True when the file is a RIFF "CDDA" file whose "fmt " chunk holds at least 24 bytes.
     bool ParseCdaFile(platform::MmioFile& file);
 

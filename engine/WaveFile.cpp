@@ -280,8 +280,11 @@ void CWaveFile::Adopt(WaveData& found, bool withFormat)
 bool CWaveFile::QueueNext(const std::string& path)
 {
     ClearQueued();
-    if (!m_hmmio)
-        return false;
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_hmmio)
+            return false;
+    }
     auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
     auto found = std::make_unique<WaveData>();
     if (!file || !FindWaveData(file, *found))

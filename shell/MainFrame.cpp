@@ -365,8 +365,10 @@ void CMainFrame::OnPlay()
         m_player->TogglePauseDisc();
         return;
     }
-    SetPlayerState(PlayerState::Playing);
-    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
+    // An empty list plays nothing (an empty path is no CD track).
+    if (m_itemCount.load() <= 0)
+        return;
+    PlayFrom(m_currentItem.load(), m_player->IsOpen());
 }
 
 void CMainFrame::OnPause()
@@ -393,9 +395,15 @@ void CMainFrame::OnStop()
             m_importJob->StopImport();
         return;
     }
+    StopPlayback();
+    OpenCurrentItem();
+}
+
+void CMainFrame::StopPlayback()
+{
     SetPlayerState(PlayerState::Stopped);
     m_player->Stop();
-    OpenCurrentItem();
+    m_player->ClearQueued();
 }
 
 void CMainFrame::OnCdImport()
@@ -447,15 +455,82 @@ void CMainFrame::OnCdImport()
 void CMainFrame::OpenCurrentItem()
 {
     const std::string path = m_view ? m_view->GetItemPath(m_currentItem.load()) : std::string();
-    // A row that cannot be opened leaves nothing to play; Play then sounds nothing, and stderr
-    // tells which file it was.
-    if (!m_player->Open(path) && !path.empty())
+    // A row that cannot be opened leaves nothing open; Play then names it and moves on.
+    if (path.empty())
+        m_player->CloseFile();
+    else if (!m_player->Open(path))
         std::fprintf(stderr, "tolvane: player: \"%s\" could not be opened for playing\n", path.c_str());
+}
+
+void CMainFrame::SelectRow(int row)
+{
+    m_currentItem.store(row);
+    if (m_view)
+        m_view->GetListCtrl().SetItemSelected(row);
+}
+
+void CMainFrame::PlayFrom(int row, bool opened)
+{
+    for (int r = std::max(row, 0); r < m_itemCount.load(); ++r) {
+        SelectRow(r);
+        if (StartRow(r, opened && r == row)) {
+            SetPlayerState(PlayerState::Playing);
+            QueueFollowingRow();
+            return;
+        }
+    }
+    EndOfList();
+}
+
+bool CMainFrame::StartRow(int row, bool opened)
+{
+    const std::string path = m_view ? m_view->GetItemPath(row) : std::string();
+    if (!opened && (path.empty() || !m_player->Open(path))) {
+        ReportUnplayable(row, path, "it cannot be opened");
+        return false;
+    }
+    if (!m_player->Start(m_player->m_sourceFormat, kPlayBufferMs)) {
+        ReportUnplayable(row, path, "the sound output cannot play it");
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::ReportUnplayable(int row, const std::string& path, const char* reason)
+{
+    const std::string name = m_view ? m_view->GetListCtrl().GetItemText(row, 0) : path;
+    std::fprintf(stderr, "tolvane: player: skipping row %d \"%s\" (%s): %s\n", row + 1, name.c_str(),
+        path.c_str(), reason);
+    if (m_wndStatusBar)
+        m_wndStatusBar->showMessage(FromUtf8("再生できません: " + name));
+}
+
+void CMainFrame::QueueFollowingRow()
+{
+    const int next = m_currentItem.load() + 1;
+    if (!m_view || next >= m_itemCount.load()) {
+        m_player->ClearQueued();
+        return;
+    }
+    const std::string path = m_view->GetItemPath(next);
+    // CD tracks and rows of another format start on a fresh device when their turn comes.
+    if (m_player->IsDeviceOpen() || path.empty() || CDDAFile::IsTrackName(path) || !m_player->QueueNext(path))
+        m_player->ClearQueued();
+}
+
+void CMainFrame::EndOfList()
+{
+    // The list does not repeat: back to row 0, stopped.
+    SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    SetPlayerState(PlayerState::Stopped);
+    m_player->Stop();
+    m_player->ClearQueued();
 }
 
 std::string CMainFrame::FormatTime(std::uint32_t ms)
 {
     const std::uint32_t seconds = ms / 1000;
+    // Minutes are counted past the hour: an item of 75 minutes shows "75:..".
     char text[16];
     std::snprintf(text, sizeof text, "%02u:%02u:%03u", static_cast<unsigned>(seconds / 60),
         static_cast<unsigned>(seconds % 60), static_cast<unsigned>(ms % 1000));
@@ -483,8 +558,14 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
     // of the feed with zeros and nothing beyond it is read.
     const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header);
     if (returned && returned->lpData) {
-        m_player->ReadNotice(
-            *returned, [this](const void* copy, std::uint32_t length) { m_feed->CopyFrom(copy, length); });
+        // The blocks are in the open device's format (taken as 16-bit stereo without one).
+        const platform::WAVEFORMATEX& format = m_player->m_format;
+        const SampleFormat layout = format.nBlockAlign == 0
+            ? SampleFormat {}
+            : SampleFormat {format.wFormatTag, format.nChannels, format.wBitsPerSample, format.nBlockAlign};
+        m_player->ReadNotice(*returned, [this, &layout](const void* copy, std::uint32_t length) {
+            m_feed->CopyFrom(std::span(static_cast<const std::byte*>(copy), copy ? length : 0), layout);
+        });
     }
     m_view->AnalyseFeed();
     m_view->RedrawSpectrum();
@@ -506,8 +587,8 @@ platform::LResult CMainFrame::OnSelectItem(platform::WParam row, platform::LPara
 
 platform::LResult CMainFrame::OnStartPlayback(platform::WParam, platform::LParam)
 {
-    SetPlayerState(PlayerState::Playing);
-    m_player->Start(m_player->m_sourceFormat, kPlayBufferMs);
+    if (m_itemCount.load() > 0)
+        PlayFrom(m_currentItem.load(), m_player->IsOpen());
     return 0;
 }
 
@@ -517,21 +598,24 @@ platform::LResult CMainFrame::OnPickItem(platform::WParam, platform::LParam row)
     return 0;
 }
 
-platform::LResult CMainFrame::OnSourceEnd(platform::WParam, platform::LParam)
+platform::LResult CMainFrame::OnSourceEnd(platform::WParam wparam, platform::LParam)
 {
     // An end posted just before Pause or Stop arrives after it: the user's command wins, and the
     // list neither advances nor starts again.
     if (GetPlayerState() != PlayerState::Playing)
         return 0;
-    if (m_currentItem.load() + 1 < m_itemCount.load()) {
-        SendMessage(platform::UM_SELECT_ITEM, 0, 1);
-        SendMessage(platform::UM_START_PLAYBACK, 0, 1);
+    const int next = m_currentItem.load() + 1;
+    if (wparam == CWaveOut::kNextSourcePlays) {
+        // The queued row is being heard now: the highlight follows, and the row after it queues.
+        if (next < m_itemCount.load())
+            SelectRow(next);
+        QueueFollowingRow();
         return 0;
     }
-    // The last row has ended: back to row 0, stopped; the list does not repeat.
-    SendMessage(platform::UM_SELECT_ITEM, 0, 0);
-    SetPlayerState(PlayerState::Stopped);
-    m_player->Stop();
+    if (next < m_itemCount.load())
+        PlayFrom(next, false);
+    else
+        EndOfList();
     return 0;
 }
 

@@ -85,6 +85,9 @@ public:
     void OnPlay();
     void OnPause();
     void OnStop();
+    // Stops the sound and sets Stopped: what every path that empties or replaces the playlist
+    // does first (a new document, File > Open, the CD import). The current row stays open.
+    void StopPlayback();
     // The CD import command: lists the disc's tracks and, when the disc brought no titles, starts
     // the import job (cdimport/CdImportJob.h) on the frame's ImportWindow.
     void OnCdImport();
@@ -176,6 +179,18 @@ private:
     bool CreateToolBar();
     void ApplyStateToCommands(PlayerState state);
     void CreateKeys();
+    // Makes `row` the current row and highlights it, opening nothing.
+    void SelectRow(int row);
+    // Plays from `row` on: each row that cannot be opened (or, when `opened`, the open first one)
+    // or whose format the output refuses is named on the status line and stderr and skipped.
+    // When none plays: Stopped on row 0, without looping.
+    void PlayFrom(int row, bool opened);
+    bool StartRow(int row, bool opened);
+    void ReportUnplayable(int row, const std::string& path, const char* reason);
+    // Opens the row after the current one behind it, so that it follows without a gap.
+    void QueueFollowingRow();
+    // After the last row: row 0 selected and open, Stopped.
+    void EndOfList();
     void StopImportJob();
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)

@@ -32,6 +32,9 @@ void CTolvaneDoc::OnFileOpen()
     if (!paths)
         return;
 
+    // The rows go: their sound goes first.
+    if (frame->GetPlayerState() != PlayerState::Importing)
+        frame->StopPlayback();
     view->GetListCtrl().DeleteAllItems();
     for (const std::string& path : *paths) {
         // The file title as a Linux desktop shows it: the name without its folder, extension kept.

@@ -74,7 +74,7 @@ void CTolvaneView::OnInitialUpdate()
     // A document opened during a CD import leaves the job's state alone: until the job sets
     // Stopped itself, the player is the job's and every transport command stays shut.
     if (m_frame.GetPlayerState() != PlayerState::Importing)
-        m_frame.SetPlayerState(PlayerState::Stopped);
+        m_frame.StopPlayback();
     DrawLabelBars(m_composite);
     if (m_childrenMade) {
         // A document opened by name runs this again: the list, the slider and the timer stay.
@@ -181,6 +181,8 @@ void CTolvaneView::StretchComposite()
 platform::LResult CTolvaneView::ClearSpectrum()
 {
     m_analyser->ClearSpectrum();
+    // Stopped: the time text goes with this redraw, not one later.
+    DrawLabelBars(m_composite);
     RedrawSpectrum();
     return 0;
 }

@@ -76,7 +76,6 @@ TEST_F(TrackSource, PathsChooseDriveAndTrack)
         {"D:\\TrackXY.cdda", true, 'D', 1},
         {"C:\\Track02.cdda", true, 'D', 2}, // not a CD-ROM drive: the first one
         {"E:\\Track02.cdda", true, 'E', 2},
-        {"", true, 'D', 1},
         {"D:\\Track06.cdda", true, 'D', 6},
         {"D:\\Track07.cdda", false, 'D', 0}, // the disc has six
         {"D:\\Track00.cdda", false, 'D', 0},
@@ -114,6 +113,16 @@ TEST_F(TrackSource, PathsChooseDriveAndTrack)
             EXPECT_EQ(player.m_sectorCount, m_audio.tracks[static_cast<std::size_t>(c.track - 1)].sectors);
         }
     }
+}
+
+TEST_F(TrackSource, AnEmptyPathOpensNoTrack)
+{
+    test::QueueOwner owner;
+    CDDAFile player(&owner);
+    EXPECT_FALSE(player.Open(""));
+    EXPECT_FALSE(player.IsOpen());
+    EXPECT_FALSE(player.IsDeviceOpen());
+    EXPECT_FALSE(owner.WaitFor(platform::UM_SET_PROGRESS, std::chrono::milliseconds(0)));
 }
 
 TEST_F(TrackSource, CdaFileThatFailsTheCheckIsNoTrack)

@@ -186,28 +186,43 @@ TEST_F(FrameTest, FileOpenReplacesTheListAndCancelChangesNothing)
     EXPECT_EQ(Frame().m_player->m_dataLength.load(), (kShortFrames + 300) * kBytesPerFrame);
 }
 
-TEST_F(FrameTest, ItemsAdvanceAtTheirEndAndTheListStopsAfterTheLast)
+TEST_F(FrameTest, RowsOfOneFormatPlayBackToBackAnotherStartsAFreshDeviceAndTheListStopsAfterTheLast)
 {
-    const auto paths = OpenThree();
+    test::WavLayout mono = m_layout;
+    mono.channels = 1;
+    const std::string monoPath = m_dir.File("mono.wav");
+    ASSERT_TRUE(test::WriteWavFile(monoPath, mono, test::PatternSamples(mono, kShortFrames)));
+    OpenFiles({MakeWav("one.wav", kShortFrames), MakeWav("two.wav", kShortFrames + 100), monoPath});
     Frame().CommandAction(shell::ID_PLAY)->trigger();
     ASSERT_NE(m_output.Device(), nullptr);
 
     std::vector<int> rowsPlayed {Frame().m_currentItem.load()};
+    std::vector<std::vector<std::uint8_t>> heard; // per device
+    test::FakeWaveDevice* device = nullptr;
     for (int i = 0; i < 100 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
-        ASSERT_TRUE(CompleteBuffer());
+        if (m_output.Device() != device) {
+            device = m_output.Device();
+            heard.emplace_back();
+        }
+        ASSERT_NE(device, nullptr);
+        // Read before the frame handles the notices: the last end closes the device.
+        ASSERT_TRUE(device->Complete());
+        heard.back() = device->Played();
+        Pump();
         const int row = Frame().m_currentItem.load();
-        if (row == rowsPlayed.back())
-            continue;
-        rowsPlayed.push_back(row);
-        EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), row);
-        if (Frame().GetPlayerState() == PlayerState::Playing) {
-            // The next row is opened and started from its first sample on a new device.
-            ASSERT_NE(m_output.Device(), nullptr);
-            EXPECT_TRUE(m_output.Device()->Played().empty());
-            EXPECT_EQ(Frame().m_player->m_dataLength.load(), (kShortFrames + 100 * row) * kBytesPerFrame);
+        if (row != rowsPlayed.back()) {
+            rowsPlayed.push_back(row);
+            EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), row);
         }
     }
     EXPECT_EQ(rowsPlayed, (std::vector<int> {0, 1, 2, 0}));
+    // The first two rows on one device, with nothing between them; the mono row on its own.
+    ASSERT_EQ(heard.size(), 2u);
+    std::vector<std::uint8_t> both = SamplesOf(kShortFrames);
+    const std::vector<std::uint8_t> second = SamplesOf(kShortFrames + 100);
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_TRUE(heard[0] == both);
+    EXPECT_EQ(m_output.Backend().Opens(), 2u);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 0);
     EXPECT_EQ(m_output.Device(), nullptr) << "the last end stops the output";
