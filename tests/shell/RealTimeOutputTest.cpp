@@ -10,6 +10,7 @@
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/RecoderStatusBar.h"
 #include "shell/TolvaneApp.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -128,6 +129,86 @@ TEST_F(RealTimeOutputTest, ASeekWhilePlayingGoesOnFromTheNewPlace)
     EXPECT_TRUE(std::equal(frameAt(35280), samples.end(), from));
     // What lay between the first buffers and the new place was never heard.
     EXPECT_EQ(std::search(heard.begin(), heard.end(), frameAt(30000), frameAt(30001)), heard.end());
+}
+
+TEST_F(RealTimeOutputTest, RowsThatCannotPlayAreNamedAndSkippedAndThePlayableOnesFollowBackToBack)
+{
+    struct Row {
+        const char* name;
+        test::WavLayout layout;
+        std::uint32_t frames;
+        bool plays;
+    };
+    test::WavLayout cd = m_layout;
+    test::WavLayout muLaw = cd;
+    muLaw.formatTag = 7;
+    muLaw.bitsPerSample = 8;
+    muLaw.channels = 1;
+    test::WavLayout oneHertz = cd;
+    oneHertz.sampleRate = 1;
+    test::WavLayout extensible16 = cd;
+    extensible16.formatTag = platform::WAVE_FORMAT_EXTENSIBLE;
+    extensible16.subFormat = platform::WAVE_FORMAT_PCM;
+    // Playable, but not on an output that records 16-bit stereo: the device refuses it.
+    test::WavLayout extensible24 = extensible16;
+    extensible24.bitsPerSample = 24;
+    test::WavLayout trailingList = cd;
+    trailingList.afterData.push_back({"LIST", std::vector<std::uint8_t>(40, 0x55)});
+    const Row rows[] = {
+        {"good.wav", cd, 5000, true},
+        {"empty.wav", cd, 0, false}, // a 0-byte file, below
+        {"mulaw.wav", muLaw, 3000, false},
+        {"onehertz.wav", oneHertz, 4, false},
+        {"ext16.wav", extensible16, 4321, true},
+        {"ext24.wav", extensible24, 3000, false},
+        {"list.wav", trailingList, 3333, true},
+        {"last.wav", cd, 2500, true},
+    };
+    std::vector<std::string> paths;
+    std::vector<std::uint8_t> expected;
+    for (const Row& row : rows) {
+        const std::vector<std::uint8_t> samples = test::PatternSamples(row.layout, row.frames);
+        paths.push_back(m_dir.File(row.name));
+        if (row.frames == 0)
+            ASSERT_TRUE(test::WriteFile(paths.back(), {}));
+        else
+            ASSERT_TRUE(test::WriteWavFile(paths.back(), row.layout, samples));
+        if (row.plays)
+            expected.insert(expected.end(), samples.begin(), samples.end());
+    }
+    OpenFiles(paths);
+    testing::internal::CaptureStderr();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+    const std::string said = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    const std::vector<std::uint8_t> heard = Heard();
+    EXPECT_EQ(heard.size(), expected.size());
+    EXPECT_TRUE(heard == expected) << "the playable rows, byte for byte, with nothing between them";
+    for (const Row& row : rows) {
+        EXPECT_EQ(said.find(std::string("\"") + row.name + "\"") != std::string::npos, !row.plays)
+            << row.name << " in: " << said;
+    }
+    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(), "再生できません: ext24.wav");
+}
+
+TEST_F(RealTimeOutputTest, AListOfRowsThatCannotPlayEndsStoppedOnRowZeroAndAnEmptyListPlaysNothing)
+{
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_FALSE(Frame().m_player->IsOpen());
+
+    const std::string empty = m_dir.File("empty.wav");
+    ASSERT_TRUE(test::WriteFile(empty, {}));
+    OpenFiles({empty, m_dir.File("missing.wav")});
+    testing::internal::CaptureStderr();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().m_currentItem.load(), 0);
+    EXPECT_NE(said.find("\"missing.wav\""), std::string::npos) << said;
+    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(), "再生できません: missing.wav");
 }
 
 TEST_F(RealTimeOutputTest, PauseAndPlayLoseNothing)

@@ -542,6 +542,14 @@ TEST_F(ViewTest, TimeTextReachesTheScreenOneRedrawLate)
     EXPECT_EQ(upperBar(), playing);
     m_view->RedrawSpectrum();
     EXPECT_EQ(upperBar(), idle);
+
+    // Stopped: the time text goes at once.
+    m_frame->SetPlayerState(PlayerState::Playing);
+    m_view->RedrawSpectrum();
+    m_view->RedrawSpectrum();
+    ASSERT_EQ(upperBar(), playing);
+    m_frame->SetPlayerState(PlayerState::Stopped);
+    EXPECT_EQ(upperBar(), idle);
 }
 
 TEST_F(ViewTest, TimerLowersHeldPeaksOnlyWhilePlaying)
