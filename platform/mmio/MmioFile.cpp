@@ -267,7 +267,8 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
     // would give endless bytes. O_NONBLOCK keeps a FIFO put in place after the check from blocking.
     struct stat before { };
     if (mode == Mode::Read && ::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode)) {
-        std::fprintf(stderr, "tolvane: opening %s for %s failed: not a regular file\n", path.c_str(), what);
+        std::fprintf(
+            stderr, "tolvane: file: opening %s for %s failed: not a regular file\n", path.c_str(), what);
         return nullptr;
     }
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | (mode == Mode::Read ? O_NONBLOCK : 0), 0666);
@@ -282,7 +283,7 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
         struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             std::fprintf(
-                stderr, "tolvane: opening %s for %s failed: not a regular file\n", path.c_str(), what);
+                stderr, "tolvane: file: opening %s for %s failed: not a regular file\n", path.c_str(), what);
             ::close(fd);
             return nullptr;
         }

@@ -69,7 +69,8 @@ MMRESULT waveOutOpen(HWAVEOUT* device, std::uint32_t deviceId, const WAVEFORMATE
     *device = nullptr;
     if (!IsPlayableFormat(*format)) {
         std::fprintf(stderr,
-            "tolvane: waveout: cannot play format tag 0x%04X, %u channels, %u Hz, %u bits, %u bytes a frame, "
+            "tolvane: audio output: cannot play format tag 0x%04X, %u channels, %u Hz, %u bits, %u bytes a "
+            "frame, "
             "%u bytes a second\n",
             format->wFormatTag, format->nChannels, format->nSamplesPerSec, format->wBitsPerSample,
             format->nBlockAlign, format->nAvgBytesPerSec);
