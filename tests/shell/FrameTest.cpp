@@ -12,6 +12,7 @@
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
 #include "spectrum/SpectrumAnalyser.h"
 #include "spectrum/SpectrumFeed.h"
@@ -244,6 +245,19 @@ TEST_F(FrameTest, ASingleRowStopsOnItselfRewound)
     ASSERT_NE(m_output.Device(), nullptr);
     PlayUntilStateChanges();
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+}
+
+TEST_F(FrameTest, NewDocumentStopsTheSoundFirst)
+{
+    OpenThree();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(CompleteBuffer());
+    ASSERT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    m_app->OnFileNew(); // Ctrl+N
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(m_output.Device(), nullptr);
+    EXPECT_FALSE(Frame().m_player->HasQueued());
 }
 
 TEST_F(FrameTest, StopThenPlayStartsFromTheBeginning)
