@@ -411,6 +411,8 @@ void CMainFrame::OnCdImport()
     // The command is disabled while a job runs; the job owns m_player until it ends.
     if (m_importJob && m_importJob->IsRunning())
         return;
+    // Opening the drive closes what plays, and the rows are replaced: the sound stops first.
+    StopPlayback();
 
     // Settings saved since the last lookup count for this one.
     m_app.ApplyLookupSettings();
