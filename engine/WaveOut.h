@@ -77,6 +77,9 @@ public:
     bool FillBuffer(platform::WAVEHDR& header);
     // Forgets the device: null handle, zero format and headers, flags cleared (m_busy kept).
     void ClearOutputState();
+    // Bytes of each buffer while a device is open (a header's own length is the callback thread's:
+    // it shortens for a last block).
+    std::uint32_t BufferLength() const { return m_bufferLength; }
 
     static void WaveOutCallback(platform::HWAVEOUT device, std::uint32_t message, std::uintptr_t instance,
         std::uintptr_t param1, std::uintptr_t param2);

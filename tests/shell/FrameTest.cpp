@@ -199,10 +199,11 @@ TEST_F(FrameTest, RowsOfOneFormatPlayBackToBackAnotherStartsAFreshDeviceAndTheLi
 
     std::vector<int> rowsPlayed {Frame().m_currentItem.load()};
     std::vector<std::vector<std::uint8_t>> heard; // per device
-    test::FakeWaveDevice* device = nullptr;
+    std::size_t opens = 0; // a new device may take the address of the closed one
     for (int i = 0; i < 100 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
-        if (m_output.Device() != device) {
-            device = m_output.Device();
+        test::FakeWaveDevice* device = m_output.Device();
+        if (m_output.Backend().Opens() != opens) {
+            opens = m_output.Backend().Opens();
             heard.emplace_back();
         }
         ASSERT_NE(device, nullptr);

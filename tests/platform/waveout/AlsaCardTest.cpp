@@ -311,7 +311,7 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
         ASSERT_TRUE(file.Open(MakeWav(dir, "a.wav", layout, 44100 * 6 / 10 + 7, &source)));
         testing::internal::CaptureStderr();
         ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
-        const std::uint32_t bufferLength = file.m_headers[0].dwBufferLength;
+        const std::uint32_t bufferLength = file.BufferLength();
         ASSERT_TRUE(owner.WaitFor(platform::MM_WOM_DONE));
         switch (c.event) {
         case Event::PauseAndRestart:

@@ -37,7 +37,7 @@ Played PlayToEnd(const test::TempDir& dir, const test::WavLayout& layout, std::u
     CWaveFile file(&owner);
     EXPECT_TRUE(file.Open(MakeWav(dir, "source.wav", layout, frames, &played.source)));
     EXPECT_TRUE(file.Start(file.m_sourceFormat, 100));
-    played.bufferLength = file.m_headers[0].dwBufferLength;
+    played.bufferLength = file.BufferLength();
     EXPECT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20)));
     file.CloseFile();
     owner.Drain();
