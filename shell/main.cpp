@@ -69,7 +69,7 @@ bool IsUsableFileName(const std::string& name)
     struct stat st { };
     if (name.empty() || ::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
         return true;
-    std::fprintf(stderr, "tolvane: \"%s\" is not a regular file\n", name.c_str());
+    std::fprintf(stderr, "tolvane: command line: \"%s\" is not a regular file\n", name.c_str());
     return false;
 }
 
