@@ -96,13 +96,13 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
         EXPECT_NEAR(file.GetLengthMs(), frames * 1000.0 / f.rate, kLossySlackFrames * 1000.0 / f.rate);
 
         ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
-        const std::uint32_t bufferLength = file.m_headers[0].dwBufferLength;
         ASSERT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20)));
         file.CloseFile();
         ASSERT_TRUE(platform::SelectWaveOutput("null"));
 
         const std::vector<std::uint8_t> heard = RecordedData(dir.File("heard.wav"));
-        ASSERT_EQ(heard.size(), (length + bufferLength - 1) / bufferLength * bufferLength);
+        // Exactly the decoded length: the last block is played as it is, with nothing after it.
+        ASSERT_EQ(heard.size(), length);
         if (f.lossless) {
             EXPECT_TRUE(std::equal(source.begin(), source.end(), heard.begin()));
         } else {
@@ -110,7 +110,6 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
             const double ratio = Rms(heard.data(), length) / Rms(source.data(), source.size());
             EXPECT_NEAR(ratio, 1.0, 0.25);
         }
-        EXPECT_TRUE(std::all_of(heard.begin() + length, heard.end(), [](std::uint8_t b) { return b == 0; }));
     }
 }
 
