@@ -150,7 +150,8 @@ public:
         m_fd = -1;
         if (::close(fd) != 0) {
             m_error = errno;
-            std::fprintf(stderr, "tolvane: file: closing %s failed: %s\n", m_path.c_str(), std::strerror(m_error));
+            std::fprintf(
+                stderr, "tolvane: file: closing %s failed: %s\n", m_path.c_str(), std::strerror(m_error));
             return false;
         }
         return flushed;
@@ -274,8 +275,8 @@ std::unique_ptr<MmioFile> MmioFile::Open(const std::string& path, Mode mode)
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | (mode == Mode::Read ? O_NONBLOCK : 0), 0666);
     if (fd < 0) {
         const int error = errno;
-        std::fprintf(
-            stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what, std::strerror(error));
+        std::fprintf(stderr, "tolvane: file: opening %s for %s failed: %s\n", path.c_str(), what,
+            std::strerror(error));
         errno = error;
         return nullptr;
     }
