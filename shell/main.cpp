@@ -61,7 +61,7 @@ bool AnswerInfoOptions(const CCommandLineInfo& info)
     return false;
 }
 
-// A FIFO or device named as the file would hang the start (reading it waits for a writer, or
+// A FIFO or device named as a file would hang the start (reading it waits for a writer, or
 // never ends): it is refused before anything opens it. Folders and missing names are left to the
 // document's own message.
 bool IsUsableFileName(const std::string& name)
@@ -78,8 +78,10 @@ bool IsUsableFileName(const std::string& name)
 // that cannot be used.
 bool SetUpPlatform(const CCommandLineInfo& info)
 {
-    if (!IsUsableFileName(info.fileName))
-        return false;
+    for (const std::string& name : info.fileNames) {
+        if (!IsUsableFileName(name))
+            return false;
+    }
     if (!info.audioOutput.empty() && !platform::SelectWaveOutput(info.audioOutput))
         return false;
     for (const std::string& image : info.cdImages) {
