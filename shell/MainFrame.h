@@ -13,6 +13,7 @@
 #include "platform/ui/qt/QtMessageOwner.h"
 #include "shell/CommandIds.h"
 #include "shell/PlayerState.h"
+#include "shell/PlaylistStore.h"
 
 class CDDAFile;
 class CRecoderStatusBar;
@@ -127,6 +128,11 @@ public:
     // opened when the list was empty, and with `playFirst` the first new row plays when nothing
     // plays. The number of rows added.
     int AddFiles(const std::vector<std::string>& paths, bool playFirst);
+    // The file rows to keep for the next run (CD tracks are not kept), the selected one and, while
+    // it plays or pauses, its position.
+    PlaylistStore::Contents KeptPlaylist();
+    // Appends the kept rows and opens the selected one without playing; only while Stopped.
+    void RestorePlaylist(const PlaylistStore::Contents& kept);
     // ファイル > 追加: the file dialog, then AddFiles without playing.
     void OnFileAdd();
     // The status bar's pane shows the play position while Playing or Paused.

@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <charconv>
 
 #include "cdaudio/CDDAFile.h"
 #include "platform/path/Path.h"
@@ -17,6 +18,19 @@
 namespace {
 
 constexpr std::uint32_t kPlayBufferMs = 100;
+
+// The seconds of a length column's "mm:ss"; -1 when it tells none.
+int SecondsOf(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    int minutes = 0;
+    int seconds = 0;
+    if (colon == std::string_view::npos
+        || std::from_chars(text.data(), text.data() + colon, minutes).ec != std::errc()
+        || std::from_chars(text.data() + colon + 1, text.data() + text.size(), seconds).ec != std::errc())
+        return -1;
+    return minutes * 60 + seconds;
+}
 
 // The commands whose keys act only while the playlist or the display has the focus: elsewhere
 // (the volume slider) the same keys keep their own meaning.
@@ -159,6 +173,44 @@ int CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
         SendMessage(platform::UM_SELECT_ITEM, 0, 0);
     }
     return static_cast<int>(files.size());
+}
+
+PlaylistStore::Contents CMainFrame::KeptPlaylist()
+{
+    PlaylistStore::Contents kept;
+    if (!m_view)
+        return kept;
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    const int current = m_currentItem.load();
+    const PlayerState state = GetPlayerState();
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        if (row == current)
+            kept.current = static_cast<int>(kept.rows.size());
+        const std::string path = m_view->GetItemPath(row);
+        // A CD track is only there while its disc is.
+        if (path.empty() || CDDAFile::IsTrackName(path))
+            continue;
+        if (row == current && (state == PlayerState::Playing || state == PlayerState::Paused))
+            kept.positionMs = m_player->GetPositionMs();
+        kept.rows.push_back({path, list.GetItemText(row, CSoundListCtrl::kTextColumn),
+            SecondsOf(list.GetItemText(row, CSoundListCtrl::kLengthColumn))});
+    }
+    return kept;
+}
+
+void CMainFrame::RestorePlaylist(const PlaylistStore::Contents& kept)
+{
+    if (!m_view || kept.rows.empty() || GetPlayerState() != PlayerState::Stopped)
+        return;
+    const int first = m_view->GetListCtrl().GetItemCount();
+    for (const PlaylistStore::Row& row : kept.rows) {
+        const std::string fileName(platform::PathFindFileName(row.path));
+        m_view->AddItem(row.title.empty() ? fileName : row.title, fileName, row.path);
+    }
+    // The selected row is opened, not played; Play goes on from where it was left.
+    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(first + kept.current), 0);
+    if (kept.positionMs > 0 && m_player->IsOpen() && kept.positionMs < m_player->GetLengthMs())
+        m_player->SeekMs(kept.positionMs);
 }
 
 void CMainFrame::OnFileAdd()

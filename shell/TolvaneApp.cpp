@@ -14,6 +14,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/PlaylistStore.h"
 #include "shell/SettingsDlg.h"
 #include "shell/SettingsValues.h"
 #include "shell/TolvaneDoc.h"
@@ -25,11 +26,12 @@ static void InitResources()
     Q_INIT_RESOURCE(resources);
 }
 
-CTolvaneApp::CTolvaneApp(
-    std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile)
+CTolvaneApp::CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs,
+    std::unique_ptr<platform::Profile> profile, std::string playlistFile)
     : m_dialogs(std::move(dialogs))
     , m_profile(std::move(profile))
     , m_recentFiles(*m_profile, kRecentFiles)
+    , m_playlistFile(std::move(playlistFile))
 {
     InitResources();
 }
@@ -65,6 +67,8 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
 
     m_document->OnNewDocument();
     m_frame->InitialUpdateFrame();
+    if (!m_playlistFile.empty())
+        m_frame->RestorePlaylist(PlaylistStore(m_playlistFile).Load());
     // Each named file joins the playlist; one that cannot be opened is told and the rest go on.
     for (const std::string& name : commandLine.fileNames)
         OpenDocumentFile(name);
@@ -72,6 +76,12 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
     m_frame->show();
     m_frame->setAcceptDrops(true);
     return true;
+}
+
+void CTolvaneApp::ExitInstance()
+{
+    if (m_frame && !m_playlistFile.empty())
+        PlaylistStore(m_playlistFile).Save(m_frame->KeptPlaylist());
 }
 
 void CTolvaneApp::OnAppAbout()

@@ -17,23 +17,29 @@ class Profile;
 
 // The application object: start-up, the one document, frame and view of the run, the about
 // command and the opening of documents by name. Made after the QApplication; the dialogs and the
-// profile are given so that tests can answer the dialogs and keep their own settings.
+// profile are given so that tests can answer the dialogs and keep their own settings; the playlist
+// is kept in `playlistFile` between runs (nowhere when it is empty).
 //
 // Threads: GUI thread only.
 class CTolvaneApp {
 public:
     static constexpr std::size_t kRecentFiles = 4;
 
-    CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile);
+    CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs, std::unique_ptr<platform::Profile> profile,
+        std::string playlistFile = {});
     ~CTolvaneApp();
     CTolvaneApp(const CTolvaneApp&) = delete;
     CTolvaneApp& operator=(const CTolvaneApp&) = delete;
 
     // Loads the profile, makes the document, frame and view, hands the CDDB settings to the
     // player, carries out the command line (a new document, or the named one) and shows the
-    // window. False when the frame could not be made or the named document could not be opened.
-    // The wave output and the disc images of the command line are set up before this (main()).
+    // window; the kept playlist comes before the named files and does not play. False when the frame could
+    // not be made or the named document could not be opened. The wave output and the disc images of the
+    // command line are set up before this (main()).
     bool InitInstance(const CCommandLineInfo& commandLine);
+
+    // The end of the run, after the event loop: keeps the playlist for the next one.
+    void ExitInstance();
 
     // The about command: runs the about box modally.
     void OnAppAbout();
@@ -65,6 +71,7 @@ private:
     CRecentFileList m_recentFiles;
     std::unique_ptr<CTolvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
+    std::string m_playlistFile;
     // What the command line chose for this run; it wins over the profile and is never saved.
     std::optional<std::string> m_commandLineUrl;
     bool m_commandLineOutput = false;

@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,9 +129,15 @@ int main(int argc, char** argv)
 
     platform::CarryOverQtProfile({shell::kOldProfileOrganisation, shell::kOldProfileApplication},
         {shell::kProfileOrganisation, shell::kProfileApplication});
+    // The playlist is kept beside the profile.
+    const std::filesystem::path profileFile
+        = platform::QtProfileFileName({shell::kProfileOrganisation, shell::kProfileApplication});
     CTolvaneApp app(platform::CreateQtDialogs(),
-        platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication));
+        platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication),
+        (profileFile.parent_path() / "playlist.m3u8").string());
     if (!app.InitInstance(commandLine))
         return 1;
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    app.ExitInstance();
+    return code;
 }

@@ -87,11 +87,21 @@ bool ShellTest::Start(const std::vector<std::string>& args)
     profile->values = m_initialProfile;
     m_dialogs = dialogs.get();
     m_profile = profile.get();
-    m_app = std::make_unique<CTolvaneApp>(std::move(dialogs), std::move(profile));
+    m_app = std::make_unique<CTolvaneApp>(
+        std::move(dialogs), std::move(profile), m_profileDir.File("playlist.m3u8"));
     const CCommandLineInfo info = CCommandLineInfo::Parse(args);
     const bool started = m_app->InitInstance(info);
     Pump();
     return started;
+}
+
+bool ShellTest::Restart(const std::vector<std::string>& args)
+{
+    m_app->ExitInstance();
+    m_initialProfile = m_profile->values;
+    m_app.reset();
+    Pump();
+    return Start(args);
 }
 
 CMainFrame& ShellTest::Frame() const

@@ -64,6 +64,8 @@ protected:
 
     // Makes the application and runs its start-up with `args` (without the program name).
     bool Start(const std::vector<std::string>& args = {});
+    // Ends the run as the program does (the playlist is kept) and starts the next one.
+    bool Restart(const std::vector<std::string>& args = {});
     CMainFrame& Frame() const;
     CTolvaneView& View() const;
     // Handles every event queued for the GUI thread (the frame's posted messages among them).
@@ -82,6 +84,7 @@ protected:
 
     test::ScopedFakeWaveOut m_output;
     test::TempDir m_dir;
+    test::TempDir m_profileDir; // where the run keeps its playlist
     test::WavLayout m_layout;
     FakeDialogs* m_dialogs = nullptr; // owned by the application
     MemoryProfile* m_profile = nullptr; // owned by the application
