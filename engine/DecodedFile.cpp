@@ -38,7 +38,13 @@ CDecodedFile::~CDecodedFile()
 
 bool CDecodedFile::IsOpen() const
 {
-    return m_decoder != nullptr || CWaveFile::IsOpen();
+    {
+        // The callback thread swaps the decoder when it takes a queued file.
+        const std::lock_guard lock(m_lock);
+        if (m_decoder)
+            return true;
+    }
+    return CWaveFile::IsOpen();
 }
 
 bool CDecodedFile::Open(const std::string& path)
@@ -50,24 +56,26 @@ bool CDecodedFile::Open(const std::string& path)
 void CDecodedFile::CloseFile()
 {
     CWaveFile::CloseFile();
+    const std::lock_guard lock(m_lock);
+    m_next.reset();
     m_decoder.reset();
     m_decoderFrame = 0;
     m_title.clear();
 }
 
-bool CDecodedFile::OpenDecoded(const std::string& path)
+std::unique_ptr<CDecodedFile::Decoder> CDecodedFile::OpenDecoder(const std::string& path)
 {
     SF_INFO info {};
     SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file) {
         std::fprintf(stderr, "tolvane: decoder: opening %s failed: %s\n", path.c_str(), sf_strerror(nullptr));
-        return false;
+        return nullptr;
     }
     if (!IsDecodedFormat(info.format) || info.channels < 1 || info.channels > kMaxChannels
         || info.samplerate <= 0) {
         std::fprintf(
             stderr, "tolvane: decoder: %s is not a FLAC, Ogg or MP3 file of 1 to 8 channels\n", path.c_str());
-        return false;
+        return nullptr;
     }
     // Lossy decoders overshoot full scale; clipped is what a listener expects, not wrapped around.
     sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
@@ -84,14 +92,80 @@ bool CDecodedFile::OpenDecoded(const std::string& path)
     const std::uint64_t maxFrames = std::numeric_limits<std::uint32_t>::max() / format.nBlockAlign;
     const std::uint64_t frames = std::clamp<sf_count_t>(info.frames, 0, static_cast<sf_count_t>(maxFrames));
 
-    m_sourceFormat = format;
-    m_dataLength = static_cast<std::uint32_t>(frames * format.nBlockAlign);
+    auto decoder = std::make_unique<Decoder>();
+    decoder->format = format;
+    decoder->dataLength = static_cast<std::uint32_t>(frames * format.nBlockAlign);
+    decoder->file = std::move(file);
+    return decoder;
+}
+
+bool CDecodedFile::OpenDecoded(const std::string& path)
+{
+    std::unique_ptr<Decoder> decoder = OpenDecoder(path);
+    if (!decoder)
+        return false;
+    m_sourceFormat = decoder->format;
+    m_dataLength = decoder->dataLength;
     m_position = 0;
     m_decoderFrame = 0;
-    m_scratch.assign(std::size_t {kScratchFrames} * format.nChannels, 0);
-    m_title = TitleOf(file.get());
-    m_decoder = std::move(file);
+    m_scratch.assign(std::size_t {kScratchFrames} * decoder->format.nChannels, 0);
+    m_title = TitleOf(decoder->file.get());
+    const std::lock_guard lock(m_lock);
+    m_decoder = std::move(decoder->file);
     return true;
+}
+
+bool CDecodedFile::QueueNext(const std::string& path)
+{
+    ClearQueued();
+    bool decoding = false;
+    {
+        const std::lock_guard lock(m_lock);
+        decoding = m_decoder != nullptr;
+    }
+    if (!decoding)
+        return CWaveFile::QueueNext(path);
+    std::unique_ptr<Decoder> next = OpenDecoder(path);
+    // Same output, so the device plays on; and something to play, so the take moves forward.
+    if (!next || std::memcmp(&next->format, &m_sourceFormat, sizeof m_sourceFormat) != 0
+        || next->dataLength < next->format.nBlockAlign)
+        return false;
+    const std::lock_guard lock(m_lock);
+    m_next = std::move(next);
+    return true;
+}
+
+void CDecodedFile::ClearQueued()
+{
+    CWaveFile::ClearQueued();
+    const std::lock_guard lock(m_lock);
+    m_next.reset();
+}
+
+bool CDecodedFile::HasQueued() const
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_next)
+            return true;
+    }
+    return CWaveFile::HasQueued();
+}
+
+bool CDecodedFile::TakeNextSource()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_next) {
+            m_decoder = std::move(m_next->file);
+            m_dataLength = m_next->dataLength;
+            m_decoderFrame = 0;
+            m_position = 0;
+            m_next.reset();
+            return true;
+        }
+    }
+    return CWaveFile::TakeNextSource();
 }
 
 std::string CDecodedFile::ReadTitle(const std::string& path)

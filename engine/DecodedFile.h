@@ -28,6 +28,13 @@ public:
     SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
     void CloseFile() override;
 
+    // Gapless rows: a decoded file follows a decoded one of the same rate and channels, a WAV file
+    // a WAV one (CWaveFile's rule); any other pair starts on a fresh device.
+    bool QueueNext(const std::string& path) override;
+    void ClearQueued() override;
+    bool HasQueued() const override;
+    bool TakeNextSource() override;
+
     // The file's title tag as UTF-8; empty when it has none or a WAV file is open.
     const std::string& GetTitle() const { return m_title; }
     // The title tag of the FLAC, Ogg or MP3 file at `path` without opening it as the source;
@@ -40,7 +47,16 @@ private:
     };
     using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
 
+    // A decoder open on a file, with what playing it takes.
+    struct Decoder {
+        SndFilePtr file;
+        platform::WAVEFORMATEX format {};
+        std::uint32_t dataLength = 0;
+    };
+
     static std::string TitleOf(SNDFILE* file);
+    // Null, with the reason on stderr, for a file that is not a decodable FLAC, Ogg or MP3 file.
+    static std::unique_ptr<Decoder> OpenDecoder(const std::string& path);
 
     bool OpenDecoded(const std::string& path);
     std::uint32_t Decode(std::uint8_t* buffer, std::uint32_t frames, std::uint32_t* position);
@@ -49,4 +65,5 @@ private:
     std::uint32_t m_decoderFrame = 0; // where the decoder reads next, to seek only on a jump
     std::vector<std::int16_t> m_scratch; // decoded frames on their way into the caller's buffer
     std::string m_title;
+    std::unique_ptr<Decoder> m_next; // the queued decoded file, under m_lock
 };

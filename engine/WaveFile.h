@@ -72,11 +72,11 @@ public:
     // Opens `path` to play straight after the open WAV file, replacing one queued before. False
     // (nothing queued) when no WAV file is open, or `path` cannot be opened, holds no whole frame
     // or has another format.
-    bool QueueNext(const std::string& path);
+    virtual bool QueueNext(const std::string& path);
     // Forgets a queued file.
-    void ClearQueued();
+    virtual void ClearQueued();
     // A file is queued and not yet taken.
-    bool HasQueued() const;
+    virtual bool HasQueued() const;
     // Writes the whole source into a file opened for writing, ending at the first failure, and
     // before a block once `stop` (when given) is set. The file is not closed.
     SaveResult WriteWave(platform::MmioFile& file, const std::atomic<bool>* stop);

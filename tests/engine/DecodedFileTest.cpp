@@ -113,6 +113,45 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
     }
 }
 
+TEST(DecodedFile, AQueuedDecodedFileOfTheSameFormatPlaysBackToBack)
+{
+    test::TempDir dir;
+    const Format& flac = kFormats[0];
+    const std::vector<std::uint8_t> first = test::ToneSamples(StereoAt(44100), 44100 / 3 + 7);
+    const std::vector<std::uint8_t> second = test::PatternSamples({}, 44100 / 4 + 3);
+    const std::string firstPath = Encode(dir, flac, first, "first.flac");
+    const std::string secondPath = Encode(dir, flac, second, "second.flac");
+
+    ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
+    test::QueueOwner owner;
+    CDecodedFile file(&owner);
+    EXPECT_FALSE(file.QueueNext(secondPath)); // nothing open to follow
+    ASSERT_TRUE(file.Open(firstPath));
+    // Another rate, or a WAV file behind a decoded one, starts on a fresh device instead.
+    const Format other {"FLAC 48 kHz", flac.sfFormat, 48000, true, nullptr};
+    EXPECT_FALSE(file.QueueNext(Encode(dir, other, second, "other.flac")));
+    ASSERT_TRUE(test::WriteWavFile(dir.File("plain.wav"), {}, second));
+    EXPECT_FALSE(file.QueueNext(dir.File("plain.wav")));
+    EXPECT_FALSE(file.HasQueued());
+    ASSERT_TRUE(file.QueueNext(secondPath));
+    EXPECT_TRUE(file.HasQueued());
+
+    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+    const auto change = owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20));
+    ASSERT_TRUE(change);
+    EXPECT_EQ(change->wparam, CWaveOut::kNextSourcePlays);
+    EXPECT_FALSE(file.HasQueued());
+    const auto end = owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->wparam, 0u);
+    file.CloseFile();
+    ASSERT_TRUE(platform::SelectWaveOutput("null"));
+
+    std::vector<std::uint8_t> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_EQ(RecordedData(dir.File("heard.wav")), both);
+}
+
 TEST(DecodedFile, ReadsFromAnyPosition)
 {
     test::TempDir dir;
