@@ -39,15 +39,6 @@ protected:
         Frame().SetImportFormat(ImportFormat::Flac);
     }
 
-    FaultyDevice& InstallFaultyDevice()
-    {
-        CDDAFile& player = *Frame().m_player;
-        auto device = std::make_unique<FaultyDevice>(std::move(player.m_hDevice));
-        FaultyDevice& faulty = *device;
-        player.m_hDevice = std::move(device);
-        return faulty;
-    }
-
     DiscSpec m_disc;
     std::uint32_t m_discId = 0;
 };

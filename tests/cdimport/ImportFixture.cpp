@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
@@ -106,6 +107,15 @@ bool ImportTest::RunImport()
 {
     Frame().OnCdImport();
     return WaitForJob();
+}
+
+FaultyDevice& ImportTest::InstallFaultyDevice()
+{
+    CDDAFile& player = *Frame().m_player;
+    auto device = std::make_unique<FaultyDevice>(std::move(player.m_hDevice));
+    FaultyDevice& faulty = *device;
+    player.m_hDevice = std::move(device);
+    return faulty;
 }
 
 bool ImportTest::WaitForJob()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/FolderPicker.h"
+#include "tests/cdimport/FaultyDevice.h"
 #include "tests/shell/ShellFixture.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/discmaker/DiscMaker.h"
@@ -67,6 +68,8 @@ protected:
     // in time).
     bool RunImport();
     bool WaitForJob();
+    // Puts a device that fails chosen reads in front of the player's drive; it stays the player's.
+    FaultyDevice& InstallFaultyDevice();
 
     std::vector<Row> Rows() const;
     std::string WindowTitle() const;

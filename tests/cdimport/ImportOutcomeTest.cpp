@@ -92,15 +92,6 @@ protected:
     }
 
     // Puts a FaultyDevice in front of the drive the command opened; the job reads through it.
-    FaultyDevice& InstallFaultyDevice()
-    {
-        CDDAFile& player = *Frame().m_player;
-        auto device = std::make_unique<FaultyDevice>(std::move(player.m_hDevice));
-        FaultyDevice& faulty = *device;
-        player.m_hDevice = std::move(device);
-        return faulty;
-    }
-
     DiscSpec m_disc;
     std::string m_arStatus = "absent";
 };
