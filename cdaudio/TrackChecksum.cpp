@@ -15,6 +15,23 @@ std::uint32_t Word(const std::uint8_t* b)
         | std::uint32_t {b[3]} << 24;
 }
 
+// The sums of `count` words whose first has position `first`; positions wrap at 2^32 as the
+// database's do. One pass without branches, so that the compiler can vectorise it.
+[[gnu::target_clones("avx2", "default")]] void SumWords(
+    const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first, std::uint32_t& v1, std::uint32_t& v2)
+{
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::uint32_t p = first;
+    for (std::uint64_t i = 0; i < count; ++i, ++p) {
+        const std::uint64_t product = std::uint64_t {Word(bytes + 4 * i)} * p;
+        low += static_cast<std::uint32_t>(product);
+        high += static_cast<std::uint32_t>(product >> 32);
+    }
+    v1 += low;
+    v2 += low + high;
+}
+
 } // namespace
 
 TrackChecksum::TrackChecksum(std::uint64_t samples, bool first, bool last)
@@ -25,17 +42,24 @@ TrackChecksum::TrackChecksum(std::uint64_t samples, bool first, bool last)
     m_window.reserve(kWindowSamples);
 }
 
-void TrackChecksum::AddSample(std::uint32_t word)
+// The words at positions m_position + 1 on: the part of them in the counted range is summed in one
+// pass, the part in the frame-450 window is kept.
+void TrackChecksum::AddWords(const std::uint8_t* bytes, std::uint64_t count)
 {
-    const std::uint64_t p = ++m_position;
-    if (p >= m_firstCounted && p <= m_lastCounted) {
-        const std::uint64_t product = std::uint64_t {word} * (p & 0xFFFFFFFFu);
-        m_v1 += static_cast<std::uint32_t>(product);
-        m_v2 += static_cast<std::uint32_t>(product) + static_cast<std::uint32_t>(product >> 32);
+    const std::uint64_t from = m_position + 1;
+    const std::uint64_t to = m_position + count; // the last one's position
+    const std::uint64_t sumFrom = std::max(from, m_firstCounted);
+    const std::uint64_t sumTo = std::min(to, m_lastCounted);
+    if (sumFrom <= sumTo) {
+        SumWords(bytes + 4 * (sumFrom - from), sumTo - sumFrom + 1, static_cast<std::uint32_t>(sumFrom), m_v1,
+            m_v2);
     }
-    if (p > kWindowStart && m_window.size() < kWindowSamples) {
-        m_window.push_back(word);
+    const std::uint64_t keepFrom = std::max(from, kWindowStart + 1 + m_window.size());
+    const std::uint64_t keepTo = std::min(to, kWindowStart + kWindowSamples);
+    for (std::uint64_t p = keepFrom; p <= keepTo; ++p) {
+        m_window.push_back(Word(bytes + 4 * (p - from)));
     }
+    m_position = to;
 }
 
 void TrackChecksum::Add(std::span<const std::uint8_t> bytes)
@@ -44,15 +68,15 @@ void TrackChecksum::Add(std::span<const std::uint8_t> bytes)
         m_partial[m_partialBytes++] = bytes.front();
         bytes = bytes.subspan(1);
         if (m_partialBytes == m_partial.size()) {
-            AddSample(Word(m_partial.data()));
+            AddWords(m_partial.data(), 1);
             m_partialBytes = 0;
         }
     }
-    const std::size_t whole = bytes.size() / 4 * 4;
-    for (std::size_t i = 0; i < whole; i += 4) {
-        AddSample(Word(bytes.data() + i));
+    const std::size_t whole = bytes.size() / 4;
+    if (whole > 0) {
+        AddWords(bytes.data(), whole);
     }
-    for (std::size_t i = whole; i < bytes.size(); ++i) {
+    for (std::size_t i = whole * 4; i < bytes.size(); ++i) {
         m_partial[m_partialBytes++] = bytes[i];
     }
 }

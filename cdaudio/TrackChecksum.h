@@ -41,7 +41,7 @@ public:
     std::optional<std::uint32_t> Frame450At(int shift) const;
 
 private:
-    void AddSample(std::uint32_t word);
+    void AddWords(const std::uint8_t* bytes, std::uint64_t count);
 
     std::uint64_t m_samples;
     std::uint64_t m_firstCounted;

@@ -1,7 +1,6 @@
 #include "cdimport/CdImportThread.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +36,7 @@
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
+#include "engine/Crc32.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
 
@@ -376,7 +376,7 @@ TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std
     const std::uint32_t block = m_player.GetCopyBlockSize();
     samples.reserve(m_player.m_dataLength);
     std::uint32_t position = 0;
-    uLong sum = crc32(0L, Z_NULL, 0);
+    Crc32 sum;
     for (;;) {
         if (m_job.StopFlag())
             return TrackResult::Status::Stopped;
@@ -388,12 +388,12 @@ TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std
             return TrackResult::Status::ReadError;
         if (read.bytes == 0)
             break;
-        sum = crc32(sum, samples.data() + at, read.bytes);
+        sum.Add(std::span(samples).subspan(at, read.bytes));
         if (m_player.m_owner != nullptr)
             m_player.m_owner->PostMessage(
                 platform::UM_SET_PROGRESS, static_cast<platform::WParam>(samples.size()), 0);
     }
-    crc = static_cast<std::uint32_t>(sum);
+    crc = sum.Value();
     return TrackResult::Status::Ok;
 }
 

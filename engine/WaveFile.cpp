@@ -1,7 +1,6 @@
 #include "engine/WaveFile.h"
 
 #include <unistd.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/Crc32.h"
 #include "engine/FormatChunk.h"
 
 namespace {
@@ -358,7 +358,7 @@ SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool
     }
     std::vector<std::uint8_t> buffer; // only when the file cannot lend its own
     std::uint32_t position = 0;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    Crc32 crc;
     for (;;) {
         if (stop != nullptr && stop->load()) {
             result.status = SaveResult::Status::Stopped;
@@ -380,7 +380,7 @@ SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool
         if (n == 0)
             break;
         // The bytes are still in the cache here: the checksum costs no second pass over memory.
-        crc = crc32(crc, target.data(), n);
+        crc.Add(target.first(n));
         if (lent ? !file.EndWrite(n) : file.Write(target.first(n)) != n)
             return writeFailed();
         result.sampleBytes += n;
@@ -391,7 +391,7 @@ SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool
     }
     if (!file.Ascend(data) || !file.Ascend(riff))
         return writeFailed();
-    result.crc32 = static_cast<std::uint32_t>(crc);
+    result.crc32 = crc.Value();
     return result;
 }
 
