@@ -17,7 +17,7 @@ std::uint32_t Word(const std::uint8_t* b)
 
 // The sums of `count` words whose first has position `first`; positions wrap at 2^32 as the
 // database's do. One pass without branches, so that the compiler can vectorise it.
-[[gnu::target_clones("avx2", "default")]] void SumWords(
+[[gnu::target_clones("avx512f", "avx2", "default")]] void SumWords(
     const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first, std::uint32_t& v1, std::uint32_t& v2)
 {
     std::uint32_t low = 0;

@@ -62,6 +62,13 @@ bool IsPlausibleId(platform::FOURCC id)
     return true;
 }
 
+// What WriteWave writes for `dataBytes` of samples: the RIFF header, the fmt chunk with its record,
+// the data chunk's header, the samples and their pad byte.
+std::int64_t WaveFileBytes(std::uint32_t dataBytes)
+{
+    return 12 + 8 + platform::kFormatRecordCoreSize + 8 + std::int64_t {dataBytes} + (dataBytes & 1);
+}
+
 // A name beside `path` for the file SaveAs writes first.
 std::string TemporaryNameFor(const std::string& path)
 {
@@ -405,7 +412,14 @@ SaveResult CWaveFile::SaveAs(const std::string& path, const std::atomic<bool>* s
         result.writeErrno = errno;
         return result;
     }
-    SaveResult result = WriteWave(*file, stop);
+    SaveResult result;
+    // Room for the whole file first: a disk that lacks it fails here, before the copy.
+    if (file->Preallocate(WaveFileBytes(m_dataLength))) {
+        result = WriteWave(*file, stop);
+    } else {
+        result.status = SaveResult::Status::WriteError;
+        result.writeErrno = file->LastError();
+    }
     // The data reach the disk only at the close: a full disk may show no earlier.
     if (!file->Close() && result) {
         result.status = SaveResult::Status::WriteError;

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mmio/BackgroundWriter.h"
+
 namespace platform {
 
 static_assert(std::endian::native == std::endian::little, "RIFF fields are read in place");
@@ -48,14 +50,15 @@ public:
     virtual std::span<std::uint8_t> Reserve(std::int64_t, std::size_t) { return {}; }
     virtual bool Commit(std::size_t) { return false; }
     virtual int Error() const { return 0; }
+    virtual bool Preallocate(std::int64_t) { return true; }
 };
 
 namespace {
 
 // Writes go through a buffer that a copy can also read into directly (Reserve, Commit): a copy
 // writes many blocks of a tenth of a second, each of which would otherwise cost a system call and
-// a copy of its own. A failed buffered write shows when the buffer is flushed, at the latest by
-// Close.
+// a copy of its own. A full buffer is written by a BackgroundWriter while the caller fills a
+// second one. A failed buffered write shows at a later Reserve or flush, at the latest by Close.
 class FdStorage final : public MmioFile::Storage {
 public:
     FdStorage(int fd, std::string path)
@@ -70,6 +73,22 @@ public:
             ::close(m_fd);
         }
     }
+    bool Preallocate(std::int64_t size) override
+    {
+        if (size <= 0 || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
+            m_preallocated = std::max(m_preallocated, size);
+            return true;
+        }
+        // A file system that cannot preallocate is written page by page, as without.
+        if (errno != ENOSPC && errno != EDQUOT)
+            return true;
+        m_error = errno;
+        std::fprintf(stderr, "tolvane: file: reserving %lld bytes for %s failed: %s\n",
+            static_cast<long long>(size), m_path.c_str(), std::strerror(m_error));
+        return false;
+    }
+    FdStorage(const FdStorage&) = delete;
+    FdStorage& operator=(const FdStorage&) = delete;
 
     std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) override
     {
@@ -116,9 +135,9 @@ public:
             return {};
         if (m_used == 0)
             m_bufferOffset = offset;
-        if (!m_buffer)
-            m_buffer = std::make_unique<std::uint8_t[]>(kWriteBuffer);
-        return {m_buffer.get() + m_used, length};
+        if (!m_buffers[m_current])
+            m_buffers[m_current] = std::make_unique_for_overwrite<std::uint8_t[]>(kWriteBuffer);
+        return {m_buffers[m_current].get() + m_used, length};
     }
 
     bool Commit(std::size_t length) override
@@ -129,7 +148,12 @@ public:
         return true;
     }
 
-    int Error() const override { return m_error; }
+    int Error() const override
+    {
+        if (m_writer)
+            m_writer->Wait();
+        return m_error;
+    }
 
     std::int64_t Size() override
     {
@@ -146,6 +170,7 @@ public:
         if (m_fd < 0)
             return false;
         const bool flushed = Flush();
+        GiveBackUnwrittenRoom();
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0) {
@@ -158,33 +183,60 @@ public:
     }
 
 private:
-    static constexpr std::size_t kWriteBuffer = 256 * 1024;
+    static constexpr std::size_t kWriteBuffer = 1024 * 1024;
+    static constexpr std::size_t kBuffers = 2;
     // Lent at most, so that what stays behind after a flush of whole pages always leaves room.
     static constexpr std::size_t kMaxReserve = kWriteBuffer / 2;
     // Writes that end on a page boundary of the file spare the kernel a partial page each.
     static constexpr std::int64_t kPageSize = 4096;
 
-    // Writes the buffer up to the last page boundary of the file it reaches and keeps the rest.
+    // Hands the buffer up to the last page boundary of the file it reaches to the background
+    // writer and goes on with the rest in the next buffer, once that one's write has ended.
     bool FlushWholePages()
     {
         const std::int64_t end = m_bufferOffset + static_cast<std::int64_t>(m_used);
         const std::int64_t aligned = end / kPageSize * kPageSize;
         if (aligned <= m_bufferOffset)
             return Flush();
+        if (!m_writer) {
+            m_writer = std::make_unique<BackgroundWriter>(
+                [this](std::int64_t offset, std::span<const std::uint8_t> data) {
+                    return WriteThrough(offset, data);
+                });
+        }
         const auto head = static_cast<std::size_t>(aligned - m_bufferOffset);
-        if (!WriteThrough(m_bufferOffset, {m_buffer.get(), head}))
+        const std::uint8_t* written = m_buffers[m_current].get();
+        const std::uint64_t started = m_writer->Start(m_bufferOffset, {written, head});
+        m_current = (m_current + 1) % kBuffers;
+        // The next buffer was last handed over kBuffers writes ago.
+        if (started >= kBuffers && !m_writer->WaitFor(started + 1 - kBuffers))
             return false;
-        std::memmove(m_buffer.get(), m_buffer.get() + head, m_used - head);
+        if (!m_buffers[m_current])
+            m_buffers[m_current] = std::make_unique_for_overwrite<std::uint8_t[]>(kWriteBuffer);
+        std::memcpy(m_buffers[m_current].get(), written + head, m_used - head);
         m_used -= head;
         m_bufferOffset = aligned;
         return true;
     }
 
+    // Room preallocated past the end written stays allocated on some file systems: it is cut off.
+    void GiveBackUnwrittenRoom()
+    {
+        struct stat st { };
+        if (m_preallocated > 0 && ::fstat(m_fd, &st) == 0 && st.st_size < m_preallocated)
+            ::ftruncate(m_fd, st.st_size);
+    }
+
+    // False when a write handed over failed.
+    bool WaitForWriter() { return !m_writer || (m_writer->Wait() && !m_failed); }
+
     bool Flush()
     {
+        if (!WaitForWriter())
+            return false;
         if (m_used == 0)
             return !m_failed;
-        const bool ok = WriteThrough(m_bufferOffset, {m_buffer.get(), m_used});
+        const bool ok = WriteThrough(m_bufferOffset, {m_buffers[m_current].get(), m_used});
         m_used = 0;
         return ok;
     }
@@ -211,11 +263,17 @@ private:
 
     int m_fd;
     std::string m_path;
-    std::unique_ptr<std::uint8_t[]> m_buffer; // m_used bytes to write at m_bufferOffset
+    // m_used bytes to write at m_bufferOffset in the current buffer; the others may be in the
+    // writer's hands. Each is made when first needed.
+    std::array<std::unique_ptr<std::uint8_t[]>, kBuffers> m_buffers;
+    std::size_t m_current = 0;
     std::size_t m_used = 0;
     std::int64_t m_bufferOffset = 0;
     bool m_failed = false; // a write failed: the file is not what the caller wrote
     int m_error = 0; // errno of the last failure
+    std::int64_t m_preallocated = 0; // bytes from the start
+    // Last: gone before what its writes use. Made at the first full buffer.
+    std::unique_ptr<BackgroundWriter> m_writer;
 };
 
 class MemoryStorage final : public MmioFile::Storage {
@@ -437,6 +495,11 @@ std::int64_t MmioFile::Seek(std::int64_t offset, int origin)
         return -1;
     m_position = base + offset;
     return m_position;
+}
+
+bool MmioFile::Preallocate(std::int64_t size)
+{
+    return m_storage->Preallocate(size);
 }
 
 bool MmioFile::Close()

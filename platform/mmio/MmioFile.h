@@ -93,6 +93,11 @@ public:
     // Closes the file; false (with the reason on stderr) when the kernel reports a failure, for
     // instance data that could not be written. Later operations fail.
     bool Close();
+    // Asks the file system for room for a file of `size` bytes before it is written: its blocks
+    // are then found at once rather than page by page, and a disk without room says so before
+    // anything is copied. False (with the reason on stderr) only when there is no room; a file
+    // system that cannot preallocate, and memory, succeed. Room not written is given back at Close.
+    bool Preallocate(std::int64_t size);
     // The system's error number of the last failed read, write or close (0 when none failed or the
     // bytes are in memory): what tells a full disk from other write failures.
     int LastError() const;
