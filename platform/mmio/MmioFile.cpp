@@ -50,6 +50,7 @@ public:
     virtual std::span<std::uint8_t> Reserve(std::int64_t, std::size_t) { return {}; }
     virtual bool Commit(std::size_t) { return false; }
     virtual int Error() const { return 0; }
+    // Room for a file of the size asked for; false only when the disk has none.
     virtual bool Preallocate(std::int64_t) { return true; }
 };
 
@@ -70,9 +71,13 @@ public:
     {
         if (m_fd >= 0) {
             Flush();
+            GiveBackUnwrittenRoom();
             ::close(m_fd);
         }
     }
+    FdStorage(const FdStorage&) = delete;
+    FdStorage& operator=(const FdStorage&) = delete;
+
     bool Preallocate(std::int64_t size) override
     {
         if (size <= 0 || ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0) {
@@ -87,8 +92,6 @@ public:
             static_cast<long long>(size), m_path.c_str(), std::strerror(m_error));
         return false;
     }
-    FdStorage(const FdStorage&) = delete;
-    FdStorage& operator=(const FdStorage&) = delete;
 
     std::int64_t ReadAt(std::int64_t offset, std::span<std::uint8_t> data) override
     {
