@@ -17,19 +17,53 @@ std::uint32_t Word(const std::uint8_t* b)
 
 // The sums of `count` words whose first has position `first`; positions wrap at 2^32 as the
 // database's do. One pass without branches, so that the compiler can vectorise it.
-[[gnu::target_clones("avx512f", "avx2", "default")]] void SumWords(
-    const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first, std::uint32_t& v1, std::uint32_t& v2)
+struct Sums {
+    std::uint32_t low = 0; // of the products' low halves: v1
+    std::uint32_t high = 0; // of their high halves: v2 - v1
+};
+
+[[gnu::always_inline]] inline Sums SumWordsLoop(
+    const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first)
 {
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
+    Sums sums;
     std::uint32_t p = first;
     for (std::uint64_t i = 0; i < count; ++i, ++p) {
         const std::uint64_t product = std::uint64_t {Word(bytes + 4 * i)} * p;
-        low += static_cast<std::uint32_t>(product);
-        high += static_cast<std::uint32_t>(product >> 32);
+        sums.low += static_cast<std::uint32_t>(product);
+        sums.high += static_cast<std::uint32_t>(product >> 32);
     }
-    v1 += low;
-    v2 += low + high;
+    return sums;
+}
+
+// The same loop for the vector units a CPU may have: the sums run over every byte an import
+// copies. Chosen at the first call rather than by the loader, which runs before a sanitizer's
+// runtime is set up.
+[[gnu::target("avx512f")]] Sums SumWordsAvx512(
+    const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first)
+{
+    return SumWordsLoop(bytes, count, first);
+}
+
+[[gnu::target("avx2")]] Sums SumWordsAvx2(const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first)
+{
+    return SumWordsLoop(bytes, count, first);
+}
+
+Sums SumWordsPlain(const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first)
+{
+    return SumWordsLoop(bytes, count, first);
+}
+
+Sums SumWords(const std::uint8_t* bytes, std::uint64_t count, std::uint32_t first)
+{
+    using Loop = Sums (*)(const std::uint8_t*, std::uint64_t, std::uint32_t);
+    static const Loop loop = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") ? SumWordsAvx512
+            : __builtin_cpu_supports("avx2")     ? SumWordsAvx2
+                                                 : SumWordsPlain;
+    }();
+    return loop(bytes, count, first);
 }
 
 } // namespace
@@ -51,8 +85,10 @@ void TrackChecksum::AddWords(const std::uint8_t* bytes, std::uint64_t count)
     const std::uint64_t sumFrom = std::max(from, m_firstCounted);
     const std::uint64_t sumTo = std::min(to, m_lastCounted);
     if (sumFrom <= sumTo) {
-        SumWords(bytes + 4 * (sumFrom - from), sumTo - sumFrom + 1, static_cast<std::uint32_t>(sumFrom), m_v1,
-            m_v2);
+        const Sums sums = SumWords(
+            bytes + 4 * (sumFrom - from), sumTo - sumFrom + 1, static_cast<std::uint32_t>(sumFrom));
+        m_v1 += sums.low;
+        m_v2 += sums.low + sums.high;
     }
     const std::uint64_t keepFrom = std::max(from, kWindowStart + 1 + m_window.size());
     const std::uint64_t keepTo = std::min(to, kWindowStart + kWindowSamples);
