@@ -13,6 +13,7 @@
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/qt/QtDialogs.h"
 #include "platform/ui/qt/QtProfile.h"
+#include "platform/ui/qt/QuitOnSignals.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandLineInfo.h"
@@ -135,6 +136,8 @@ int main(int argc, char** argv)
     CTolvaneApp app(platform::CreateQtDialogs(),
         platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication),
         (profileFile.parent_path() / "playlist.m3u8").string());
+    // A logout or Ctrl+C ends the program as closing its window does, keeping the playlist.
+    const platform::QuitOnSignals quitOnSignals;
     if (!app.InitInstance(commandLine))
         return 1;
     const int code = QApplication::exec();

@@ -9,11 +9,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "tests/support/WavWriter.h"
 
 extern char** environ;
 
@@ -46,10 +50,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     return pointers;
 }
 
-Outcome RunPlayer(std::vector<std::string> args)
+// The program started with its output on a pipe.
+struct Player {
+    pid_t pid = 0;
+    int output = -1;
+    bool spawned = false;
+};
+
+Player SpawnPlayer(std::vector<std::string> args, std::vector<std::string> env)
 {
     args.insert(args.begin(), TOLVANE_PLAYER);
-    std::vector<std::string> env = EnvironmentWithoutDisplay();
     const std::vector<char*> argv = Pointers(args);
     const std::vector<char*> envp = Pointers(env);
 
@@ -62,11 +72,17 @@ Outcome RunPlayer(std::vector<std::string> args)
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    Player player;
+    player.spawned = ::posix_spawn(&player.pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
+    player.output = fds[0];
+    return player;
+}
 
+// What the program says until it ends, and how it ended.
+Outcome Collect(const Player& player)
+{
     Outcome outcome;
     char buffer[4096];
     // A guard against a program that hangs: it is killed, and the status says it did not exit.
@@ -75,23 +91,28 @@ Outcome RunPlayer(std::vector<std::string> args)
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd readable {fds[0], POLLIN, 0};
+        pollfd readable {player.output, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) == 0) {
-            if (spawned == 0)
-                ::kill(pid, SIGKILL);
+            if (player.spawned)
+                ::kill(player.pid, SIGKILL);
             killed = true;
             break;
         }
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t n = ::read(player.output, buffer, sizeof buffer);
         if (n <= 0)
             break;
         outcome.output.append(buffer, static_cast<std::size_t>(n));
     }
-    ::close(fds[0]);
+    ::close(player.output);
     int status = 0;
-    if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    if (player.spawned && ::waitpid(player.pid, &status, 0) == player.pid && WIFEXITED(status))
         outcome.status = killed ? -1 : WEXITSTATUS(status);
     return outcome;
+}
+
+Outcome RunPlayer(std::vector<std::string> args)
+{
+    return Collect(SpawnPlayer(std::move(args), EnvironmentWithoutDisplay()));
 }
 
 TEST(Program, AnswersInformationAndUsageErrorsWithoutADisplay)
@@ -167,6 +188,50 @@ TEST(Program, RefusesAFifoAsFileSheetDataOrCdTextAtOnce)
         const Outcome outcome = RunPlayer(c.args);
         EXPECT_EQ(outcome.status, 2) << outcome.output;
         EXPECT_NE(outcome.output.find("not a regular file"), std::string::npos) << outcome.output;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Whether the process catches `signal` now (its handler is installed), from /proc.
+bool CatchesSignal(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    }
+    return false;
+}
+
+// A logout, a closed terminal and Ctrl+C end the program as closing its window does: it exits
+// normally and keeps its playlist for the next start.
+TEST(Program, TermHangUpAndInterruptEndItAsClosingTheWindowAndKeepThePlaylist)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempDir dir;
+        const std::string song = dir.File("song.wav");
+        ASSERT_TRUE(test::WriteWavFile(song, {}, test::ToneSamples({}, 44100)));
+        std::vector<std::string> env = EnvironmentWithoutDisplay();
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        std::erase_if(env, [](const std::string& e) { return e.starts_with("XDG_CONFIG_HOME="); });
+        env.push_back("XDG_CONFIG_HOME=" + dir.Path());
+        const Player player = SpawnPlayer({"--audio-output", "null", song}, env);
+        ASSERT_TRUE(player.spawned);
+        // Signalled once it has said that it catches the signal; a guard for a program that never does.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!CatchesSignal(player.pid, signal) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::kill(player.pid, signal);
+        const Outcome outcome = Collect(player);
+
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        const std::vector<std::uint8_t> kept = test::ReadFile(dir.File("tolvane/playlist.m3u8"));
+        EXPECT_NE(std::string(kept.begin(), kept.end()).find("\n" + song + "\n"), std::string::npos)
+            << outcome.output;
     }
 }
 

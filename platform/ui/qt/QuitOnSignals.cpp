@@ -1,0 +1,82 @@
+#include "platform/ui/qt/QuitOnSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+constexpr std::array kSignals {SIGTERM, SIGHUP, SIGINT};
+
+// What the handler writes to; a signal handler can reach nothing else.
+std::atomic<int> g_signalFd {-1};
+
+void OnSignal(int number)
+{
+    const int saved = errno;
+    const int fd = g_signalFd.load();
+    const auto byte = static_cast<unsigned char>(number);
+    if (fd >= 0)
+        static_cast<void>(::write(fd, &byte, 1));
+    // The next one of them ends the program at once.
+    ::signal(number, SIG_DFL);
+    errno = saved;
+}
+
+} // namespace
+
+QuitOnSignals::QuitOnSignals()
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        std::fprintf(stderr, "tolvane: signals: making a pipe failed: %s\n", std::strerror(errno));
+        return;
+    }
+    m_readFd = fds[0];
+    g_signalFd.store(fds[1]);
+    struct sigaction action { };
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : kSignals) {
+        if (::sigaction(number, &action, nullptr) != 0) {
+            std::fprintf(
+                stderr, "tolvane: signals: catching signal %d failed: %s\n", number, std::strerror(errno));
+            return;
+        }
+    }
+    m_notifier = std::make_unique<QSocketNotifier>(m_readFd, QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Quit(); });
+}
+
+QuitOnSignals::~QuitOnSignals()
+{
+    m_notifier.reset();
+    for (const int number : kSignals)
+        ::signal(number, SIG_DFL);
+    const int writeFd = g_signalFd.exchange(-1);
+    if (writeFd >= 0)
+        ::close(writeFd);
+    if (m_readFd >= 0)
+        ::close(m_readFd);
+}
+
+void QuitOnSignals::Quit()
+{
+    unsigned char byte = 0;
+    while (::read(m_readFd, &byte, 1) == 1) { }
+    std::fprintf(stderr, "tolvane: signals: signal %d: closing the window\n", byte);
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+} // namespace platform
