@@ -130,8 +130,6 @@ public:
     bool ReadFreeDBRecord(const std::string& category, const std::string& discId);
     // Row 0 of m_titles has an entry (a CD-Text or FreeDB read succeeded).
     bool HasTitles() const;
-    // Appends the body of an HTTP GET of url to text.
-    bool HttpGet(const std::string& url, std::string& text);
 
     // --- Drive and tables ---------------------------------------------------------------------
     std::atomic<char> m_driveLetter {0};

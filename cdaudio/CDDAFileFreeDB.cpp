@@ -1,16 +1,12 @@
-// The FreeDB client of CDDAFile: disc identifier, query, record read, and the HTTP exchange.
-#include <algorithm>
-#include <climits>
+// The FreeDB client of CDDAFile: the disc identifier, and the query and record read through CddbClient.
 #include <cstdio>
+#include <utility>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CddbClient.h"
 #include "cdaudio/DiscId.h"
 #include "cdaudio/FreeDBQuery.h"
-#include "cdaudio/FreeDBRecord.h"
 #include "cdaudio/FreeDBSettings.h"
-#include "cdaudio/XmcdRecord.h"
-#include "platform/http/HttpGet.h"
-#include "platform/text/TitleCharsets.h"
 
 namespace {
 
@@ -35,12 +31,6 @@ AudioRange GetAudioRange(const CDDAFile& file)
     }
     range.lastEnd = file.m_tracks[last].end;
     return range;
-}
-
-cdaudio::FreeDBSettings SettingsOf(const CDDAFile& file)
-{
-    return {file.m_serverUrl, file.m_helloUser, file.m_helloHost, file.m_clientName, file.m_clientVersion,
-        file.m_protoLevel};
 }
 
 } // namespace
@@ -71,18 +61,10 @@ int CDDAFile::QueryFreeDB(std::span<const std::uint32_t> trackStarts, std::uint3
     if (!IsDeviceOpen() || trackStarts.empty()) {
         return 0;
     }
-    const std::string url
-        = cdaudio::FreeDBQueryUrl(SettingsOf(*this), cdaudio::CddbQueryCommand(trackStarts, lastEnd));
-    std::string reply;
-    if (!HttpGet(url, reply)) {
-        return 0;
-    }
-    m_matches = cdaudio::ParseQueryReply(reply);
-    if (m_matches.empty()) {
-        std::fprintf(stderr, "tolvane: cddb: GET %s found no match; the server answered: %s\n", url.c_str(),
-            cdaudio::ReplyForReport(reply).c_str());
-    }
-    return static_cast<int>(std::min<std::size_t>(m_matches.size(), INT_MAX));
+    cdaudio::CddbClient client(cdaudio::FreeDBSettingsOf(*this), m_trackCount, m_cancelLookup);
+    const int count = client.Query(trackStarts, lastEnd);
+    m_matches = client.Matches();
+    return count;
 }
 
 bool CDDAFile::ReadQueryMatch(int index)
@@ -96,23 +78,13 @@ bool CDDAFile::ReadQueryMatch(int index)
 
 bool CDDAFile::ReadFreeDBRecord(const std::string& category, const std::string& discId)
 {
-    const std::string url = cdaudio::FreeDBReadUrl(SettingsOf(*this), category, discId);
-    std::string reply;
-    if (!HttpGet(url, reply)) {
+    cdaudio::CddbClient client(cdaudio::FreeDBSettingsOf(*this), m_trackCount, m_cancelLookup);
+    auto entry = client.Read(category, discId);
+    if (!entry) {
         return false;
     }
-    auto rows = cdaudio::ParseFreeDBRecord(reply, m_trackCount);
-    if (!rows) {
-        std::fprintf(stderr,
-            "tolvane: cddb: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
-            url.c_str(), cdaudio::ReplyForReport(reply).c_str());
-        return false;
-    }
-    // The protocol level that was asked for decides the character set of the answer.
-    cdaudio::DecodeTitleRows(*rows, m_protoLevel);
-    m_titles.assign(std::make_move_iterator(rows->begin()), std::make_move_iterator(rows->end()));
-    const auto record = cdaudio::ParseXmcdRecord(reply);
-    m_discYear = record ? platform::CddbTextToUtf8(record->dyear, m_protoLevel) : std::string();
+    m_titles = std::move(entry->titles);
+    m_discYear = std::move(entry->year);
     return true;
 }
 
@@ -121,14 +93,13 @@ bool CDDAFile::HasTitles() const
     return !m_titles.empty() && !m_titles[0].empty();
 }
 
-bool CDDAFile::HttpGet(const std::string& url, std::string& text)
-{
-    platform::HttpLimits limits;
-    limits.cancel = m_cancelLookup;
-    return platform::HttpGet(url, text, limits);
-}
-
 namespace cdaudio {
+
+FreeDBSettings FreeDBSettingsOf(const CDDAFile& file)
+{
+    return {file.m_serverUrl, file.m_helloUser, file.m_helloHost, file.m_clientName, file.m_clientVersion,
+        file.m_protoLevel};
+}
 
 void ApplyFreeDBSettings(CDDAFile& file, const FreeDBSettings& settings)
 {

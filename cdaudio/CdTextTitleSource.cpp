@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "cdaudio/CDDAFile.h"
 #include "cdaudio/FreeDBRecord.h"
 
 namespace cdaudio {
 
 std::vector<TitleCandidate> CdTextTitleSource::Lookup(const DiscToc&)
 {
-    const TitleTable& titles = m_player.m_titles;
+    const TitleTable& titles = m_titles;
     if (titles.size() <= kTitleRow
         || std::all_of(
             titles[kTitleRow].begin(), titles[kTitleRow].end(), [](const auto& t) { return t.empty(); }))

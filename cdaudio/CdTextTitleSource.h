@@ -1,27 +1,26 @@
 #pragma once
 
-#include "cdaudio/TitleSource.h"
+#include <utility>
 
-class CDDAFile;
+#include "cdaudio/TitleSource.h"
 
 namespace cdaudio {
 
-// The disc's own CD-Text, as the player read it when it opened the drive. A disc whose CD-Text
+// The disc's own CD-Text, as the player read it into its title table when it opened the drive. A disc whose CD-Text
 // holds no disc or track title (no packs, or only empty texts) yields nothing, so that the next
 // source is asked.
 class CdTextTitleSource : public TitleSource {
 public:
-    explicit CdTextTitleSource(const CDDAFile& player)
-        : m_player(player)
+    // A copy of the player's title table, taken before anything else fills it.
+    explicit CdTextTitleSource(TitleTable titles)
+        : m_titles(std::move(titles))
     {
     }
 
-    // Ask before any source that fills the player's title table: the table holds the CD-Text only
-    // until then.
     std::vector<TitleCandidate> Lookup(const DiscToc& toc) override;
 
 private:
-    const CDDAFile& m_player;
+    TitleTable m_titles;
 };
 
 } // namespace cdaudio

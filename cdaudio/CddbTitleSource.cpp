@@ -1,8 +1,9 @@
 #include "cdaudio/CddbTitleSource.h"
 
 #include <cstdio>
+#include <utility>
 
-#include "cdaudio/CDDAFile.h"
+#include "cdaudio/CddbClient.h"
 #include "cdaudio/DiscId.h"
 #include "cdaudio/FreeDBQuery.h"
 #include "cdaudio/XmcdRecord.h"
@@ -32,11 +33,11 @@ std::vector<TitleCandidate> CddbTitleSource::Lookup(const DiscToc& toc)
         return {};
     std::string which = "the audio session";
     std::uint32_t id = CddbDiscId(toc.audioStarts, toc.audioEnd);
-    int count = m_player.QueryFreeDB(toc.audioStarts, toc.audioEnd);
+    int count = m_client.Query(toc.audioStarts, toc.audioEnd);
     if (count == 0 && toc.sessions > 1 && toc.allStarts.size() > toc.audioStarts.size()) {
         which = "every track and the last lead-out";
         id = CddbDiscId(toc.allStarts, toc.leadOut);
-        count = m_player.QueryFreeDB(toc.allStarts, toc.leadOut);
+        count = m_client.Query(toc.allStarts, toc.leadOut);
     }
     if (count == 0)
         return {};
@@ -44,16 +45,18 @@ std::vector<TitleCandidate> CddbTitleSource::Lookup(const DiscToc& toc)
         DiscIdText(id).c_str(), which.c_str(), count, count == 1 ? "y" : "ies");
 
     std::vector<TitleCandidate> candidates;
-    CDDAFile& player = m_player;
-    for (int i = 0; i < count; ++i) {
-        const std::string& line = player.m_matches[static_cast<std::size_t>(i)];
+    CddbClient& client = m_client;
+    const FreeDBSettings& settings = client.Settings();
+    for (std::size_t i = 0; i < client.Matches().size(); ++i) {
+        const std::string& line = client.Matches()[i];
         const auto name = SplitMatchLine(line);
         const std::string entry = name ? name->category + " " + name->discId : line;
-        candidates.push_back({LabelOf(line, player.m_protoLevel), player.m_serverUrl + "  entry " + entry,
-            [&player, i]() -> std::optional<TitleTable> {
-                if (!player.ReadQueryMatch(i))
+        candidates.push_back({LabelOf(line, settings.protoLevel), settings.serverUrl + "  entry " + entry,
+            [&client, i]() -> std::optional<TitleTable> {
+                auto read = client.ReadMatch(i);
+                if (!read)
                     return std::nullopt;
-                return player.m_titles;
+                return std::move(read->titles);
             }});
     }
     return candidates;

@@ -53,6 +53,9 @@ FreeDBOverrides ReadFreeDBProfile(platform::Profile& profile);
 // the protocol asks; the fixed names are left only where the system knows neither.
 FreeDBSettings ResolveFreeDBSettings(const FreeDBOverrides& overrides);
 
+// The settings the player's CDDB client holds, for a client of its own on another thread.
+FreeDBSettings FreeDBSettingsOf(const CDDAFile& file);
+
 // Hands the settings to the player's CDDB client; done once, right after the player is made.
 void ApplyFreeDBSettings(CDDAFile& file, const FreeDBSettings& settings);
 

@@ -11,7 +11,8 @@ namespace cdaudio {
 // service comes next. The CD import asks its sources in order (see TitleLookup.h) and never
 // needs to know which one answered.
 //
-// Threads: Lookup and the candidates' reads run on the import thread and may block on the network.
+// Threads: Lookup and the candidates' reads run on the thread that looks the disc up (the import's,
+// or the one of a playing disc's lookup) and may block on the network.
 class TitleSource {
 public:
     virtual ~TitleSource() = default;

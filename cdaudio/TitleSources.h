@@ -5,12 +5,13 @@
 
 #include "cdaudio/TitleSource.h"
 
-class CDDAFile;
-
 namespace cdaudio {
 
-// The title sources of the player, in the order the import asks them: the disc's CD-Text, then
-// the CDDB server. A new service is added here.
-std::vector<std::unique_ptr<TitleSource>> MakeTitleSources(CDDAFile& player);
+class CddbClient;
+
+// The title sources, in the order they are asked: the disc's CD-Text (a copy of the title table
+// the drive's CD-Text filled), then the CDDB server through `cddb`, which must outlive them. A
+// new service is added here.
+std::vector<std::unique_ptr<TitleSource>> MakeTitleSources(TitleTable cdText, CddbClient& cddb);
 
 } // namespace cdaudio

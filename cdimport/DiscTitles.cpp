@@ -1,34 +1,66 @@
 #include "cdimport/DiscTitles.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CddbClient.h"
 #include "cdaudio/TitleSources.h"
 #include "cdimport/ImportTexts.h"
 #include "platform/text/TerminalText.h"
 
 namespace cdimport {
 
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
+DiscQuery DiscQueryOf(const CDDAFile& player)
 {
-    const auto sources = cdaudio::MakeTitleSources(player);
+    return {player.m_titles, cdaudio::TocOf(player), cdaudio::FreeDBSettingsOf(player), player.m_cancelLookup};
+}
+
+FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)
+{
+    cdaudio::CddbClient cddb(disc.cddb, disc.toc.trackCount, disc.cancel);
+    const auto sources = cdaudio::MakeTitleSources(disc.cdText, cddb);
     std::vector<cdaudio::TitleSource*> order;
     for (const auto& source : sources)
         order.push_back(source.get());
-    auto result = cdaudio::LookUpTitles(order, cdaudio::TocOf(player), choose);
+    auto result = cdaudio::LookUpTitles(order, disc.toc, choose);
+    FoundTitles found;
     switch (result.outcome) {
     case cdaudio::TitleLookupResult::Outcome::Cancelled:
-        return DiscTitles::Cancelled;
+        found.outcome = DiscTitles::Cancelled;
+        return found;
     case cdaudio::TitleLookupResult::Outcome::Found:
-        origin = platform::ForTerminal(result.origin);
-        std::fprintf(stderr, "tolvane: titles: from %s\n", origin.c_str());
-        player.m_titles = std::move(result.titles);
-        return DiscTitles::Found;
+        found.outcome = DiscTitles::Found;
+        found.origin = platform::ForTerminal(result.origin);
+        std::fprintf(stderr, "tolvane: titles: from %s\n", found.origin.c_str());
+        found.titles = std::move(result.titles);
+        // Only a CDDB entry has a year; the CD-Text, when it answered, left the client unread.
+        found.year = cddb.LastYear();
+        return found;
     case cdaudio::TitleLookupResult::Outcome::NotFound:
         break;
     }
-    std::fprintf(stderr, "tolvane: titles: no source knows the disc; it is imported under default names\n");
-    origin = "default names";
+    std::fprintf(stderr, "tolvane: titles: no source knows the disc\n");
+    found.origin = "default names";
+    return found;
+}
+
+DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
+{
+    FoundTitles found = LookUpDiscTitles(DiscQueryOf(player), choose);
+    switch (found.outcome) {
+    case DiscTitles::Cancelled:
+        return DiscTitles::Cancelled;
+    case DiscTitles::Found:
+        origin = std::move(found.origin);
+        player.m_titles = std::move(found.titles);
+        player.m_discYear = std::move(found.year);
+        return DiscTitles::Found;
+    case DiscTitles::Defaults:
+        break;
+    }
+    std::fprintf(stderr, "tolvane: titles: the disc is imported under default names\n");
+    origin = std::move(found.origin);
     player.m_titles = DefaultTitles(player.m_trackCount, player.GetDiscId());
     player.m_discYear.clear();
     return DiscTitles::Defaults;

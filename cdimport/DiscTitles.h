@@ -1,7 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <string>
 
+#include "cdaudio/DiscToc.h"
+#include "cdaudio/FreeDBSettings.h"
 #include "cdaudio/TitleLookup.h"
 
 class CDDAFile;
@@ -14,10 +18,33 @@ enum class DiscTitles {
     Cancelled, // several entries and the user chose none
 };
 
-// Import thread. Asks the player's title sources in order and puts what the first that knows the
-// disc gave, or the default names, into the player's title table; `origin` ("CD-Text", the
-// server's URL and the entry, or "default names") and stderr say where the titles came from. A
-// cancelled choice leaves the table as it was.
+// What the title sources need of the disc, copied from the player on its controlling thread, so
+// that the lookup may run on a thread that must not touch the player.
+struct DiscQuery {
+    cdaudio::TitleTable cdText; // the player's title table as the drive's CD-Text filled it
+    cdaudio::DiscToc toc;
+    cdaudio::FreeDBSettings cddb;
+    // When set, an exchange with a server is abandoned once it is true.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Controlling thread: the query for the disc open in the player, with its cancel flag.
+DiscQuery DiscQueryOf(const CDDAFile& player);
+
+struct FoundTitles {
+    DiscTitles outcome = DiscTitles::Defaults;
+    cdaudio::TitleTable titles; // when Found
+    std::string year; // when Found: the CDDB entry's DYEAR, if any
+    std::string origin; // "CD-Text", the server's URL and the entry, or "default names"
+};
+
+// Any thread. Asks the title sources in order (see cdaudio/TitleSources.h) and gives what the
+// first that knows the disc gave; stderr says where the titles came from. Touches no player.
+FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose);
+
+// Import thread. LookUpDiscTitles for the player's disc, and what the first that knows the disc
+// gave, or the default names, put into the player's title table; `origin` says where the titles
+// came from. A cancelled choice leaves the table as it was.
 DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin);
 
 } // namespace cdimport

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CddbClient.h"
 #include "cdaudio/CddbTitleSource.h"
 #include "cdaudio/DiscToc.h"
 #include "cdaudio/FreeDBSettings.h"
@@ -269,7 +270,8 @@ TEST_F(LookupTest, EnhancedCdIsAlsoLookedUpUnderTheWholeDiscIdentifier)
     ASSERT_TRUE(cddbserver::WriteEntry(m_database.Path(), "rock", entry));
     InsertDisc(disc);
 
-    cdaudio::CddbTitleSource source(m_file);
+    cdaudio::CddbClient client(cdaudio::FreeDBSettingsOf(m_file), m_file.m_trackCount);
+    cdaudio::CddbTitleSource source(client);
     testing::internal::CaptureStderr();
     const auto candidates = source.Lookup(cdaudio::TocOf(m_file));
     const std::string said = testing::internal::GetCapturedStderr();
@@ -320,7 +322,8 @@ TEST_F(LookupTest, CandidatesAreDecodedByTheProtocolLevel)
         ASSERT_TRUE(cddbserver::WriteEntryFile(
             m_database.Path(), "rock", id, "DISCID=" + id + "\nDTITLE=Other / Entry\nTTITLE0=x\n"));
         m_file.m_protoLevel = c.level;
-        const auto candidates = cdaudio::CddbTitleSource(m_file).Lookup(cdaudio::TocOf(m_file));
+        cdaudio::CddbClient client(cdaudio::FreeDBSettingsOf(m_file), m_file.m_trackCount);
+        const auto candidates = cdaudio::CddbTitleSource(client).Lookup(cdaudio::TocOf(m_file));
         ASSERT_EQ(candidates.size(), 2u);
         EXPECT_EQ(candidates[0].label, c.label);
         EXPECT_EQ(candidates[1].label, "rock: Other / Entry");

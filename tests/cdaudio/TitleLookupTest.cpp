@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cdaudio/CDDAFile.h"
 #include "cdaudio/CdTextTitleSource.h"
 
 namespace {
@@ -104,16 +103,13 @@ TEST(TitleLookup, SourcesInOrderAndTheChoiceAmongMatches)
 // CD-Text counts only when it names the disc or a track.
 TEST(CdTextTitleSource, TextsOrNothing)
 {
-    CDDAFile player(nullptr);
-    cdaudio::CdTextTitleSource source(player);
-    player.m_titles.assign(16, std::vector<std::string>(3));
-    EXPECT_TRUE(source.Lookup({}).empty()); // the drive answered without a text
-    player.m_titles[1][0] = "Performer only";
-    EXPECT_TRUE(source.Lookup({}).empty());
-    player.m_titles[0][2] = "Track two";
-    const auto candidates = source.Lookup({});
+    cdaudio::TitleTable titles(16, std::vector<std::string>(3));
+    EXPECT_TRUE(cdaudio::CdTextTitleSource(titles).Lookup({}).empty()); // the drive answered without a text
+    titles[1][0] = "Performer only";
+    EXPECT_TRUE(cdaudio::CdTextTitleSource(titles).Lookup({}).empty());
+    titles[0][2] = "Track two";
+    const auto candidates = cdaudio::CdTextTitleSource(titles).Lookup({});
     ASSERT_EQ(candidates.size(), 1u);
-    player.m_titles[0][2] = "changed later";
     EXPECT_EQ(candidates[0].read().value()[0][2], "Track two");
 }
 
