@@ -6,8 +6,8 @@
 
 namespace cdaudio {
 
-// The disc's own CD-Text, as the player read it into its title table when it opened the drive. A disc whose CD-Text
-// holds no disc or track title (no packs, or only empty texts) yields nothing, so that the next
+// The disc's own CD-Text, as the player read it into its title table when it opened the drive. A disc whose
+// CD-Text holds no disc or track title (no packs, or only empty texts) yields nothing, so that the next
 // source is asked.
 class CdTextTitleSource : public TitleSource {
 public:

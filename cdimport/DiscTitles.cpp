@@ -13,7 +13,8 @@ namespace cdimport {
 
 DiscQuery DiscQueryOf(const CDDAFile& player)
 {
-    return {player.m_titles, cdaudio::TocOf(player), cdaudio::FreeDBSettingsOf(player), player.m_cancelLookup};
+    return {
+        player.m_titles, cdaudio::TocOf(player), cdaudio::FreeDBSettingsOf(player), player.m_cancelLookup};
 }
 
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)

@@ -24,6 +24,7 @@
 #include "shell/CommandEnabling.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/LockIndicators.h"
+#include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
@@ -67,6 +68,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app)
 
 CMainFrame::~CMainFrame()
 {
+    m_discLookup.reset();
     StopImportJob();
     // Stop the player before anything it reports to goes away; then no more notices can come.
     if (m_player)
@@ -108,6 +110,8 @@ bool CMainFrame::Create()
 
 void CMainFrame::InitialUpdateFrame()
 {
+    // A new document: the rows no longer belong to a disc being looked up.
+    AbandonDiscLookup();
     if (m_view)
         m_view->OnInitialUpdate();
 }
@@ -413,6 +417,7 @@ void CMainFrame::OnCdImport()
         return;
     // Opening the drive closes what plays, and the rows are replaced: the sound stops first.
     StopPlayback();
+    AbandonDiscLookup();
 
     // Settings saved since the last lookup count for this one.
     m_app.ApplyLookupSettings();
@@ -634,6 +639,8 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // Cancels the exchange under way and waits for the lookup's thread, which then ends at once.
+    m_discLookup.reset();
     StopImportJob();
     QMainWindow::closeEvent(event);
 }

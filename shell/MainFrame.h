@@ -21,10 +21,15 @@ class CTolvaneApp;
 class CTolvaneView;
 class CdImportJob;
 class FrameImportWindow;
+class PlayingDiscLookup;
 class QAction;
 class QMenu;
 class QToolBar;
 struct SpectrumFeed;
+
+namespace cdimport {
+struct FoundTitles;
+} // namespace cdimport
 
 namespace platform {
 class Dialogs;
@@ -92,10 +97,15 @@ public:
     // The CD import command: lists the disc's tracks and, when the disc brought no titles, starts
     // the import job (cdimport/CdImportJob.h) on the frame's ImportWindow.
     void OnCdImport();
-    // 操作 > CD再生 (CdPlay.cpp): lists the first drive's audio tracks with their titles (CD-Text,
-    // else the first CDDB match), copies nothing, and plays from row 0. The window title follows
-    // the titles as the import sets it.
+    // 操作 > CD再生 (CdPlay.cpp): lists the first drive's audio tracks, copies nothing, and plays
+    // from row 0 at once, under the disc's CD-Text titles or "トラック n". A disc without them is
+    // looked up meanwhile on the lookup's thread (the first CDDB match that reads); the titles found
+    // replace the rows' texts and file names and the window title, as the import sets it, without
+    // touching what plays; none found says so on the status line.
     void OnCdPlay();
+    // The titles CD再生 looks up will not be put in: the list they were for is going (a new
+    // document, files opened, an import, another CD再生).
+    void AbandonDiscLookup();
 
     // --- Message handlers (all return 0).
     platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);
@@ -171,6 +181,9 @@ public:
     // goes first. Closing the window asks the job to stop and waits for it.
     std::unique_ptr<FrameImportWindow> m_importWindow;
     std::unique_ptr<CdImportJob> m_importJob;
+    // CD再生's title lookup, made on first use; closing the window cancels it and waits for its
+    // thread.
+    std::unique_ptr<PlayingDiscLookup> m_discLookup;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -198,6 +211,8 @@ private:
     // After the last row: row 0 selected and open, Stopped.
     void EndOfList();
     void StopImportJob();
+    // The titles CD再生 looked up, for the rows of the disc in drive `letter` listed then.
+    void ShowDiscTitles(char letter, std::uint32_t discId, const cdimport::FoundTitles& found);
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)
     std::array<QAction*, shell::kCommands.size()> m_actions {};

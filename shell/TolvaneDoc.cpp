@@ -32,9 +32,10 @@ void CTolvaneDoc::OnFileOpen()
     if (!paths)
         return;
 
-    // The rows go: their sound goes first.
+    // The rows go: their sound goes first, and titles still looked up for them are not wanted.
     if (frame->GetPlayerState() != PlayerState::Importing)
         frame->StopPlayback();
+    frame->AbandonDiscLookup();
     view->GetListCtrl().DeleteAllItems();
     for (const std::string& path : *paths) {
         // The file title as a Linux desktop shows it: the name without its folder, extension kept.

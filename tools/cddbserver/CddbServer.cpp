@@ -93,6 +93,7 @@ std::optional<Fault> FaultFromName(std::string_view name)
 CddbServer::CddbServer(std::filesystem::path databaseRoot, std::filesystem::path accurateRipRoot)
     : m_database(std::move(databaseRoot))
     , m_accurateRipRoot(std::move(accurateRipRoot))
+    , m_release(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -239,8 +240,50 @@ void CddbServer::Answer(const UniqueFd& client, std::string_view head)
     }
 }
 
+void CddbServer::Hold()
+{
+    m_held = true;
+}
+
+void CddbServer::Release()
+{
+    m_held = false;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_release.Get(), &one, sizeof one);
+}
+
+bool CddbServer::WaitForRelease(const UniqueFd& client)
+{
+    m_holding = true;
+    char buffer[256];
+    bool released = false;
+    for (;;) {
+        if (!m_held) {
+            released = true;
+            break;
+        }
+        pollfd fds[3] = {{client.Get(), POLLIN, 0}, {m_wake.Get(), POLLIN, 0}, {m_release.Get(), POLLIN, 0}};
+        if (::poll(fds, 3, kStallMs) <= 0 || fds[1].revents != 0) {
+            break;
+        }
+        if (fds[2].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_release.Get(), &count, sizeof count);
+        }
+        // A client that closes its end is gone: nothing more to wait for.
+        if (fds[0].revents != 0 && ::recv(client.Get(), buffer, sizeof buffer, 0) <= 0) {
+            break;
+        }
+    }
+    m_holding = false;
+    return released;
+}
+
 void CddbServer::AnswerGateway(const UniqueFd& client, std::string_view query)
 {
+    if (m_held && !WaitForRelease(client)) {
+        return;
+    }
     const std::string body = m_database.Answer(
         QueryParameter(query, "cmd").value_or(""), QueryParameter(query, "hello").value_or(""));
     SendFaulty(client, kPlainText, body);

@@ -63,6 +63,13 @@ public:
     std::string Url(std::string_view path = kGatewayPath) const;
 
     void SetFault(Fault fault) { m_fault = fault; }
+    // While held, a gateway request is recorded and then waits, unanswered, until Release (or the
+    // client hangs up, or the server stops): how a test has a lookup under way for as long as it
+    // needs. Release answers the waiting request and every later one at once.
+    void Hold();
+    void Release();
+    // A gateway request is waiting for Release.
+    bool Holding() const { return m_holding.load(); }
     void SetHugeBodyBytes(std::size_t bytes) { m_hugeBodyBytes = bytes; }
     std::size_t HugeBodyBytes() const { return m_hugeBodyBytes; }
 
@@ -80,16 +87,21 @@ private:
     void SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body);
     bool SendAll(const UniqueFd& client, std::string_view data) const;
     void WaitForHangUp(const UniqueFd& client) const;
+    // True once released; false when the client hung up or the server stops first.
+    bool WaitForRelease(const UniqueFd& client);
     void SendHugeBody(const UniqueFd& client) const;
 
     CddbDatabase m_database;
     std::filesystem::path m_accurateRipRoot;
     UniqueFd m_listener;
     UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
+    UniqueFd m_release; // an eventfd; written at each Release
     std::uint16_t m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stopping {false};
     std::atomic<Fault> m_fault {Fault::None};
+    std::atomic<bool> m_held {false};
+    std::atomic<bool> m_holding {false};
     std::atomic<std::size_t> m_hugeBodyBytes {64u << 20};
     std::atomic<std::size_t> m_connections {0};
     mutable std::mutex m_requestsLock;
