@@ -54,6 +54,8 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
     if (format.cbSize != platform::kFormatRecordMark)
         return false;
     CloseOutput();
+    // The old device is closed: its ends carry the old number from here on.
+    m_playNumber.fetch_add(1);
     m_format = format;
     if (bufferMs >= 1 && bufferMs <= kMaxBufferMs)
         m_bufferMs = bufferMs;
@@ -189,15 +191,15 @@ void CWaveOut::OnWaveOutMessage(
         if (FillBuffer(*header)) {
             PostBufferDone(device, *header, true);
             for (std::uint32_t i = 0; i < changes; ++i)
-                Post(platform::UM_SOURCE_END, kNextSourcePlays, 0);
+                Post(platform::UM_SOURCE_END, kNextSourcePlays, PlayNumber());
         } else {
             m_holdsData[index] = false;
             PostBufferDone(device, *header, false);
             for (std::uint32_t i = 0; i < changes; ++i)
-                Post(platform::UM_SOURCE_END, kNextSourcePlays, 0);
+                Post(platform::UM_SOURCE_END, kNextSourcePlays, PlayNumber());
             // The source ends when the last buffer that held data has been played.
             if (!m_holdsData[1 - index])
-                Post(platform::UM_SOURCE_END, 0, 0);
+                Post(platform::UM_SOURCE_END, 0, PlayNumber());
         }
     }
     m_busy = 0;

@@ -20,6 +20,9 @@
 // (TakeNextSource), the rest of the buffer is filled from that one, and once that buffer has been
 // played UM_SOURCE_END is posted with wparam kNextSourcePlays: the next source is being heard.
 //
+// UM_SOURCE_END's lparam is the number of the Start whose playback ended (PlayNumber): an end
+// posted just before the next Start is handled after it, and the owner tells the two apart.
+//
 // Threads: Start, CloseOutput, TogglePause and the destructor are called from one controlling
 // thread at a time (the user-interface thread, or the import job while it runs). OnWaveOutMessage
 // runs on the device's callback thread, and with it FillBuffer and Read. Notices are posted, never
@@ -68,6 +71,8 @@ public:
     // whole frame, when the device refuses the format, or when the source has no data. An open
     // device is closed first. No notice is posted for a failed Start.
     bool Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs);
+    // Counts the calls of Start; what UM_SOURCE_END carries as lparam. Any thread.
+    std::uint32_t PlayNumber() const { return m_playNumber.load(); }
     // Stops playback and closes the device; safe without one.
     void CloseOutput();
     // Pauses a running device or restarts a paused one; the new value of m_paused.
@@ -96,6 +101,7 @@ public:
     std::atomic<int> m_paused {0};
     // Set while OnWaveOutMessage runs; admits one handler at a time.
     std::atomic<int> m_busy {0};
+    std::atomic<std::uint32_t> m_playNumber {0};
 
     // Lets the owner read a notice's copy (read(data, length)) while the engine writes none. An
     // owner that falls kNoticeSlots notices behind reads a newer copy, but never a half-written one.

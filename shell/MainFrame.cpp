@@ -605,11 +605,12 @@ platform::LResult CMainFrame::OnPickItem(platform::WParam, platform::LParam row)
     return 0;
 }
 
-platform::LResult CMainFrame::OnSourceEnd(platform::WParam wparam, platform::LParam)
+platform::LResult CMainFrame::OnSourceEnd(platform::WParam wparam, platform::LParam playNumber)
 {
-    // An end posted just before Pause or Stop arrives after it: the user's command wins, and the
-    // list neither advances nor starts again.
-    if (GetPlayerState() != PlayerState::Playing)
+    // An end posted just before Pause, Stop or the start of another row arrives after it: the
+    // user's command wins, and the list neither advances nor starts again.
+    if (GetPlayerState() != PlayerState::Playing
+        || static_cast<std::uint32_t>(playNumber) != m_player->PlayNumber())
         return 0;
     const int next = m_currentItem.load() + 1;
     if (wparam == CWaveOut::kNextSourcePlays) {

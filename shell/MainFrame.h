@@ -112,7 +112,7 @@ public:
     platform::LResult OnSelectItem(platform::WParam row, platform::LParam advance);
     platform::LResult OnStartPlayback(platform::WParam wparam, platform::LParam lparam);
     platform::LResult OnPickItem(platform::WParam wparam, platform::LParam row);
-    platform::LResult OnSourceEnd(platform::WParam wparam, platform::LParam lparam);
+    platform::LResult OnSourceEnd(platform::WParam wparam, platform::LParam playNumber);
     platform::LResult OnSetProgress(platform::WParam position, platform::LParam lparam);
 
     // Files dropped on the window: added to the playlist (folders by their WAV files), and the

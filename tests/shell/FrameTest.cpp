@@ -422,4 +422,25 @@ TEST_F(FrameTest, EndNoticeAfterStopDoesNotRestartTheList)
     EXPECT_EQ(m_output.Device(), nullptr);
 }
 
+// The first row ends, and before its end is handled the user starts the second: the end belongs
+// to the first row's playback and moves nothing.
+TEST_F(FrameTest, AnEndPostedBeforeAnotherRowStartsLeavesThatRowPlaying)
+{
+    OpenThree();
+    Frame().PlayRow(0);
+    ASSERT_NE(m_output.Device(), nullptr);
+    m_output.Device()->CompleteAll(); // the engine posts the end; nothing handles it yet
+    Frame().PlayRow(1);
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 1);
+    EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 1);
+
+    // Its own end still moves the list on.
+    for (int i = 0; i < 10 && Frame().m_currentItem.load() == 1; ++i)
+        ASSERT_TRUE(CompleteBuffer());
+    EXPECT_EQ(Frame().m_currentItem.load(), 2);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+}
+
 } // namespace
