@@ -106,8 +106,7 @@ void CMainFrame::ShowDiscTitles(char letter, std::uint32_t discId, const cdimpor
         return;
     if (found.outcome != cdimport::DiscTitles::Found) {
         if (m_wndStatusBar)
-            m_wndStatusBar->showMessage(QString::fromUtf8(
-                cdimport::kNoTitlesStatus.data(), static_cast<qsizetype>(cdimport::kNoTitlesStatus.size())));
+            m_wndStatusBar->ShowOutcome(std::string(cdimport::kNoTitlesStatus));
         return;
     }
     m_player->m_titles = found.titles;

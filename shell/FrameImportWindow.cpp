@@ -104,7 +104,7 @@ std::optional<std::size_t> FrameImportWindow::ChooseDisc(const std::vector<std::
 
 void FrameImportWindow::ShowStatus(const std::string& text)
 {
-    m_frame.GetStatusBar()->showMessage(QString::fromStdString(text));
+    m_frame.GetStatusBar()->ShowOutcome(text);
 }
 
 void FrameImportWindow::ShowMessage(const std::string& text, const std::string& caption)

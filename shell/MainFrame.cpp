@@ -110,8 +110,11 @@ bool CMainFrame::Create()
 
 void CMainFrame::InitialUpdateFrame()
 {
-    // A new document: the rows no longer belong to a disc being looked up.
+    // A new document: the rows no longer belong to a disc being looked up, and what the status
+    // line said of them is over.
     AbandonDiscLookup();
+    if (m_wndStatusBar)
+        m_wndStatusBar->ClearOutcome();
     if (m_view)
         m_view->OnInitialUpdate();
 }
@@ -509,7 +512,7 @@ void CMainFrame::ReportUnplayable(int row, const std::string& path, const char* 
     std::fprintf(stderr, "tolvane: player: skipping row %d \"%s\" (%s): %s\n", row + 1, name.c_str(),
         path.c_str(), reason);
     if (m_wndStatusBar)
-        m_wndStatusBar->showMessage(FromUtf8("再生できません: " + name));
+        m_wndStatusBar->ShowOutcome("再生できません: " + name);
 }
 
 void CMainFrame::QueueFollowingRow()

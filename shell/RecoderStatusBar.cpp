@@ -226,3 +226,23 @@ void CRecoderStatusBar::PlaceProgress()
     m_progress->raise();
     m_progress->update();
 }
+
+void CRecoderStatusBar::ShowOutcome(const std::string& text)
+{
+    if (!m_idle)
+        return;
+    m_idle->setText(QString::fromStdString(text));
+    // A prompt still shown from before would hide it until the pointer moves.
+    clearMessage();
+}
+
+void CRecoderStatusBar::ClearOutcome()
+{
+    if (m_idle)
+        m_idle->setText(QString::fromUtf8(shell::kIdleMessage.data(), shell::kIdleMessage.size()));
+}
+
+std::string CRecoderStatusBar::IdleText() const
+{
+    return m_idle ? m_idle->text().toStdString() : std::string();
+}

@@ -3,6 +3,7 @@
 #include <QStatusBar>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "shell/CommandIds.h"
@@ -50,6 +51,15 @@ public:
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs);
     // Back to the start-up range, empty: when playing ends.
     void ShowEmpty();
+
+    // The outcome of what the user asked for (an import's result, a row that could not play): the
+    // message pane shows it in place of the idle text until the next outcome or ClearOutcome. A
+    // command's prompt covers it only while the command is pointed at, as it covers "レディ".
+    void ShowOutcome(const std::string& text);
+    // "レディ" again: the list the outcome spoke of is gone.
+    void ClearOutcome();
+    // What the message pane shows when no prompt covers it.
+    std::string IdleText() const;
 
 signals:
     void SeekRequested(std::uint32_t positionMs);

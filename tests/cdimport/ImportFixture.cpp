@@ -205,7 +205,7 @@ std::vector<std::string> ImportTest::LogTrackLines(const std::string& folder)
 
 std::string ImportTest::StatusText() const
 {
-    return Frame().GetStatusBar()->currentMessage().toStdString();
+    return Frame().GetStatusBar()->IdleText();
 }
 
 std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n)

@@ -130,8 +130,7 @@ TEST_F(ImportTest, DiscThatNoSourceKnowsIsImportedUnderDefaultNames)
             {" 2 トラック 2", " 2 トラック 2.wav", Expected(outDir, " 2 トラック 2.wav")}}));
     EXPECT_EQ(m_picker->titles.size(), 1u);
     EXPECT_EQ(WavSamples(Rows()[0].path), discmaker::TrackPcm(disc, 1));
-    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(),
-        "タイトルが見つかりませんでした。2 曲を取り込みました");
+    EXPECT_EQ(Frame().GetStatusBar()->IdleText(), "タイトルが見つかりませんでした。2 曲を取り込みました");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }
 

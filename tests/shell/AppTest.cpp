@@ -152,6 +152,26 @@ TEST_F(AppTest, PointingAtACommandShowsItsPromptInTheStatusLine)
     EXPECT_TRUE(idle->isVisible());
 }
 
+// An outcome (an import's result, a row that could not play) outlasts the prompts shown over it;
+// a new list brings "レディ" back.
+TEST_F(AppTest, AnOutcomeStaysInTheStatusLineUntilTheListIsNew)
+{
+    ASSERT_TRUE(Start());
+    CRecoderStatusBar& bar = *Frame().GetStatusBar();
+    QAction* import = Frame().CommandAction(shell::ID_CD_IMPORT);
+    import->showStatusText(&Frame());
+    bar.ShowOutcome("2 曲を取り込みました");
+    EXPECT_EQ(bar.currentMessage(), QString()) << "the outcome is not hidden by a prompt shown before";
+    import->showStatusText(&Frame());
+    EXPECT_EQ(bar.currentMessage(), Q("CD取込"));
+    bar.clearMessage(); // the pointer leaves the command
+    EXPECT_EQ(bar.IdleText(), "2 曲を取り込みました");
+    EXPECT_TRUE(bar.findChild<QLabel*>(QStringLiteral("idleText"))->isVisible());
+
+    m_app->OnFileNew();
+    EXPECT_EQ(bar.IdleText(), "レディ");
+}
+
 TEST_F(AppTest, ViewCommandsShowAndHideTheBars)
 {
     ASSERT_TRUE(Start());

@@ -190,7 +190,7 @@ TEST_F(RealTimeOutputTest, RowsThatCannotPlayAreNamedAndSkippedAndThePlayableOne
         EXPECT_EQ(said.find(std::string("\"") + row.name + "\"") != std::string::npos, !row.plays)
             << row.name << " in: " << said;
     }
-    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(), "再生できません: ext24.wav");
+    EXPECT_EQ(Frame().GetStatusBar()->IdleText(), "再生できません: ext24.wav");
 }
 
 TEST_F(RealTimeOutputTest, AListOfRowsThatCannotPlayEndsStoppedOnRowZeroAndAnEmptyListPlaysNothing)
@@ -208,7 +208,7 @@ TEST_F(RealTimeOutputTest, AListOfRowsThatCannotPlayEndsStoppedOnRowZeroAndAnEmp
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(Frame().m_currentItem.load(), 0);
     EXPECT_NE(said.find("\"missing.wav\""), std::string::npos) << said;
-    EXPECT_EQ(Frame().GetStatusBar()->currentMessage().toStdString(), "再生できません: missing.wav");
+    EXPECT_EQ(Frame().GetStatusBar()->IdleText(), "再生できません: missing.wav");
 }
 
 TEST_F(RealTimeOutputTest, PauseAndPlayLoseNothing)
