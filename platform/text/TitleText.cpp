@@ -136,12 +136,22 @@ std::string OneLineTitle(std::string_view text)
     std::string out;
     out.reserve(text.size());
     bool inBreak = false;
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         const bool isBreak = c == '\n' || c == '\r' || c == '\t';
-        if (isBreak && !inBreak)
+        // Other controls would move a terminal's cursor or draw as boxes: they are left out.
+        const bool isC1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0
+            && static_cast<unsigned char>(text[i + 1]) >= 0x80;
+        if (isC1) {
+            ++i;
+            continue;
+        }
+        if (!isBreak && (c < 0x20 || c == 0x7F))
+            continue;
+        if (!isBreak)
+            out.push_back(text[i]);
+        else if (!inBreak)
             out.push_back(' ');
-        else if (!isBreak)
-            out.push_back(c);
         inBreak = isBreak;
     }
     return out;

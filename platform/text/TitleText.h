@@ -26,8 +26,8 @@ std::string Latin1ToUtf8(std::string_view bytes);
 // TitleCharsets.h instead; this rule is what is left when they do not.
 std::string TitleToUtf8(std::string_view bytes);
 
-// A title for a one-line use (a row, the window title, a name): each run of line breaks and tabs
-// becomes one space.
+// A title (UTF-8) for a one-line use (a row, the window title, a name): each run of line breaks
+// and tabs becomes one space; other control characters (C0, DEL, C1) are left out.
 std::string OneLineTitle(std::string_view text);
 
 } // namespace platform

@@ -91,7 +91,7 @@ TEST(TitleNames, CddbRecordsThroughToTheFileName)
                 "Various - Summer Hits"}},
         {"control characters from the server", 6,
             Entry({"DISCID=a40ec50b", "DTITLE=P / D", std::string("TTITLE0=Bad\x1B[2J\x7F Title", 22)}),
-            {" 1 Bad\x1B[2J\x7F Title", " 1 Bad[2J Title.wav", "P - D", "P - D"}},
+            {" 1 Bad[2J Title", " 1 Bad[2J Title.wav", "P - D", "P - D"}},
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);

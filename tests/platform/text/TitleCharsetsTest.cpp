@@ -52,11 +52,18 @@ TEST(CdText, UnknownCodesAndBytesOutsideTheirCodeFallBack)
     EXPECT_EQ(platform::CdTextToUtf8("\x83\x5C", 0x42), "ソ"); // unknown code: the general rule
 }
 
-TEST(OneLineTitle, LineBreaksAndTabsBecomeOneSpace)
+TEST(OneLineTitle, LineBreaksAndTabsBecomeOneSpaceAndOtherControlsGo)
 {
     EXPECT_EQ(platform::OneLineTitle("Line\nTwo"), "Line Two");
     EXPECT_EQ(platform::OneLineTitle("a\r\n\tb\tc"), "a b c");
     EXPECT_EQ(platform::OneLineTitle("plain"), "plain");
+    // ESC, BEL, DEL and the C1 control NEL (U+0085) go; a break around them is still one space.
+    EXPECT_EQ(platform::OneLineTitle("Bad\x1B[2J\x07\x7F Title"), "Bad[2J Title");
+    EXPECT_EQ(platform::OneLineTitle("a\n\x01\nb\xC2\x85"
+                                     "c"),
+        "a bc");
+    // Characters next to them are kept whole: U+00A0, U+00E9 and kana.
+    EXPECT_EQ(platform::OneLineTitle("\xC2\xA0\xC3\xA9\xE3\x81\x82"), "\xC2\xA0\xC3\xA9\xE3\x81\x82");
 }
 
 TEST(ForTerminal, ControlCharactersAreEscaped)
