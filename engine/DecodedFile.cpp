@@ -15,7 +15,13 @@ static_assert(std::endian::native == std::endian::little, "decoded samples are c
 // Frames decoded at a time into the scratch buffer.
 constexpr std::uint32_t kScratchFrames = 4096;
 constexpr int kMaxChannels = 8;
-constexpr std::uint16_t kBitsPerSample = 16;
+
+// Sources of more than 16 bits play with all of them, in 32-bit samples; the others in 16 bits.
+std::uint16_t OutputBits(int format)
+{
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    return subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32 ? 32 : 16;
+}
 
 bool IsDecodedFormat(int format)
 {
@@ -84,8 +90,8 @@ std::unique_ptr<CDecodedFile::Decoder> CDecodedFile::OpenDecoder(const std::stri
     format.wFormatTag = platform::WAVE_FORMAT_PCM;
     format.nChannels = static_cast<std::uint16_t>(info.channels);
     format.nSamplesPerSec = static_cast<std::uint32_t>(info.samplerate);
-    format.wBitsPerSample = kBitsPerSample;
-    format.nBlockAlign = static_cast<std::uint16_t>(format.nChannels * kBitsPerSample / 8);
+    format.wBitsPerSample = OutputBits(info.format);
+    format.nBlockAlign = static_cast<std::uint16_t>(format.nChannels * format.wBitsPerSample / 8);
     format.nAvgBytesPerSec = format.nSamplesPerSec * format.nBlockAlign;
     format.cbSize = platform::kFormatRecordMark;
 
@@ -108,7 +114,14 @@ bool CDecodedFile::OpenDecoded(const std::string& path)
     m_dataLength = decoder->dataLength;
     m_position = 0;
     m_decoderFrame = 0;
-    m_scratch.assign(std::size_t {kScratchFrames} * decoder->format.nChannels, 0);
+    const std::size_t scratch = std::size_t {kScratchFrames} * decoder->format.nChannels;
+    if (decoder->format.wBitsPerSample == 32) {
+        m_wideScratch.assign(scratch, 0);
+        m_scratch.clear();
+    } else {
+        m_scratch.assign(scratch, 0);
+        m_wideScratch.clear();
+    }
     m_title = TitleOf(decoder->file.get());
     const std::lock_guard lock(m_lock);
     m_decoder = std::move(decoder->file);
@@ -207,11 +220,14 @@ std::uint32_t CDecodedFile::Decode(std::uint8_t* buffer, std::uint32_t frames, s
     std::uint32_t done = 0;
     while (done < frames) {
         const std::uint32_t wanted = std::min(frames - done, kScratchFrames);
-        const sf_count_t got = sf_readf_short(m_decoder.get(), m_scratch.data(), wanted);
+        // A queued file has the same format, so the scratch buffer made at Open still fits.
+        const bool wide = m_sourceFormat.wBitsPerSample == 32;
+        const sf_count_t got = wide ? sf_readf_int(m_decoder.get(), m_wideScratch.data(), wanted)
+                                    : sf_readf_short(m_decoder.get(), m_scratch.data(), wanted);
         if (got <= 0)
             break;
-        std::memcpy(
-            buffer + std::size_t {done} * align, m_scratch.data(), static_cast<std::size_t>(got) * align);
+        const void* decoded = wide ? static_cast<const void*>(m_wideScratch.data()) : m_scratch.data();
+        std::memcpy(buffer + std::size_t {done} * align, decoded, static_cast<std::size_t>(got) * align);
         done += static_cast<std::uint32_t>(got);
         if (got < wanted)
             break;

@@ -9,8 +9,9 @@
 
 #include "engine/WaveFile.h"
 
-// The engine's source for FLAC, Ogg (Vorbis, Opus) and MP3 files, decoded by libsndfile into
-// 16-bit PCM at the file's own rate and channel count. WAV files still go through CWaveFile: Open
+// The engine's source for FLAC, Ogg (Vorbis, Opus) and MP3 files, decoded by libsndfile into PCM at
+// the file's own rate and channel count: 32-bit for files of 24 or 32 bits (their samples in the
+// high bits, nothing lost), 16-bit for the others. WAV files still go through CWaveFile: Open
 // tries it first. Everything the player reads of a CWaveFile (m_sourceFormat, m_dataLength,
 // m_position, the lengths and times) means the same for a decoded file.
 //
@@ -63,7 +64,9 @@ private:
 
     SndFilePtr m_decoder;
     std::uint32_t m_decoderFrame = 0; // where the decoder reads next, to seek only on a jump
-    std::vector<std::int16_t> m_scratch; // decoded frames on their way into the caller's buffer
+    // Decoded frames on their way into the caller's buffer: 16-bit or, for wide sources, 32-bit.
+    std::vector<std::int16_t> m_scratch;
+    std::vector<std::int32_t> m_wideScratch;
     std::string m_title;
     std::unique_ptr<Decoder> m_next; // the queued decoded file, under m_lock
 };

@@ -113,6 +113,37 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
     }
 }
 
+// A 24-bit FLAC file plays with all its bits, in 32-bit samples, and no 16-bit file is queued
+// behind it: the device would have to change its format.
+TEST(DecodedFile, A24BitFlacFilePlaysWithEveryBit)
+{
+    test::TempDir dir;
+    constexpr std::uint32_t kFrames = 44100 / 5 + 3;
+    std::vector<std::int32_t> values(kFrames * 2);
+    for (std::size_t i = 0; i < values.size(); ++i) // the low of the 24 bits set too
+        values[i] = static_cast<std::int32_t>((static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF00u));
+    const std::string path = dir.File("wide.flac");
+    ASSERT_TRUE(test::WriteSoundFileInt(path, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 44100, 2, values));
+    const std::string narrow = Encode(dir, kFormats[0], test::PatternSamples({}, 4410), "narrow.flac");
+
+    ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
+    test::QueueOwner owner;
+    CDecodedFile file(&owner);
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.m_sourceFormat.wBitsPerSample, 32);
+    EXPECT_EQ(file.m_sourceFormat.nBlockAlign, 8);
+    EXPECT_EQ(file.m_dataLength, kFrames * 8);
+    EXPECT_FALSE(file.QueueNext(narrow));
+    ASSERT_TRUE(file.Start(file.m_sourceFormat, 100));
+    ASSERT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(20)));
+    file.CloseFile();
+    ASSERT_TRUE(platform::SelectWaveOutput("null"));
+
+    const std::vector<std::uint8_t> heard = RecordedData(dir.File("heard.wav"));
+    ASSERT_EQ(heard.size(), values.size() * 4);
+    EXPECT_EQ(std::memcmp(heard.data(), values.data(), heard.size()), 0);
+}
+
 TEST(DecodedFile, AQueuedDecodedFileOfTheSameFormatPlaysBackToBack)
 {
     test::TempDir dir;

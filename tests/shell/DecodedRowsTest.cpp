@@ -1,5 +1,5 @@
-// FLAC, Ogg and MP3 files in the playlist: listed under their title tags, opened and played by the
-// player like WAV files.
+// FLAC, Ogg and MP3 files in the playlist: listed under their title tags with their lengths, opened
+// and played by the player like WAV files.
 #include <gtest/gtest.h>
 
 #include "cdaudio/CDDAFile.h"
@@ -25,10 +25,10 @@ protected:
         return path;
     }
 
-    static constexpr std::uint32_t kFrames = 44100 / 2;
+    static constexpr std::uint32_t kFrames = 44100 * 3 / 2;
 };
 
-TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndTheFirstPlaysExactly)
+TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndLengthAndTheFirstPlaysExactly)
 {
     const std::vector<std::string> paths = {
         Make("a.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "イントロ"),
@@ -45,6 +45,7 @@ TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndTheFirstPlaysExactly)
         EXPECT_EQ(list.GetItemText(row, 0), shown[row]);
         EXPECT_EQ(list.GetItemText(row, 1), names[row]);
         EXPECT_EQ(list.GetItemText(row, 2), paths[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(list.GetItemText(row, CSoundListCtrl::kLengthColumn), "00:01") << names[row];
     }
     ASSERT_TRUE(Frame().m_player->IsOpen());
     EXPECT_EQ(Frame().m_player->m_dataLength.load(), kFrames * 4);

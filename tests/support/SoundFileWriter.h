@@ -34,4 +34,23 @@ inline bool WriteSoundFile(const std::string& path, int sfFormat, int rate, int 
     return sf_close(file) == 0 && written;
 }
 
+// `values` (32-bit samples, frames of `channels`) as a file of `sfFormat`, which keeps as many of
+// their high bits as its subtype holds (24 for SF_FORMAT_PCM_24).
+inline bool WriteSoundFileInt(
+    const std::string& path, int sfFormat, int rate, int channels, const std::vector<std::int32_t>& values)
+{
+    SF_INFO info {};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = sfFormat;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr) {
+        std::fprintf(stderr, "test: writing %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    const auto frames = static_cast<sf_count_t>(values.size()) / channels;
+    const bool written = sf_writef_int(file, values.data(), frames) == frames;
+    return sf_close(file) == 0 && written;
+}
+
 } // namespace test
