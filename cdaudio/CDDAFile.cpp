@@ -4,6 +4,7 @@
 #include <cctype>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
@@ -86,8 +87,83 @@ std::uint32_t CDDAFile::GetCopyBlockSize() const
     return kCopyBlockBytes;
 }
 
+std::optional<CDDAFile::TrackWindow> CDDAFile::AudioTrackWindow(std::string_view path) const
+{
+    // Only tracks the table of contents listed, with sectors after the lead-in, can be read.
+    const long number = TrackNumberOf(path);
+    if (number < 1 || number > 99) {
+        return std::nullopt;
+    }
+    const CDTrackEntry& track = m_tracks[static_cast<std::size_t>(number)];
+    if (track.adr != 1 || track.IsData() || track.start < platform::kCdLeadInSectors
+        || track.end <= track.start) {
+        return std::nullopt;
+    }
+    return TrackWindow {track.start - platform::kCdLeadInSectors, track.end - platform::kCdLeadInSectors};
+}
+
+bool CDDAFile::QueueNext(const std::string& path)
+{
+    ClearQueued();
+    if (!m_hDevice || m_sectorCount == 0) {
+        return !IsTrackName(path) && CDecodedFile::QueueNext(path);
+    }
+    // The track of another drive, or a ".cda" file that would have to be read first, starts afresh.
+    const std::string_view extension = platform::PathFindExtension(path);
+    if (platform::StrCmpNI(extension, ".cdda", 5) != 0 || FindCDDrive(path, 'C') != m_driveLetter.load()) {
+        return false;
+    }
+    const std::optional<TrackWindow> window = AudioTrackWindow(path);
+    if (!window) {
+        return false;
+    }
+    const std::lock_guard lock(m_lock);
+    m_nextTrack = window;
+    return true;
+}
+
+void CDDAFile::ClearQueued()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_nextTrack.reset();
+    }
+    CDecodedFile::ClearQueued();
+}
+
+bool CDDAFile::HasQueued() const
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_nextTrack) {
+            return true;
+        }
+    }
+    return CDecodedFile::HasQueued();
+}
+
+bool CDDAFile::TakeNextSource()
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_nextTrack) {
+            const TrackWindow next = *std::exchange(m_nextTrack, std::nullopt);
+            m_firstSector = next.first;
+            m_endSector = next.end;
+            m_sectorCount = next.end - next.first;
+            m_sectorCursor = 0;
+            m_dataLength = m_sectorCount * platform::kCdSectorBytes;
+            m_bytesToEnd = m_dataLength;
+            m_position = 0;
+            return true;
+        }
+    }
+    return CDecodedFile::TakeNextSource();
+}
+
 void CDDAFile::ClearReadWindow()
 {
+    ClearQueued();
     m_firstSector = 0;
     m_endSector = 0;
     m_sectorCursor = 0;
@@ -133,20 +209,13 @@ bool CDDAFile::Open(const std::string& path)
         }
     }
 
-    // Only tracks the table of contents listed, with sectors after the lead-in, can be read.
-    const long number = TrackNumberOf(path);
-    if (number < 1 || number > 99) {
+    const std::optional<TrackWindow> window = AudioTrackWindow(path);
+    if (!window) {
         return false;
     }
-    const CDTrackEntry& track = m_tracks[static_cast<std::size_t>(number)];
-    if (track.adr != 1 || track.IsData() || track.start < platform::kCdLeadInSectors
-        || track.end <= track.start) {
-        return false;
-    }
-
-    m_firstSector = track.start - platform::kCdLeadInSectors;
-    m_endSector = track.end - platform::kCdLeadInSectors;
-    m_sectorCount = track.end - track.start;
+    m_firstSector = window->first;
+    m_endSector = window->end;
+    m_sectorCount = window->end - window->first;
     m_sourceFormat = kTrackFormat;
     const std::uint32_t bytes = m_sectorCount * platform::kCdSectorBytes;
     m_dataLength = bytes;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,6 +75,13 @@ public:
     std::uint32_t TrackLengthMs(std::string_view path) const;
     // Always kCopyBlockBytes.
     std::uint32_t GetCopyBlockSize() const override;
+    // Gapless: while a CD track plays, another audio track of the same disc (a ".cdda" name) is
+    // queued, and the drive reads on into it when the playing one ends; while a file plays, the
+    // base's queue. A CD track never follows a file, nor a file a CD track.
+    bool QueueNext(const std::string& path) override;
+    void ClearQueued() override;
+    bool HasQueued() const override;
+    bool TakeNextSource() override;
     // m_hDevice is set.
     virtual bool IsDeviceOpen() const;
     // The track a CD path names: the number after "Track" (any case) in the file name, read as
@@ -143,11 +151,20 @@ public:
     std::array<std::uint8_t, kSessionSlots> m_sessionFirstTrack {}; // by session number
     std::array<std::uint32_t, kSessionSlots> m_sessionStart {}; // by session number
 
+    // The sectors of an audio track, in logical sectors.
+    struct TrackWindow {
+        std::uint32_t first = 0;
+        std::uint32_t end = 0; // the sector after its last
+    };
+    // The window of the audio track a CD path names on the open disc; nothing for a data track, a
+    // number the table does not list or a track that starts in the lead-in.
+    std::optional<TrackWindow> AudioTrackWindow(std::string_view path) const;
     // Read window of the open track, in logical sectors.
     std::atomic<std::uint32_t> m_firstSector {0};
     std::atomic<std::uint32_t> m_endSector {0};
     std::atomic<std::uint32_t> m_sectorCursor {0}; // sectors read, from m_firstSector
     std::atomic<std::uint32_t> m_sectorCount {0};
+    std::optional<TrackWindow> m_nextTrack; // the queued track, under m_lock
 
     // --- FreeDB settings and results ----------------------------------------------------------
     std::string m_serverUrl {cdaudio::kDefaultServerUrl};

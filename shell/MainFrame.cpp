@@ -523,8 +523,9 @@ void CMainFrame::QueueFollowingRow()
         return;
     }
     const std::string path = m_view->GetItemPath(next);
-    // CD tracks and rows of another format start on a fresh device when their turn comes.
-    if (m_player->IsDeviceOpen() || path.empty() || CDDAFile::IsTrackName(path) || !m_player->QueueNext(path))
+    // A CD track follows a track of the same disc, and a file a file of the same format, without a
+    // gap; any other row starts on a fresh device when its turn comes.
+    if (path.empty() || CDDAFile::IsTrackName(path) != m_player->IsDeviceOpen() || !m_player->QueueNext(path))
         m_player->ClearQueued();
 }
 

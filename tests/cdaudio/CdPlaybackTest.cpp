@@ -66,6 +66,49 @@ TEST_F(CdPlayback, PlayedTrackIsRecordedSectorForSector)
     EXPECT_TRUE(samples == discmaker::TrackPcm(disc, 2)) << samples.size() << " bytes heard";
 }
 
+// A track of the same disc follows the one playing on the same device, the drive reading on into
+// it; what cannot be read on from there is not queued.
+TEST_F(CdPlayback, ATrackOfTheSameDiscFollowsWithoutAGap)
+{
+    DiscSpec disc = discmaker::WithDataSession(discmaker::AudioDisc({}), 30);
+    disc.tracks.resize(3);
+    disc.tracks[0].sectors = 10;
+    disc.tracks[1].sectors = 21;
+    disc.tracks[2].sectors = 12;
+    Attach(disc, "gapless");
+    ASSERT_TRUE(test::WriteWavFile(m_dir.File("plain.wav"), {}, discmaker::TrackPcm(disc, 1)));
+    const std::string recording = m_dir.File("heard.wav");
+    {
+        const auto previous = platform::InstallWaveOutBackend(platform::MakeWavFileWaveOut(recording));
+        test::QueueOwner owner;
+        CDDAFile player(&owner);
+        EXPECT_FALSE(player.QueueNext("D:\\Track02.cdda")) << "nothing plays yet";
+        ASSERT_TRUE(player.Open("D:\\Track02.cdda"));
+        // The data track, a track the disc does not have, a file.
+        for (const std::string& refused :
+            {std::string("D:\\Track04.cdda"), std::string("D:\\Track09.cdda"), m_dir.File("plain.wav")}) {
+            EXPECT_FALSE(player.QueueNext(refused)) << refused;
+            EXPECT_FALSE(player.HasQueued()) << refused;
+        }
+        ASSERT_TRUE(player.QueueNext("D:\\Track03.cdda"));
+        EXPECT_TRUE(player.HasQueued());
+        ASSERT_TRUE(player.Start(player.m_sourceFormat, 100));
+        const auto change = owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(10));
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->wparam, CWaveOut::kNextSourcePlays);
+        EXPECT_EQ(player.GetLengthMs(), 12u * 1000 / 75) << "the length is the next track's";
+        ASSERT_TRUE(owner.WaitFor(platform::UM_SOURCE_END, std::chrono::seconds(10)));
+        player.Stop();
+        platform::InstallWaveOutBackend(previous);
+    }
+    const std::vector<std::uint8_t> heard = test::ReadFile(recording);
+    ASSERT_GE(heard.size(), kWavHeader);
+    std::vector<std::uint8_t> both = discmaker::TrackPcm(disc, 2);
+    const std::vector<std::uint8_t> third = discmaker::TrackPcm(disc, 3);
+    both.insert(both.end(), third.begin(), third.end());
+    EXPECT_TRUE(std::vector<std::uint8_t>(heard.begin() + kWavHeader, heard.end()) == both);
+}
+
 // Every audio track saved as WAV holds exactly the image's sectors of that track.
 TEST_F(CdPlayback, SaveAsCopiesEveryTrackBitForBit)
 {

@@ -54,33 +54,44 @@ protected:
     }
 };
 
-TEST_F(CdTrackTest, TracksPlayInOrderAndOpeningOneFillsTheProgressBar)
+// The tracks of the disc follow each other on one device, the drive reading on without a gap; a
+// file after them starts a device of its own.
+TEST_F(CdTrackTest, TracksPlayBackToBackAndOpeningOneFillsTheProgressBar)
 {
     View().AddItem("one", "one", "D:\\Track01.cdda");
     View().AddItem("two", "two", "D:\\Track02.cdda");
+    View().AddItem("wav", "wav", MakeWav("a.wav", 4410));
     Frame().SendMessage(platform::UM_SELECT_ITEM, 0, 0);
     Pump();
     // The track's open reports its length in bytes, far above the start-up range of 400.
     EXPECT_EQ(Frame().GetStatusBar()->GetProgressCtrl()->value(), 400);
 
     Frame().CommandAction(shell::ID_PLAY)->trigger();
-    test::FakeWaveDevice* device = m_output.Device();
-    ASSERT_NE(device, nullptr);
-    ASSERT_TRUE(CompleteBuffer());
-    const std::vector<std::uint8_t> heard = device->Played();
-    const std::vector<std::uint8_t> track = discmaker::TrackPcm(Disc(), 1);
-    ASSERT_FALSE(heard.empty());
-    ASSERT_LE(heard.size(), track.size());
-    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), track.begin()));
-
-    bool secondPlayed = false;
-    for (int i = 0; i < 50 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
-        ASSERT_TRUE(CompleteBuffer());
-        secondPlayed = secondPlayed || Frame().m_currentItem.load() == 1;
+    ASSERT_NE(m_output.Device(), nullptr);
+    std::vector<int> rowsPlayed {Frame().m_currentItem.load()};
+    std::vector<std::vector<std::uint8_t>> heard; // per device
+    std::size_t opens = 0;
+    for (int i = 0; i < 100 && Frame().GetPlayerState() == PlayerState::Playing; ++i) {
+        test::FakeWaveDevice* device = m_output.Device();
+        ASSERT_NE(device, nullptr);
+        if (m_output.Backend().Opens() != opens) {
+            opens = m_output.Backend().Opens();
+            heard.emplace_back();
+        }
+        // Read before the frame handles the notices: the last end closes the device.
+        ASSERT_TRUE(device->Complete());
+        heard.back() = device->Played();
+        Pump();
+        if (Frame().m_currentItem.load() != rowsPlayed.back())
+            rowsPlayed.push_back(Frame().m_currentItem.load());
     }
-    EXPECT_TRUE(secondPlayed);
+    EXPECT_EQ(rowsPlayed, (std::vector<int> {0, 1, 2, 0}));
+    ASSERT_EQ(heard.size(), 2u);
+    std::vector<std::uint8_t> both = discmaker::TrackPcm(Disc(), 1);
+    const std::vector<std::uint8_t> second = discmaker::TrackPcm(Disc(), 2);
+    both.insert(both.end(), second.begin(), second.end());
+    EXPECT_TRUE(heard[0] == both) << heard[0].size() << " bytes heard, " << both.size() << " in the tracks";
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
-    EXPECT_EQ(Frame().m_currentItem.load(), 0);
 }
 
 TEST_F(CdTrackTest, OpeningAWaveFileLeavesTheProgressBarAsItWas)
