@@ -14,7 +14,6 @@
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
-#include "shell/WaitCursor.h"
 
 namespace {
 
@@ -42,21 +41,11 @@ void CMainFrame::OnCdPlay()
 {
     if (GetPlayerState() != PlayerState::Stopped || !m_view)
         return;
-    // Settings saved since the last lookup count for this one, as for the import.
-    m_app.ApplyLookupSettings();
     // Whatever an earlier CD再生 still looks up is for the list about to go.
     AbandonDiscLookup();
-    char letter = 0;
-    bool ok = false;
-    {
-        const WaitCursor wait;
-        letter = FindCDDrive({}, 'C');
-        ok = m_player->OpenDrive(letter);
-    }
-    if (!ok) {
-        GetDialogs().MessageBox(cdimport::kUnreadableText, cdimport::kUnreadableCaption, platform::MB_OK);
+    const char letter = OpenDiscDrive();
+    if (letter == 0)
         return;
-    }
 
     std::uint32_t first = 0;
     std::uint32_t last = 0;

@@ -422,19 +422,9 @@ void CMainFrame::OnCdImport()
     StopPlayback();
     AbandonDiscLookup();
 
-    // Settings saved since the last lookup count for this one.
-    m_app.ApplyLookupSettings();
-    char letter = 0;
-    bool ok = false;
-    {
-        const WaitCursor wait;
-        letter = FindCDDrive({}, 'C');
-        ok = m_player->OpenDrive(letter);
-    }
-    if (!ok) {
-        GetDialogs().MessageBox(cdimport::kUnreadableText, cdimport::kUnreadableCaption, platform::MB_OK);
+    const char letter = OpenDiscDrive();
+    if (letter == 0)
         return;
-    }
 
     std::uint32_t first = 0;
     std::uint32_t last = 0;
@@ -648,6 +638,24 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     m_discLookup.reset();
     StopImportJob();
     QMainWindow::closeEvent(event);
+}
+
+char CMainFrame::OpenDiscDrive()
+{
+    // Settings saved since the last lookup count for this one.
+    m_app.ApplyLookupSettings();
+    char letter = 0;
+    bool ok = false;
+    {
+        const WaitCursor wait;
+        letter = FindCDDrive({}, 'C');
+        ok = m_player->OpenDrive(letter);
+    }
+    if (!ok) {
+        GetDialogs().MessageBox(cdimport::kUnreadableText, cdimport::kUnreadableCaption, platform::MB_OK);
+        return 0;
+    }
+    return letter;
 }
 
 void CMainFrame::StopImportJob()

@@ -211,6 +211,9 @@ private:
     // After the last row: row 0 selected and open, Stopped.
     void EndOfList();
     void StopImportJob();
+    // For CD取込 and CD再生: the lookup settings saved since the last lookup are taken, and the first
+    // CD drive is opened under the wait cursor; its letter, or 0 after "CDが読めません" was shown.
+    char OpenDiscDrive();
     // The titles CD再生 looked up, for the rows of the disc in drive `letter` listed then.
     void ShowDiscTitles(char letter, std::uint32_t discId, const cdimport::FoundTitles& found);
 
