@@ -11,20 +11,28 @@
 // that link the engine (and with it libsndfile) include it.
 namespace test {
 
-// `samples` (16-bit little-endian frames of `channels`) as a file of `sfFormat` at `path`, with a
-// title tag unless `title` is empty; false, with libsndfile's reason on stderr, when it fails.
-inline bool WriteSoundFile(const std::string& path, int sfFormat, int rate, int channels,
-    const std::vector<std::uint8_t>& samples, const std::string& title = {})
+// A file of `sfFormat` at `path` opened for writing; null, with libsndfile's reason on stderr, when
+// it cannot be made.
+inline SNDFILE* CreateSoundFile(const std::string& path, int sfFormat, int rate, int channels)
 {
     SF_INFO info {};
     info.samplerate = rate;
     info.channels = channels;
     info.format = sfFormat;
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
+    if (file == nullptr)
         std::fprintf(stderr, "test: writing %s: %s\n", path.c_str(), sf_strerror(nullptr));
+    return file;
+}
+
+// `samples` (16-bit little-endian frames of `channels`) as a file of `sfFormat` at `path`, with a
+// title tag unless `title` is empty; false, with libsndfile's reason on stderr, when it fails.
+inline bool WriteSoundFile(const std::string& path, int sfFormat, int rate, int channels,
+    const std::vector<std::uint8_t>& samples, const std::string& title = {})
+{
+    SNDFILE* file = CreateSoundFile(path, sfFormat, rate, channels);
+    if (file == nullptr)
         return false;
-    }
     if (!title.empty())
         sf_set_string(file, SF_STR_TITLE, title.c_str());
     std::vector<short> values(samples.size() / 2);
@@ -39,15 +47,9 @@ inline bool WriteSoundFile(const std::string& path, int sfFormat, int rate, int 
 inline bool WriteSoundFileInt(
     const std::string& path, int sfFormat, int rate, int channels, const std::vector<std::int32_t>& values)
 {
-    SF_INFO info {};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = sfFormat;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file == nullptr) {
-        std::fprintf(stderr, "test: writing %s: %s\n", path.c_str(), sf_strerror(nullptr));
+    SNDFILE* file = CreateSoundFile(path, sfFormat, rate, channels);
+    if (file == nullptr)
         return false;
-    }
     const auto frames = static_cast<sf_count_t>(values.size()) / channels;
     const bool written = sf_writef_int(file, values.data(), frames) == frames;
     return sf_close(file) == 0 && written;
