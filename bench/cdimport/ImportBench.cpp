@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -34,6 +33,7 @@
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
 #include "tests/encode/FlacReader.h"
+#include "tests/support/MemoryProfile.h"
 #include "tests/support/NullDialogs.h"
 #include "tests/support/WavWriter.h"
 #include "tools/cddbserver/CddbServer.h"
@@ -66,21 +66,6 @@ discmaker::DiscSpec SeventyMinutes()
     return discmaker::AudioDisc({300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300});
 }
 
-// The profile of the benchmark's application: the import's settings, changed between runs.
-class BenchProfile final : public platform::Profile {
-public:
-    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
-    {
-        const auto it = values.find(std::string(section) + "/" + std::string(key));
-        return it == values.end() ? std::string(fallback) : it->second;
-    }
-    int GetInt(std::string_view, std::string_view, int fallback) override { return fallback; }
-    void WriteString(std::string_view, std::string_view, std::string_view) override { }
-    void WriteInt(std::string_view, std::string_view, int) override { }
-
-    std::map<std::string, std::string> values;
-};
-
 // What the benchmark sets up once: the disc as drive D:, its entry at a local CDDB server (which
 // has no checksum database file for it), the application with its window.
 struct Setup {
@@ -89,7 +74,7 @@ struct Setup {
     std::string outFolder;
     std::unique_ptr<cddbserver::CddbServer> server;
     std::unique_ptr<CTolvaneApp> app;
-    BenchProfile* profile = nullptr; // owned by the application
+    test::MemoryProfile* profile = nullptr; // owned by the application
     std::uint64_t imageBytes = 0;
 };
 
@@ -128,7 +113,7 @@ Setup& TheSetup()
         s.outFolder = (s.root / "out").string();
         fs::create_directories(s.outFolder);
         platform::SelectWaveOutput("null");
-        auto profile = std::make_unique<BenchProfile>();
+        auto profile = std::make_unique<test::MemoryProfile>();
         profile->values["AccurateRip/ServerUrl"] = s.server->Url(cddbserver::CddbServer::kAccurateRipPath);
         s.profile = profile.get();
         s.app = std::make_unique<CTolvaneApp>(std::make_unique<test::NullDialogs>(), std::move(profile));

@@ -45,29 +45,6 @@ std::optional<std::size_t> FakeDialogs::ChooseItem(
     return answer;
 }
 
-std::string MemoryProfile::GetString(
-    std::string_view section, std::string_view key, std::string_view fallback)
-{
-    const auto found = values.find(std::string(section) + "/" + std::string(key));
-    return found == values.end() ? std::string(fallback) : found->second;
-}
-
-int MemoryProfile::GetInt(std::string_view section, std::string_view key, int fallback)
-{
-    const std::string text = GetString(section, key, "");
-    return text.empty() ? fallback : std::stoi(text);
-}
-
-void MemoryProfile::WriteString(std::string_view section, std::string_view key, std::string_view value)
-{
-    values[std::string(section) + "/" + std::string(key)] = std::string(value);
-}
-
-void MemoryProfile::WriteInt(std::string_view section, std::string_view key, int value)
-{
-    WriteString(section, key, std::to_string(value));
-}
-
 ShellTest::ShellTest() = default;
 
 ShellTest::~ShellTest()

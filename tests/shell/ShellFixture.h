@@ -14,6 +14,7 @@
 #include "shell/CommandLineInfo.h"
 #include "shell/PlayerState.h"
 #include "tests/support/FakeWaveOut.h"
+#include "tests/support/MemoryProfile.h"
 #include "tests/support/WavWriter.h"
 
 class CMainFrame;
@@ -45,15 +46,7 @@ public:
 };
 
 // A profile kept in memory, keyed "section/key".
-class MemoryProfile final : public platform::Profile {
-public:
-    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override;
-    int GetInt(std::string_view section, std::string_view key, int fallback) override;
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override;
-    void WriteInt(std::string_view section, std::string_view key, int value) override;
-
-    std::map<std::string, std::string> values;
-};
+using test::MemoryProfile;
 
 // The whole application on the offscreen platform, playing into the fake wave device, which the
 // test drives buffer by buffer.

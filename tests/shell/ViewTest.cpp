@@ -29,6 +29,7 @@
 #include "spectrum/PeakLevels.h"
 #include "spectrum/SpectrumAnalyser.h"
 #include "spectrum/SpectrumFeed.h"
+#include "tests/support/MemoryProfile.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
@@ -48,34 +49,7 @@ public:
     int printed = 0;
 };
 
-class MemoryProfile : public platform::Profile {
-public:
-    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
-    {
-        const auto it = m_values.find(Key(section, key));
-        return it == m_values.end() ? std::string(fallback) : it->second;
-    }
-    int GetInt(std::string_view section, std::string_view key, int fallback) override
-    {
-        const auto it = m_values.find(Key(section, key));
-        return it == m_values.end() ? fallback : std::stoi(it->second);
-    }
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) override
-    {
-        m_values[Key(section, key)] = std::string(value);
-    }
-    void WriteInt(std::string_view section, std::string_view key, int value) override
-    {
-        m_values[Key(section, key)] = std::to_string(value);
-    }
-
-private:
-    static std::string Key(std::string_view section, std::string_view key)
-    {
-        return std::string(section) + "/" + std::string(key);
-    }
-    std::map<std::string, std::string> m_values;
-};
+using test::MemoryProfile;
 
 std::uint32_t DeviceVolume()
 {
