@@ -433,14 +433,19 @@ bool Parser::Finish(std::string& problem, int& line)
 
 } // namespace
 
-std::optional<CueSheet> CueSheet::Parse(std::string_view text, std::string_view sheetName, std::string& error)
+std::optional<CueSheet> CueSheet::Parse(
+    std::string_view bytes, std::string_view sheetName, std::string& error)
 {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-    }
-    CueSheet sheet;
-    Parser parser(sheet);
     std::string problem;
+    const auto decoded = DecodeSheetText(bytes, problem);
+    if (!decoded) {
+        error = std::string(sheetName) + ": " + problem;
+        return std::nullopt;
+    }
+    const std::string_view text = decoded->utf8;
+    CueSheet sheet;
+    sheet.charset = decoded->charset;
+    Parser parser(sheet);
     int line = 0;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/cdrom/CdSector.h"
+#include "platform/text/SheetText.h"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ struct CueSheet {
     using Texts = std::array<std::string, kTextFieldCount>;
 
     struct File {
-        std::string name;
+        std::string name; // UTF-8; NameSpellings gives the forms to look for on disk
         FileType type = FileType::Binary;
         int line = 0;
     };
@@ -46,11 +47,13 @@ struct CueSheet {
     Texts discTexts;
     std::string cdTextFile; // raw CD-Text packs, relative to the sheet
     int cdTextFileLine = 0;
+    SheetCharset charset = SheetCharset::Utf8; // what the sheet was written in
 
-    // Reads a sheet from its bytes. On failure returns nothing and sets error to
+    // Reads a sheet from its bytes, in any character set DecodeSheetText knows; every text and
+    // name comes out in UTF-8. On failure returns nothing and sets error to
     // "<sheetName>:<line>: <what is wrong>".
     static std::optional<CueSheet> Parse(
-        std::string_view text, std::string_view sheetName, std::string& error);
+        std::string_view bytes, std::string_view sheetName, std::string& error);
 };
 
 } // namespace platform

@@ -12,6 +12,8 @@
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdTextPacks.h"
 #include "platform/cdrom/WaveDataLocator.h"
+#include "platform/text/IconvConverter.h"
+#include "platform/text/SheetText.h"
 
 namespace platform {
 namespace {
@@ -23,6 +25,10 @@ constexpr std::uint8_t kAdrPosition = 0x1; // Q-channel mode 1: position
 constexpr std::uint8_t kAdrMultiSession = 0x5;
 constexpr std::uint8_t kDiscTypeCdDa = 0x00;
 constexpr std::uint8_t kDiscTypeXa = 0x20;
+// The language code of Japanese, as the EBU language codes number it.
+constexpr std::uint8_t kLanguageJapanese = 0x69;
+// A character code the CD-Text standard leaves unassigned, for texts kept in UTF-8.
+constexpr std::uint8_t kCharacterCodeUtf8 = 0x7F;
 
 std::array<std::uint8_t, 3> Msf(std::uint32_t address)
 {
@@ -103,12 +109,11 @@ std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, cons
     return matches.empty() ? std::filesystem::path() : matches.front();
 }
 
-// A sheet written on another operating system may name its files with backslashes, with a folder that does
-// not exist here, or in another case ("CDDA.BIN" for cdda.bin); the file beside the sheet is then
-// the one meant.
-std::string ResolveDataFile(const std::filesystem::path& folder, std::string name)
+// The file a spelling of a name means: the path as given, else the file of that name beside the
+// sheet (a sheet written on another operating system may name a folder that does not exist
+// here), else that name in another case ("CDDA.BIN" for cdda.bin). Empty when none exists.
+std::string FindDataFile(const std::filesystem::path& folder, const std::string& name)
 {
-    std::replace(name.begin(), name.end(), '\\', '/');
     const std::filesystem::path given(name);
     const std::filesystem::path direct = given.is_absolute() ? given : folder / given;
     std::error_code ec;
@@ -119,10 +124,58 @@ std::string ResolveDataFile(const std::filesystem::path& folder, std::string nam
     if (std::filesystem::exists(beside, ec)) {
         return beside.string();
     }
-    if (const auto other = FindIgnoringCase(folder, given.filename().string()); !other.empty()) {
-        return other.string();
+    return FindIgnoringCase(folder, given.filename().string()).string();
+}
+
+// A name from the sheet (UTF-8, maybe with backslashes) is looked for as the sheet wrote it, then
+// in its other spellings: files unpacked on another system keep the bytes of theirs. When none
+// exists, the path of the name as written, for the caller's message.
+std::string ResolveDataFile(const std::filesystem::path& folder, std::string name, SheetCharset charset)
+{
+    std::replace(name.begin(), name.end(), '\\', '/');
+    for (const std::string& spelling : NameSpellings(name, charset)) {
+        if (std::string found = FindDataFile(folder, spelling); !found.empty()) {
+            return found;
+        }
     }
-    return direct.string();
+    const std::filesystem::path given(name);
+    return (given.is_absolute() ? given : folder / given).string();
+}
+
+// Puts the block's texts (UTF-8) into the character code `code` names; false, leaving the
+// texts as they were, when one of them has no form in it.
+bool EncodeTexts(CdTextBlock& block, const char* code)
+{
+    IconvConverter converter(code, "UTF-8");
+    auto encoded = block.texts;
+    for (auto& row : encoded) {
+        for (std::string& text : row) {
+            auto bytes = converter.Convert(text);
+            if (!bytes) {
+                return false;
+            }
+            text = *std::move(bytes);
+        }
+    }
+    block.texts = std::move(encoded);
+    return true;
+}
+
+// The block's character code from its texts: ISO-8859-1 when every text fits, else MS-JIS (code
+// page 932, two bytes a character) as Japanese discs carry it. Texts that neither holds stay
+// UTF-8 under a code the standard leaves unassigned, which the disc's readers decode by the
+// general title rule: valid UTF-8 is UTF-8.
+void ChooseCharacterCode(CdTextBlock& block)
+{
+    if (EncodeTexts(block, "ISO-8859-1")) {
+        block.characterCode = kCdTextCharsetLatin1;
+    } else if (EncodeTexts(block, "CP932")) {
+        block.characterCode = kCdTextCharsetMsJis;
+        block.doubleByte = true;
+        block.language = kLanguageJapanese;
+    } else {
+        block.characterCode = kCharacterCodeUtf8;
+    }
 }
 
 // Raw CD-Text files hold the packs alone, the packs after a 4-byte reply header, or the packs
@@ -166,7 +219,7 @@ std::shared_ptr<const DiscImage> DiscImage::Load(const std::string& cuePath, std
     std::vector<std::uint64_t> offsets;
     for (const CueSheet::File& file : sheet->files) {
         const std::string where = cuePath + ":" + std::to_string(file.line) + ": ";
-        const std::string path = ResolveDataFile(folder, file.name);
+        const std::string path = ResolveDataFile(folder, file.name, sheet->charset);
         if (std::string problem; RefuseIfNotRegular(path, problem)) {
             error = where + "data file " + problem;
             return nullptr;
@@ -193,7 +246,7 @@ std::shared_ptr<const DiscImage> DiscImage::Load(const std::string& cuePath, std
     std::vector<std::uint8_t> rawPacks;
     if (!sheet->cdTextFile.empty()) {
         const std::string where = cuePath + ":" + std::to_string(sheet->cdTextFileLine) + ": ";
-        const std::string path = ResolveDataFile(folder, sheet->cdTextFile);
+        const std::string path = ResolveDataFile(folder, sheet->cdTextFile, sheet->charset);
         std::vector<std::uint8_t> bytes;
         if (!ReadWholeFile(path, 0xFFFF, bytes, error)) {
             error = where + "CD-Text file " + error;
@@ -367,6 +420,7 @@ void DiscImage::BuildCdText(const CueSheet& sheet)
         any = any || std::any_of(texts.begin(), texts.end(), [](const std::string& t) { return !t.empty(); });
     }
     if (any) {
+        ChooseCharacterCode(block);
         m_cdText = CdTextReply(BuildCdTextPacks(std::span(&block, 1)));
     }
 }

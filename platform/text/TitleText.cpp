@@ -1,37 +1,12 @@
 #include "platform/text/TitleText.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <utility>
+
+#include "platform/text/IconvConverter.h"
 
 namespace platform {
 namespace {
-
-// An iconv descriptor that closes itself.
-class IconvHandle {
-public:
-    IconvHandle(const char* to, const char* from)
-        : m_cd(iconv_open(to, from))
-    {
-    }
-    ~IconvHandle()
-    {
-        if (valid())
-            iconv_close(m_cd);
-    }
-    IconvHandle(const IconvHandle&) = delete;
-    IconvHandle& operator=(const IconvHandle&) = delete;
-
-    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return m_cd; }
-
-private:
-    iconv_t m_cd;
-};
 
 // Length of the UTF-8 sequence that starts at bytes[i], or 0 when none starts there.
 std::size_t Utf8SequenceLength(std::string_view bytes, std::size_t i)
@@ -86,24 +61,7 @@ bool IsValidUtf8(std::string_view bytes)
 
 std::optional<std::string> Cp932ToUtf8(std::string_view bytes)
 {
-    const IconvHandle cd("UTF-8", "CP932");
-    if (!cd.valid()) {
-        std::fprintf(
-            stderr, "tolvane: text: iconv_open(\"UTF-8\", \"CP932\") failed: %s\n", std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string in(bytes);
-    // A double-byte character becomes at most 3 UTF-8 bytes, a single byte at most 3 (half-width
-    // katakana), so three times the input always suffices.
-    std::string out(in.size() * 3 + 4, '\0');
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
-    char* outPtr = out.data();
-    std::size_t outLeft = out.size();
-    if (iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1))
-        return std::nullopt; // EILSEQ or EINVAL: not code page 932
-    out.resize(out.size() - outLeft);
-    return out;
+    return IconvConverter("UTF-8", "CP932").Convert(bytes);
 }
 
 std::string Latin1ToUtf8(std::string_view bytes)

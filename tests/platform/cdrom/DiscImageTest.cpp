@@ -257,4 +257,92 @@ TEST(DiscImage, FindsDataFilesWrittenWithForeignPathsOrCase)
     }
 }
 
+// "ソナタ" in code page 932: its first trail byte is a backslash.
+const std::string kSonataCp932 = "\x83\x5C\x83\x69\x83\x5E";
+
+std::string Utf16Le(std::u16string_view text)
+{
+    std::string out = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+TEST(DiscImage, FindsDataFilesUnderEverySpellingOfTheirName)
+{
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string onDisk;
+    };
+    const std::string track = "TRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    const Case cases[] = {
+        {"code page 932 as written", "FILE \"C:\\rips\\" + kSonataCp932 + ".bin\" BINARY\n" + track,
+            kSonataCp932 + ".bin"},
+        {"code page 932 sheet, UTF-8 name", "FILE \"" + kSonataCp932 + ".bin\" BINARY\n" + track,
+            "ソナタ.bin"},
+        {"UTF-8 sheet, code page 932 name", "FILE \"ソナタ.bin\" BINARY\n" + track, kSonataCp932 + ".bin"},
+        {"UTF-16 sheet, UTF-8 name",
+            Utf16Le(u"FILE \"ソナタ.bin\" BINARY\r\nTRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n"), "ソナタ.bin"},
+        {"Windows-1252 sheet, UTF-8 name", "FILE \"M\xE9lodie.bin\" BINARY\n" + track, "Mélodie.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        test::WriteFile(dir.File(c.onDisk), std::vector<std::uint8_t>(2352 * 3, 0));
+        WriteText(dir.File("x.cue"), c.sheet);
+        const auto image = LoadOrFail(dir.File("x.cue"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->FilePaths().front(), dir.File(c.onDisk));
+        EXPECT_EQ(image->Sessions()[0].leadOut, 3u);
+    }
+}
+
+// The packs of one block holding a disc title and the title of track 1.
+std::vector<std::uint8_t> TitlePacks(
+    std::uint8_t code, std::uint8_t language, const std::string& disc, const std::string& one)
+{
+    platform::CdTextBlock block;
+    block.characterCode = code;
+    block.language = language;
+    block.doubleByte = code == platform::kCdTextCharsetMsJis;
+    block.texts[0] = {disc, one};
+    return platform::CdTextReply(platform::BuildCdTextPacks(std::span(&block, 1)));
+}
+
+TEST(DiscImage, CdTextCarriesTheCharacterCodeOfTheSheetsTexts)
+{
+    test::TempDir dir;
+    test::WriteFile(dir.File("a.bin"), std::vector<std::uint8_t>(2352 * 3, 0));
+    const auto sheet = [](const std::string& disc, const std::string& one) {
+        return "TITLE \"" + disc + "\"\nFILE a.bin BINARY\nTRACK 01 AUDIO\nTITLE \"" + one
+            + "\"\nINDEX 01 00:00:00\n";
+    };
+    const std::string songCp932 = "\x96\xE9\x96\xBE\x82\xAF\x82\xCC\x89\xCC"; // 夜明けの歌
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<std::uint8_t> reply;
+    };
+    const Case cases[] = {
+        {"UTF-8 Japanese", sheet("夜明けの歌", "ソナタ"), TitlePacks(0x80, 0x69, songCp932, kSonataCp932)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + sheet("夜明けの歌", "ソナタ"),
+            TitlePacks(0x80, 0x69, songCp932, kSonataCp932)},
+        {"code page 932", sheet(songCp932, kSonataCp932), TitlePacks(0x80, 0x69, songCp932, kSonataCp932)},
+        {"Latin-1", sheet("M\xE9lodie", "One"), TitlePacks(0x00, 0x09, "M\xE9lodie", "One")},
+        {"UTF-8 Latin", sheet("Mélodie", "One"), TitlePacks(0x00, 0x09, "M\xE9lodie", "One")},
+        // No code holds both: the texts stay UTF-8.
+        {"Latin and Japanese", sheet("Mélodie", "ソナタ"), TitlePacks(0x7F, 0x09, "Mélodie", "ソナタ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(dir.File("x.cue"), c.sheet);
+        const auto image = LoadOrFail(dir.File("x.cue"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->CdText(), c.reply);
+    }
+}
+
 } // namespace
