@@ -89,7 +89,37 @@ std::string BelowUtf8Level(std::string_view bytes)
     return Latin1ToUtf8(bytes);
 }
 
+// C0 controls and DEL are ASCII, the same before and after a repair; a C1 control only appears
+// when the bytes were not text.
+bool HasC1Control(std::string_view utf8)
+{
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, i);
+        if (c >= 0x80 && c <= 0x9F)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+std::optional<std::string> RepairUtf8ReadAsLatin1(std::string_view utf8)
+{
+    if (!IsValidUtf8(utf8))
+        return std::nullopt;
+    std::string bytes;
+    bool high = false;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextCodePoint(utf8, i);
+        if (c >= 0x100)
+            return std::nullopt;
+        high = high || c >= 0x80;
+        bytes.push_back(static_cast<char>(c));
+    }
+    if (!high || !IsValidUtf8(bytes) || HasC1Control(bytes) || HasUserDefined(bytes))
+        return std::nullopt;
+    return bytes;
+}
 
 std::optional<std::string> RepairCp932Mojibake(std::string_view utf8)
 {
@@ -113,6 +143,9 @@ std::optional<std::string> RepairCp932Mojibake(std::string_view utf8)
 std::string CddbTextToUtf8(std::string_view bytes, int level)
 {
     if (level >= kCddbUtf8Level && IsValidUtf8(bytes)) {
+        // UTF-8 first: bytes that are valid UTF-8 twice over are hardly anything else.
+        if (auto repaired = RepairUtf8ReadAsLatin1(bytes))
+            return *std::move(repaired);
         if (auto repaired = RepairCp932Mojibake(bytes))
             return *std::move(repaired);
         return std::string(bytes);

@@ -28,6 +28,10 @@ TEST(CddbText, DecodedByTheProtocolLevel)
         // "東京" read as Latin-1: four C1 controls.
         {"level 6 Latin-1 mojibake", 6, "\xC2\x93\xC2\x8C\xC2\x8B\xC2\x9E", "東京"},
         {"level 6 mojibake among ASCII", 6, "Best \xC6\x92\\\xC6\x92i\xC6\x92^", "Best ソナタ"},
+        // "日本語" and "Café" as UTF-8 read as Latin-1, from entries that mix character sets.
+        {"level 6 UTF-8 read as Latin-1", 6,
+            "\xC3\xA6\xC2\x97\xC2\xA5\xC3\xA6\xC2\x9C\xC2\xAC\xC3\xA8\xC2\xAA\xC2\x9E", "日本語"},
+        {"level 6 UTF-8 read as Latin-1 among ASCII", 6, "Caf\xC3\x83\xC2\xA9 Best", "Café Best"},
         {"level 6 bytes that are no UTF-8 are Latin-1", 6, "Caf\xE9", "Café"},
         {"level 5 Latin-1", 5, "M\xE9lodie", "Mélodie"},
         // Valid code page 932 too, but without a C1 byte: Latin-1.
@@ -41,6 +45,27 @@ TEST(CddbText, DecodedByTheProtocolLevel)
     for (const CddbCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(platform::CddbTextToUtf8(c.bytes, c.level), c.utf8);
+    }
+}
+
+TEST(CddbText, Utf8ReadAsLatin1IsRepairedOnlyWhenItsBytesAreText)
+{
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::optional<std::string> repaired;
+    } cases[] = {
+        {"double-encoded", "\xC3\xA3\xC2\x81\xC2\x82", "あ"},
+        {"accented Latin: its bytes are no UTF-8", "M\xC3\xA9lodie", std::nullopt},
+        {"ASCII", "Plain", std::nullopt},
+        {"characters above U+00FF", "日本語", std::nullopt},
+        {"code page 932 read as Windows-1252", "\xC6\x92\\\xC6\x92i\xC6\x92^", std::nullopt},
+        {"bytes that are a C1 control", "\xC3\x82\xC2\x85x", std::nullopt},
+        {"bytes that are a user-defined character", "\xC3\xAE\xC2\x80\xC2\x80", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::RepairUtf8ReadAsLatin1(c.utf8), c.repaired);
     }
 }
 
