@@ -11,6 +11,7 @@
 #include "cdaudio/FreeDBRecord.h"
 #include "cdaudio/XmcdRecord.h"
 #include "platform/http/HttpGet.h"
+#include "platform/http/UrlForLog.h"
 #include "platform/text/TitleCharsets.h"
 
 namespace cdaudio {
@@ -33,8 +34,8 @@ int CddbClient::Query(std::span<const std::uint32_t> trackStarts, std::uint32_t 
         return 0;
     m_matches = ParseQueryReply(reply);
     if (m_matches.empty()) {
-        std::fprintf(stderr, "tolvane: cddb: GET %s found no match; the server answered: %s\n", url.c_str(),
-            ReplyForReport(reply).c_str());
+        std::fprintf(stderr, "tolvane: cddb: GET %s found no match; the server answered: %s\n",
+            platform::UrlForLog(url).c_str(), ReplyForReport(reply).c_str());
     }
     return static_cast<int>(std::min<std::size_t>(m_matches.size(), INT_MAX));
 }
@@ -59,7 +60,7 @@ std::optional<CddbEntry> CddbClient::Read(const std::string& category, const std
     if (!rows) {
         std::fprintf(stderr,
             "tolvane: cddb: GET %s gave no entry with DISCID and DTITLE lines; the server answered: %s\n",
-            url.c_str(), ReplyForReport(reply).c_str());
+            platform::UrlForLog(url).c_str(), ReplyForReport(reply).c_str());
         return std::nullopt;
     }
     // The protocol level that was asked for decides the character set of the answer.

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/http/UrlForLog.h"
+
 namespace platform {
 namespace {
 
@@ -48,7 +50,7 @@ bool IsAcceptedUrl(const std::string& url, std::string& reason)
 {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
         reason = "only http and https URLs are fetched";
-        std::fprintf(stderr, "tolvane: http: refusing \"%s\": %s\n", url.c_str(), reason.c_str());
+        std::fprintf(stderr, "tolvane: http: refusing \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
     const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
@@ -59,13 +61,13 @@ bool IsAcceptedUrl(const std::string& url, std::string& reason)
     const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
     if (rc != CURLUE_OK) {
         reason = std::string("cannot parse URL: ") + curl_url_strerror(rc);
-        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", url.c_str(), reason.c_str());
+        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
     char* host = nullptr;
     if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
         reason = "the URL names no host";
-        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", url.c_str(), reason.c_str());
+        std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
     const std::unique_ptr<char, CurlTextDeleter> hostText(host);
@@ -176,9 +178,11 @@ bool HttpGet(
     if (!IsAcceptedUrl(target, reason)) {
         return false;
     }
-    auto fail = [&target, &reason](std::string why) {
+    // What stderr shows of the request: the URL without the user's login and host.
+    const std::string shown = UrlForLog(target);
+    auto fail = [&shown, &reason](std::string why) {
         reason = std::move(why);
-        std::fprintf(stderr, "tolvane: http: GET %s: %s\n", target.c_str(), reason.c_str());
+        std::fprintf(stderr, "tolvane: http: GET %s: %s\n", shown.c_str(), reason.c_str());
         return false;
     };
     const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -202,13 +206,13 @@ bool HttpGet(
     }
     if (rc != CURLE_OK) {
         reason = errors[0] != '\0' ? errors : curl_easy_strerror(rc);
-        std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", target.c_str(), reason.c_str());
+        std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", shown.c_str(), reason.c_str());
         return false;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status >= 300) {
         // Not a failure of the exchange; the caller's reply checks judge the text.
-        std::fprintf(stderr, "tolvane: http: GET %s answered HTTP %ld\n", target.c_str(), status);
+        std::fprintf(stderr, "tolvane: http: GET %s answered HTTP %ld\n", shown.c_str(), status);
     }
     return true;
 }

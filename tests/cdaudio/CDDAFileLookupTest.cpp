@@ -242,10 +242,13 @@ TEST_F(LookupTest, FailedReadKeepsEarlierTitles)
     const auto before = m_file.m_titles;
     EXPECT_EQ(before[0], (std::vector<std::string> {"D", "one", "two"}));
 
+    m_file.m_helloUser = "someone";
+    m_file.m_helloHost = "box.example";
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc", "00000000")); // 401, no DISCID
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("cmd=cddb+read+misc+00000000&"), std::string::npos) << said;
+    EXPECT_NE(said.find("cmd=cddb+read+misc+00000000&hello=…&"), std::string::npos) << said;
+    EXPECT_EQ(said.find("someone"), std::string::npos) << said; // the contact address stays private
     EXPECT_NE(said.find("the server answered: 401 misc 00000000 No such CDDB entry."), std::string::npos)
         << said;
     EXPECT_FALSE(m_file.ReadFreeDBRecord("misc/../x", entry.discId)); // 500 from the server

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/http/UrlForLog.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/CddbServerProcess.h"
 #include "tools/cddbserver/ScratchFolder.h"
@@ -130,6 +131,41 @@ TEST_F(HttpGetTest, BrokenExchangesFailKeepingWhatArrived)
     }
 }
 
+// The contact user and host the CDDB protocol sends in `hello` never reach stderr, on every kind
+// of line the layer writes there.
+TEST_F(HttpGetTest, StderrShowsTheUrlWithoutTheHelloValue)
+{
+    const std::string url
+        = m_server.Url() + "?cmd=cddb+read+rock+08025603&hello=someone+box.example+c+v&proto=6";
+    const std::string shown = m_server.Url() + "?cmd=cddb+read+rock+08025603&hello=…&proto=6";
+    for (const Fault fault : {Fault::ErrorPage, Fault::CloseMidBody}) {
+        m_server.SetFault(fault);
+        std::string text;
+        testing::internal::CaptureStderr();
+        platform::HttpGet(url, text, TestLimits());
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("tolvane: http: GET " + shown), std::string::npos) << err;
+        EXPECT_EQ(err.find("someone"), std::string::npos) << err;
+    }
+    std::string text;
+    testing::internal::CaptureStderr();
+    platform::HttpGet("ftp://127.0.0.1/?hello=someone+box", text, TestLimits());
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("someone"), std::string::npos);
+}
+
+TEST(UrlForLog, ElidesEveryHelloValueAndKeepsTheRest)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/cddb.cgi?cmd=x&hello=u+h+c+v&proto=6", "http://h/cddb.cgi?cmd=x&hello=…&proto=6"},
+        {"http://h/?HELLO=u+h", "http://h/?HELLO=…"},
+        {"http://h/?hello=u&hello=v#hello=w", "http://h/?hello=…&hello=…#hello=w"},
+        {"http://h/?xhello=u&hello", "http://h/?xhello=u&hello"},
+        {"http://h/hello=u", "http://h/hello=u"},
+    };
+    for (const auto& [url, shown] : cases)
+        EXPECT_EQ(platform::UrlForLog(url), shown);
+}
+
 // A caller on another thread ends an exchange that waits for a stalled server long before the
 // stall limit would.
 TEST_F(HttpGetTest, CancelEndsAStalledExchangeKeepingWhatArrived)
@@ -194,10 +230,14 @@ TEST(HttpGetRefused, NoListenerFails)
 
     ::setenv("no_proxy", "127.0.0.1,localhost", 1);
     std::string text;
-    EXPECT_FALSE(
-        platform::HttpGet("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/~cddb/cddb.cgi",
-            text, TestLimits()));
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/~cddb/cddb.cgi";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform::HttpGet(url + "?cmd=cddb+stat&hello=someone+box.example+c+v", text, TestLimits()));
+    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(text.empty());
+    EXPECT_NE(err.find("tolvane: http: GET " + url + "?cmd=cddb+stat&hello=… failed"), std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("someone"), std::string::npos) << err;
 }
 
 } // namespace
