@@ -144,7 +144,24 @@ namespace fuzzseeds {
 
 bool WriteCueSeeds(const std::filesystem::path& folder)
 {
-    return WriteDiscSeeds(folder, ".cue", [](const MadeDisc& d) { return d.cueText; });
+    // One sheet in each character set a sheet is read in, with "夜明けの歌" and "ソナタ" (whose
+    // code page 932 form holds a backslash).
+    const std::string cp932 = "TITLE \"\x96\xE9\x96\xBE\x82\xAF\x82\xCC\x89\xCC\"\r\n"
+                              "FILE \"C:\\rips\\\x83\x5C\x83\x69\x83\x5E.wav\" WAVE\r\n"
+                              "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : std::u16string_view(u"TITLE \"夜明けの歌\"\r\nFILE \"ソナタ.bin\" BINARY\r\n"
+                                                   u"TRACK 01 AUDIO\r\nINDEX 01 00:00:00\r\n")) {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    const std::string latin
+        = "PERFORMER \"M\xE9lodie Don\x92t\"\nFILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    return WriteDiscSeeds(folder, ".cue", [](const MadeDisc& d) { return d.cueText; })
+        && fuzzseeds::WriteSeed(folder, "cp932.cue", cp932)
+        && fuzzseeds::WriteSeed(folder, "utf16.cue", utf16)
+        && fuzzseeds::WriteSeed(folder, "windows1252.cue", latin)
+        && fuzzseeds::WriteSeed(folder, "utf8-mark.cue", "\xEF\xBB\xBF" + latin);
 }
 
 bool WriteTocSeeds(const std::filesystem::path& folder)

@@ -109,33 +109,44 @@ std::filesystem::path FindIgnoringCase(const std::filesystem::path& folder, cons
     return matches.empty() ? std::filesystem::path() : matches.front();
 }
 
-// The file a spelling of a name means: the path as given, else the file of that name beside the
-// sheet (a sheet written on another operating system may name a folder that does not exist
-// here), else that name in another case ("CDDA.BIN" for cdda.bin). Empty when none exists.
-std::string FindDataFile(const std::filesystem::path& folder, const std::string& name)
+// Where a spelling of a name may be found, tried in this order: the path as given; the file of
+// that name beside the sheet (a sheet written on another operating system may name a folder that
+// does not exist here); that name in another case ("CDDA.BIN" for cdda.bin).
+enum class Lookup { AsGiven, Beside, IgnoringCase };
+
+// The file that a spelling means by one way of looking, or an empty text.
+std::string FindDataFile(const std::filesystem::path& folder, const std::string& name, Lookup lookup)
 {
     const std::filesystem::path given(name);
-    const std::filesystem::path direct = given.is_absolute() ? given : folder / given;
     std::error_code ec;
-    if (std::filesystem::exists(direct, ec)) {
-        return direct.string();
+    switch (lookup) {
+    case Lookup::AsGiven: {
+        const std::filesystem::path direct = given.is_absolute() ? given : folder / given;
+        return std::filesystem::exists(direct, ec) ? direct.string() : std::string();
     }
-    const std::filesystem::path beside = folder / given.filename();
-    if (std::filesystem::exists(beside, ec)) {
-        return beside.string();
+    case Lookup::Beside: {
+        const std::filesystem::path beside = folder / given.filename();
+        return std::filesystem::exists(beside, ec) ? beside.string() : std::string();
     }
-    return FindIgnoringCase(folder, given.filename().string()).string();
+    case Lookup::IgnoringCase:
+        return FindIgnoringCase(folder, given.filename().string()).string();
+    }
+    return {};
 }
 
 // A name from the sheet (UTF-8, maybe with backslashes) is looked for as the sheet wrote it, then
-// in its other spellings: files unpacked on another system keep the bytes of theirs. When none
-// exists, the path of the name as written, for the caller's message.
+// in its other spellings (files unpacked on another system keep the bytes of theirs), each way of
+// looking over every spelling before the next way. When none exists, the path of the name as
+// written, for the caller's message.
 std::string ResolveDataFile(const std::filesystem::path& folder, std::string name, SheetCharset charset)
 {
     std::replace(name.begin(), name.end(), '\\', '/');
-    for (const std::string& spelling : NameSpellings(name, charset)) {
-        if (std::string found = FindDataFile(folder, spelling); !found.empty()) {
-            return found;
+    const std::vector<std::string> spellings = NameSpellings(name, charset);
+    for (const Lookup lookup : {Lookup::AsGiven, Lookup::Beside, Lookup::IgnoringCase}) {
+        for (const std::string& spelling : spellings) {
+            if (std::string found = FindDataFile(folder, spelling, lookup); !found.empty()) {
+                return found;
+            }
         }
     }
     const std::filesystem::path given(name);
