@@ -24,10 +24,13 @@ SpectrumAnalyser::SpectrumAnalyser()
 
 std::int32_t SpectrumAnalyser::LengthFor(std::uint32_t sampleRate)
 {
-    std::int64_t length = kMinLength;
-    while (length < kMaxLength && length * kReferenceRate < std::int64_t {sampleRate} * kMinLength)
+    // Doubled while that keeps the frames' duration at least 1/sqrt(2) of the reference's, so the
+    // coefficients lie at most sqrt(2) times as far apart in Hz as at 44.1 kHz.
+    std::int32_t length = kMinLength;
+    while (length<kMaxLength&& static_cast<double>(sampleRate) * kMinLength> std::numbers::sqrt2
+        * kReferenceRate * length)
         length *= 2;
-    return static_cast<std::int32_t>(length);
+    return length;
 }
 
 void SpectrumAnalyser::SetUp(std::uint32_t sampleRate)

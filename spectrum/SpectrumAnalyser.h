@@ -14,10 +14,10 @@
 // into the two images. The view owns one and calls it on the GUI thread only; nothing here takes a
 // lock.
 //
-// The transform length follows the feed's sample rate (LengthFor): at least 4096 frames, and as many
-// more as keep the coefficients as close together in Hz as 4096 frames of 44.1 kHz, so a band spans
-// the same coefficients' worth of spectrum at every rate. Its window, band edges and scale are made
-// when the rate first differs from the last one analysed, in place.
+// The transform length follows the feed's sample rate (LengthFor): at least 4096 frames, at higher
+// rates about as long in time as 4096 frames of 44.1 kHz (93 ms), so the coefficients lie about as
+// close together in Hz at every rate. Its window, band edges and scale are made when the rate first
+// differs from the last one analysed, in place.
 //
 // Use from the view:
 //   window creation  construct it (about 700 KB: keep it on the heap, e.g. std::unique_ptr made in
@@ -42,8 +42,9 @@ public:
     // Sets up for 44100 Hz and makes the images.
     SpectrumAnalyser();
 
-    // Frames analysed per display at a sample rate: 4096 up to 44.1 kHz, doubled for each doubling
-    // beyond (8192 at 48 and 88.2 kHz, 16384 at 96 kHz, 32768 at 192 kHz and above).
+    // Frames analysed per display at a sample rate: the power of two nearest to 4096 * rate / 44100,
+    // at least 4096 and at most kMaxLength (4096 up to 48 kHz, 8192 at 88.2 and 96 kHz, 16384 at
+    // 176.4 and 192 kHz, 32768 above).
     static std::int32_t LengthFor(std::uint32_t sampleRate);
 
     // Analyses both displays: for each, TransformChannel, clear its image, then for every band raise

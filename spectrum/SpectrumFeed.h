@@ -17,7 +17,7 @@
 // allocated after construction (about 512 KB: keep it on the heap).
 class SpectrumFeed {
 public:
-    // Frames kept per channel: the longest analysis, that of a 192 kHz source.
+    // Frames kept per channel: the longest analysis, that of a source of 352.8 kHz or more.
     static constexpr std::size_t kHistoryFrames = 32768;
     static constexpr int kDisplayCount = 2;
 

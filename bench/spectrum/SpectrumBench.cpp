@@ -121,7 +121,8 @@ double Fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-// The lengths the display uses: 4096 up to 44.1 kHz, 8192 at 48 and 88.2, 16384 at 96, 32768 at 192.
+// The lengths the display uses: 4096 up to 48 kHz, 8192 at 88.2 and 96, 16384 at 176.4 and 192,
+// 32768 above.
 BENCHMARK(BM_SineTransform)
     ->RangeMultiplier(2)
     ->Range(4096, 32768)

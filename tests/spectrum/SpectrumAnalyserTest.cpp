@@ -195,7 +195,6 @@ TEST_F(SpectrumAnalyserTest, TheMostRecentFramesOfTheLengthAreAnalysed)
         SCOPED_TRACE(testing::Message() << rate << " Hz");
         const std::size_t length = static_cast<std::size_t>(SpectrumAnalyser::LengthFor(rate));
         EXPECT_GE(length, 4096u);
-        EXPECT_GE(static_cast<double>(length) / rate, 4096 / 44100.0 - 1e-9);
         const SampleFormat format = Format(16, false, 2, rate);
         const Tones tone {{{1000, 1}}, {{1000, 1}}};
         const Tones silence {{}, {}};
