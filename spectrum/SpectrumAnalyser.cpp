@@ -42,10 +42,10 @@ void SpectrumAnalyser::SetUp(std::uint32_t sampleRate)
     // A Hann window, sin^2 (pi (j + 1/2) / n): its side lobes fall fast enough that DC and hum
     // stay out of band 0, and its main lobe is narrow enough for neighbouring semitones.
     double sum = 0;
-    for (int j = 0; j < n / 2; ++j) {
+    for (int j = 0; j < n; ++j) {
         const double s = std::sin(std::numbers::pi * (j + 0.5) / n);
         m_window[static_cast<std::size_t>(j)] = s * s;
-        sum += 2 * s * s;
+        sum += s * s;
     }
     // A sine of amplitude a peaks at a * sum / 2 in the coefficients.
     const double scale = kFullScaleV * 2 / sum;
@@ -65,15 +65,16 @@ void SpectrumAnalyser::TransformChannel(const SpectrumFeed& feed, int display)
         SetUp(feed.SampleRate());
     const std::size_t n = static_cast<std::size_t>(m_length);
     const SpectrumFeed::Stretch frames = feed.Latest(display, n);
+    // The frames are windowed on their way in, the older piece first.
     double* x = m_data.data();
-    std::ranges::copy(frames.newer, std::ranges::copy(frames.older, x).out);
-    // The window rises over the first half and falls as its mirror over the second.
     const double* w = m_window.data();
-    const std::size_t half = n / 2;
-    for (std::size_t k = 0; k < half; ++k) {
-        x[k] *= w[k];
-        x[n - 1 - k] *= w[k];
-    }
+    const std::size_t split = frames.older.size();
+    const double* older = frames.older.data();
+    for (std::size_t k = 0; k < split; ++k)
+        x[k] = older[k] * w[k];
+    const double* newer = frames.newer.data();
+    for (std::size_t k = split; k < n; ++k)
+        x[k] = newer[k - split] * w[k];
     SineTransform(m_length, std::span(m_data).first(n), m_work, m_table);
     // Coefficient 0 holds the last one (k = n) and coefficient 1 the lowest; neither is shown.
     x[0] = x[1] = 0;

@@ -20,7 +20,7 @@
 // differs from the last one analysed, in place.
 //
 // Use from the view:
-//   window creation  construct it (about 700 KB: keep it on the heap, e.g. std::unique_ptr made in
+//   window creation  construct it (about 890 KB: keep it on the heap, e.g. std::unique_ptr made in
 //                    the window creation; both images black).
 //   returned buffer  AnalyseFeed(frame's feed), then compose and show Images().
 //   50 ms timer      DecayPeaks(player state); it repaints nothing.
@@ -82,7 +82,7 @@ private:
     std::int32_t m_length = 0;
     double m_levelScale = 0; // turns a coefficient's squared magnitude into v squared
     std::array<std::int32_t, kBandCount + 1> m_bandEdges {};
-    std::array<double, kMaxLength / 2> m_window {}; // the rising half of the current length's window
+    std::array<double, kMaxLength> m_window {}; // the current length's window
     std::array<std::int32_t, kWorkEntries> m_work {};
     std::array<double, SineTransformTableSize(kMaxLength)> m_table {};
     std::array<double, kMaxLength> m_data {};
