@@ -51,7 +51,7 @@ public:
     // the held peak in g_peakLevels to the band's level and draw column and peak mark.
     void AnalyseFeed(const SpectrumFeed& feed);
 
-    // Windows the most recent Length() frames of a display's channel and transforms them into the
+    // Windows the most recent LengthFor(rate) frames of a display's channel and transforms them into the
     // coefficients; coefficients 0 and 1 are set to 0. Sets up for the feed's rate first if needed.
     void TransformChannel(const SpectrumFeed& feed, int display);
 
@@ -69,11 +69,6 @@ public:
     SpectrumImages& Images() { return m_images; }
     const SpectrumImages& Images() const { return m_images; }
 
-    std::uint32_t SampleRate() const { return m_rate; }
-    std::int32_t Length() const { return m_length; }
-    // Band i covers coefficients BandEdges()[i] .. BandEdges()[i + 1] - 1 of the current length.
-    std::span<const std::int32_t, kBandCount + 1> BandEdges() const { return m_bandEdges; }
-
 private:
     void SetUp(std::uint32_t sampleRate);
     void AnalyseDisplay(const SpectrumFeed& feed, int display);
@@ -81,7 +76,7 @@ private:
     std::uint32_t m_rate = 0;
     std::int32_t m_length = 0;
     double m_levelScale = 0; // turns a coefficient's squared magnitude into v squared
-    std::array<std::int32_t, kBandCount + 1> m_bandEdges {};
+    std::array<std::int32_t, kBandCount + 1> m_bandEdges {}; // band i: coefficients [edge i, edge i + 1)
     std::array<double, kMaxLength> m_window {}; // the current length's window
     std::array<std::int32_t, kWorkEntries> m_work {};
     std::array<double, SineTransformTableSize(kMaxLength)> m_table {};
