@@ -563,7 +563,8 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
         const platform::WAVEFORMATEX& format = m_player->m_format;
         const SampleFormat layout = format.nBlockAlign == 0
             ? SampleFormat {}
-            : SampleFormat {format.wFormatTag, format.nChannels, format.wBitsPerSample, format.nBlockAlign};
+            : SampleFormat {format.wFormatTag, format.nChannels, format.wBitsPerSample, format.nBlockAlign,
+                format.nSamplesPerSec};
         m_player->ReadNotice(*returned, [this, &layout](const void* copy, std::uint32_t length) {
             m_feed->CopyFrom(std::span(static_cast<const std::byte*>(copy), copy ? length : 0), layout);
         });

@@ -3,15 +3,16 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <numbers>
-#include <utility>
 
 // The sine sums go the classic route through a real FFT of the same length: a neighbour-difference
 // pre-pass, a real-FFT unpacking step, a complex FFT of n/2 points and a final rotation by the
 // cosine table. The complex FFT is a radix-2^2 decimation in frequency (radix-4 butterflies made of
 // two radix-2 steps, so the output comes out in bit-reversed order); when log2(n/2) is odd its last
-// two stages (spans 8 and 2) run as one pass. An in-place bit-reversal permutation follows. All of it
-// is plain scalar code with independent lanes that the compiler may pair up in vector registers.
+// two stages (spans 8 and 2) run as one pass. Blocks larger than the first-level cache are taken
+// depth first, so that the later stages of each quarter run while it is still cached. An in-place
+// bit-reversal permutation follows. Each complex value lives in one two-double vector register.
 
 namespace {
 
@@ -47,17 +48,60 @@ int Log2(int value)
     return bits;
 }
 
+// One complex value (real, imaginary) as a pair of doubles that the compiler keeps in one vector
+// register, so a butterfly's sums and products take half the instructions. Loads and stores go
+// through memcpy: the arrays are aligned only to their doubles.
+typedef double Pair __attribute__((vector_size(16)));
+
+inline Pair Load(const double* p)
+{
+    Pair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void Store(double* p, Pair v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+inline Pair Swap(Pair v)
+{
+    return __builtin_shufflevector(v, v, 1, 0);
+}
+
+// A twiddle W = c - i s ready for multiplying: (c, c) and (s, -s), so that x W = x * cc + swap(x) * ss.
+struct Factor {
+    Pair cc, ss;
+};
+
+inline Factor FactorOf(double c, double s)
+{
+    return {Pair {c, c}, Pair {s, -s}};
+}
+
+inline Pair Times(Pair x, const Factor& f)
+{
+    return x * f.cc + Swap(x) * f.ss;
+}
+
+// -i x
+inline Pair MinusI(Pair x)
+{
+    return Swap(x) * Pair {1.0, -1.0};
+}
+
 // A butterfly's twiddle W^k = w1r - i w1i with its square and cube. Deriving the powers by
 // multiplication keeps the table to one quarter circle of W^k.
 struct Twiddles {
-    double w1r, w1i, w2r, w2i, w3r, w3i;
+    Factor w1, w2, w3;
 };
 
 Twiddles PowersOf(double w1r, double w1i)
 {
     const double w2r = w1r * w1r - w1i * w1i;
     const double w2i = 2 * w1r * w1i;
-    return {w1r, w1i, w2r, w2i, w2r * w1r - w2i * w1i, w2r * w1i + w2i * w1r};
+    return {FactorOf(w1r, w1i), FactorOf(w2r, w2i), FactorOf(w2r * w1r - w2i * w1i, w2r * w1i + w2i * w1r)};
 }
 
 // One radix-2^2 butterfly on x0..x3 at p, p + q, p + 2q, p + 3q (q in doubles): the sum of all
@@ -65,24 +109,13 @@ Twiddles PowersOf(double w1r, double w1i)
 // (W^k) to the third and the third (W^3k) to the fourth, which leaves the output in bit-reversed order.
 inline void Butterfly(double* __restrict p, std::ptrdiff_t q, const Twiddles& w)
 {
-    double* __restrict p1 = p + q;
-    double* __restrict p2 = p1 + q;
-    double* __restrict p3 = p2 + q;
-    const double y0r = p[0] + p2[0], y0i = p[1] + p2[1];
-    const double y1r = p[0] - p2[0], y1i = p[1] - p2[1];
-    const double y2r = p1[0] + p3[0], y2i = p1[1] + p3[1];
-    const double y3r = p1[1] - p3[1], y3i = p3[0] - p1[0]; // -i (x1 - x3)
-    p[0] = y0r + y2r;
-    p[1] = y0i + y2i;
-    const double tr = y0r - y2r, ti = y0i - y2i;
-    p1[0] = tr * w.w2r + ti * w.w2i;
-    p1[1] = ti * w.w2r - tr * w.w2i;
-    const double ur = y1r + y3r, ui = y1i + y3i;
-    p2[0] = ur * w.w1r + ui * w.w1i;
-    p2[1] = ui * w.w1r - ur * w.w1i;
-    const double vr = y1r - y3r, vi = y1i - y3i;
-    p3[0] = vr * w.w3r + vi * w.w3i;
-    p3[1] = vi * w.w3r - vr * w.w3i;
+    const Pair x0 = Load(p), x1 = Load(p + q), x2 = Load(p + 2 * q), x3 = Load(p + 3 * q);
+    const Pair y0 = x0 + x2, y1 = x0 - x2;
+    const Pair y2 = x1 + x3, y3 = MinusI(x1 - x3);
+    Store(p, y0 + y2);
+    Store(p + q, Times(y0 - y2, w.w2));
+    Store(p + 2 * q, Times(y1 + y3, w.w1));
+    Store(p + 3 * q, Times(y1 - y3, w.w3));
 }
 
 // One radix-2^2 stage over blocks of span complex values (span >= 16), W = exp(-2 pi i / span). The
@@ -108,18 +141,13 @@ void Radix4LastStage(double* __restrict a, int count)
 {
     for (int base = 0; base < count; base += 4) {
         double* __restrict p = a + 2 * base;
-        const double y0r = p[0] + p[4], y0i = p[1] + p[5];
-        const double y1r = p[0] - p[4], y1i = p[1] - p[5];
-        const double y2r = p[2] + p[6], y2i = p[3] + p[7];
-        const double y3r = p[3] - p[7], y3i = p[6] - p[2];
-        p[0] = y0r + y2r;
-        p[1] = y0i + y2i;
-        p[2] = y0r - y2r;
-        p[3] = y0i - y2i;
-        p[4] = y1r + y3r;
-        p[5] = y1i + y3i;
-        p[6] = y1r - y3r;
-        p[7] = y1i - y3i;
+        const Pair x0 = Load(p), x1 = Load(p + 2), x2 = Load(p + 4), x3 = Load(p + 6);
+        const Pair y0 = x0 + x2, y1 = x0 - x2;
+        const Pair y2 = x1 + x3, y3 = MinusI(x1 - x3);
+        Store(p, y0 + y2);
+        Store(p + 2, y0 - y2);
+        Store(p + 4, y1 + y3);
+        Store(p + 6, y1 - y3);
     }
 }
 
@@ -128,11 +156,9 @@ void Radix2LastStage(double* __restrict a, int count)
 {
     for (int base = 0; base < count; base += 2) {
         double* __restrict p = a + 2 * base;
-        const double xr = p[0] - p[2], xi = p[1] - p[3];
-        p[0] += p[2];
-        p[1] += p[3];
-        p[2] = xr;
-        p[3] = xi;
+        const Pair x0 = Load(p), x1 = Load(p + 2);
+        Store(p, x0 + x1);
+        Store(p + 2, x0 - x1);
     }
 }
 
@@ -144,42 +170,26 @@ void Radix8LastStage(double* __restrict a, int count)
     for (int base = 0; base < count; base += 8) {
         double* __restrict p = a + 2 * base;
         // z0, z2, z4, z6 with twiddle 1.
-        const double a0r = p[0] + p[8], a0i = p[1] + p[9];
-        const double a1r = p[0] - p[8], a1i = p[1] - p[9];
-        const double a2r = p[4] + p[12], a2i = p[5] + p[13];
-        const double a3r = p[5] - p[13], a3i = p[12] - p[4]; // -i (z2 - z6)
-        const double e0r = a0r + a2r, e0i = a0i + a2i;
-        const double e2r = a0r - a2r, e2i = a0i - a2i;
-        const double e4r = a1r + a3r, e4i = a1i + a3i;
-        const double e6r = a1r - a3r, e6i = a1i - a3i;
+        const Pair a0 = Load(p) + Load(p + 8), a1 = Load(p) - Load(p + 8);
+        const Pair a2 = Load(p + 4) + Load(p + 12), a3 = MinusI(Load(p + 4) - Load(p + 12));
+        const Pair e0 = a0 + a2, e2 = a0 - a2, e4 = a1 + a3, e6 = a1 - a3;
         // z1, z3, z5, z7 with W = exp(-i pi/4).
-        const double b0r = p[2] + p[10], b0i = p[3] + p[11];
-        const double b1r = p[2] - p[10], b1i = p[3] - p[11];
-        const double b2r = p[6] + p[14], b2i = p[7] + p[15];
-        const double b3r = p[7] - p[15], b3i = p[14] - p[6]; // -i (z3 - z7)
-        const double o1r = b0r + b2r, o1i = b0i + b2i;
-        const double o3r = b0i - b2i, o3i = b2r - b0r; // (b0 - b2) W^2 = -i (b0 - b2)
-        const double ur = b1r + b3r, ui = b1i + b3i;
-        const double o5r = (ur + ui) * h, o5i = (ui - ur) * h; // u W
-        const double vr = b1r - b3r, vi = b1i - b3i;
-        const double o7r = (vi - vr) * h, o7i = -(vr + vi) * h; // v W^3
+        const Pair b0 = Load(p + 2) + Load(p + 10), b1 = Load(p + 2) - Load(p + 10);
+        const Pair b2 = Load(p + 6) + Load(p + 14), b3 = MinusI(Load(p + 6) - Load(p + 14));
+        const Pair o1 = b0 + b2;
+        const Pair o3 = MinusI(b0 - b2); // (b0 - b2) W^2
+        const Pair u = b1 + b3, v = b1 - b3;
+        const Pair o5 = (u + MinusI(u)) * h; // u W
+        const Pair o7 = (MinusI(v) - v) * h; // v W^3
         // Span 2: sums and differences of neighbours.
-        p[0] = e0r + o1r;
-        p[1] = e0i + o1i;
-        p[2] = e0r - o1r;
-        p[3] = e0i - o1i;
-        p[4] = e2r + o3r;
-        p[5] = e2i + o3i;
-        p[6] = e2r - o3r;
-        p[7] = e2i - o3i;
-        p[8] = e4r + o5r;
-        p[9] = e4i + o5i;
-        p[10] = e4r - o5r;
-        p[11] = e4i - o5i;
-        p[12] = e6r + o7r;
-        p[13] = e6i + o7i;
-        p[14] = e6r - o7r;
-        p[15] = e6i - o7i;
+        Store(p, e0 + o1);
+        Store(p + 2, e0 - o1);
+        Store(p + 4, e2 + o3);
+        Store(p + 6, e2 - o3);
+        Store(p + 8, e4 + o5);
+        Store(p + 10, e4 - o5);
+        Store(p + 12, e6 + o7);
+        Store(p + 14, e6 - o7);
     }
 }
 
@@ -208,17 +218,20 @@ void BitReverse(double* __restrict a, int bits, std::int32_t* __restrict scratch
             for (int hi = 0; hi < revLo; ++hi) {
                 const int i = (hi << hiShift) | iBase;
                 const int j = jBase | scratch[hi];
-                std::swap(a[2 * i], a[2 * j]);
-                std::swap(a[2 * i + 1], a[2 * j + 1]);
+                const Pair x = Load(a + 2 * i);
+                Store(a + 2 * i, Load(a + 2 * j));
+                Store(a + 2 * j, x);
             }
         }
 }
 
-// Forward complex DFT of count interleaved values in natural order, in place. The twiddles were
-// built for builtPoints >= count points.
-void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int32_t* scratch)
+// A block of at most this many complex values (16 KB) stays in the first-level cache while all
+// its stages run.
+constexpr int kCachedPoints = 1024;
+
+// All stages from span down to the last over count values at a, one stage after the other.
+void StagesInCache(double* a, int count, const double* w, int builtPoints)
 {
-    const int bits = Log2(count);
     int span = count;
     for (; span >= 16; span /= 4)
         Radix4Stage(a, count, span, w, builtPoints / span);
@@ -228,7 +241,28 @@ void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int
         Radix4LastStage(a, count);
     else
         Radix2LastStage(a, count);
-    BitReverse(a, bits, scratch);
+}
+
+// The stages of a block of span values, depth first: a block too large for the cache gets its first
+// stage, and then each of its four quarters all of its remaining ones before the next quarter.
+void Stages(double* a, int span, const double* w, int builtPoints)
+{
+    if (span <= kCachedPoints) {
+        StagesInCache(a, span, w, builtPoints);
+        return;
+    }
+    Radix4Stage(a, span, span, w, builtPoints / span);
+    const int quarter = span / 4;
+    for (int b = 0; b < 4; ++b)
+        Stages(a + 2 * b * quarter, quarter, w, builtPoints);
+}
+
+// Forward complex DFT of count interleaved values in natural order, in place. The twiddles were
+// built for builtPoints >= count points.
+void ComplexFft(int count, double* a, const double* w, int builtPoints, std::int32_t* scratch)
+{
+    Stages(a, count, w, builtPoints);
+    BitReverse(a, Log2(count), scratch);
 }
 
 } // namespace

@@ -3,107 +3,118 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 #include "spectrum/PeakLevels.h"
-#include "spectrum/SineTransform.h"
 
 namespace {
-// The lowest band is centred on 27.5 Hz; its lower edge lies a quarter tone below.
-constexpr double kLowestEdgeHz = 26.71712838;
-// The coefficients of a transform are taken to span 0 to this many Hz.
-constexpr double kSpanHz = 5512;
-constexpr double kSampleScale = 0.000030517578125; // 2^-15: full-scale 16-bit to 1.0
-constexpr int kHalfBlock = 2048;
-constexpr int kBlockValues = SpectrumAnalyser::kLongLength;
-
-double MaxMagnitude(std::span<const double> coefficients)
-{
-    double m = 0;
-    for (const double c : coefficients)
-        m = std::max(m, std::fabs(c));
-    return m;
-}
+// Band i is centred on 220 * 2^(i/12) Hz; the lower edge of band 0 is 220 Hz lowered by a quarter
+// tone, 220 * 2^(-1/24).
+constexpr double kLowestEdgeHz = 213.73702704;
+// The rate whose kMinLength frames set the spacing of the coefficients at every rate.
+constexpr std::uint32_t kReferenceRate = 44100;
+// v of a full-scale sine, which puts it at level 73 as the display has always shown it.
+constexpr double kFullScaleV = 205;
 } // namespace
-
-static_assert(SpectrumAnalyser::kWorkEntries >= SineTransformWorkSize(SpectrumAnalyser::kLongLength));
-static_assert(SpectrumAnalyser::kWorkEntries >= SineTransformWorkSize(SpectrumAnalyser::kShortLength));
 
 SpectrumAnalyser::SpectrumAnalyser()
 {
-    for (int i = 0; i <= kLowBands; ++i) {
-        const double edge = std::pow(2.0, i / 12.0) * kLowestEdgeHz * 8192 * 0.5 / kSpanHz + 1;
-        m_lowBandEdges[i] = std::min(static_cast<std::int32_t>(edge), kLongLength - 1);
-    }
-    for (int j = kLowBands; j <= kBandCount; ++j) {
-        const double edge = std::pow(2.0, j / 12.0) * kLowestEdgeHz * kShortLength / kSpanHz + 1;
-        m_highBandEdges[j - kLowBands] = std::min(static_cast<std::int32_t>(edge), kShortLength - 1);
-    }
-    for (int j = 0; j < kHalfBlock; ++j)
-        m_window[j] = std::sin(j * 3.141592653589793 * 0.0001220703125 * 0.5);
-    m_longWork[0] = 0;
-    m_shortWork[0] = 0;
+    SetUp(kReferenceRate);
 }
 
-void SpectrumAnalyser::TransformBlock(std::span<const std::int16_t> block)
+std::int32_t SpectrumAnalyser::LengthFor(std::uint32_t sampleRate)
 {
-    assert(block.size() >= static_cast<std::size_t>(kBlockValues));
+    // Doubled while that keeps the frames' duration at least 1/sqrt(2) of the reference's, so the
+    // coefficients lie at most sqrt(2) times as far apart in Hz as at 44.1 kHz.
+    std::int32_t length = kMinLength;
+    while (length<kMaxLength&& static_cast<double>(sampleRate) * kMinLength> std::numbers::sqrt2
+        * kReferenceRate * length)
+        length *= 2;
+    return length;
+}
+
+void SpectrumAnalyser::SetUp(std::uint32_t sampleRate)
+{
+    m_rate = sampleRate;
+    const std::uint32_t rate = sampleRate == 0 ? kReferenceRate : sampleRate;
+    m_length = LengthFor(rate);
+    const int n = m_length;
+    // A Hann window, sin^2 (pi (j + 1/2) / n): its side lobes fall fast enough that DC and hum
+    // stay out of band 0, and its main lobe is narrow enough for neighbouring semitones.
+    double sum = 0;
+    for (int j = 0; j < n; ++j) {
+        const double s = std::sin(std::numbers::pi * (j + 0.5) / n);
+        m_window[static_cast<std::size_t>(j)] = s * s;
+        sum += s * s;
+    }
+    // A sine of amplitude a peaks at a * sum / 2 in the coefficients.
+    const double scale = kFullScaleV * 2 / sum;
+    m_levelScale = scale * scale;
+    // Coefficient k stands for k * rate / (2n) Hz; a band starts at the first one above its edge.
+    const double perHz = 2.0 * n / rate;
+    for (int i = 0; i <= kBandCount; ++i) {
+        const double edge = std::pow(2.0, i / 12.0) * kLowestEdgeHz * perHz;
+        m_bandEdges[static_cast<std::size_t>(i)]
+            = std::clamp(static_cast<std::int32_t>(edge) + 1, std::int32_t {2}, n - 1);
+    }
+}
+
+void SpectrumAnalyser::TransformChannel(const SpectrumFeed& feed, int display)
+{
+    if (feed.SampleRate() != m_rate)
+        SetUp(feed.SampleRate());
+    const std::size_t n = static_cast<std::size_t>(m_length);
+    const SpectrumFeed::Stretch frames = feed.Latest(display, n);
+    // The frames are windowed on their way in, the older piece first.
+    double* x = m_data.data();
     const double* w = m_window.data();
-    const std::int16_t* s = block.data();
-    // The window rises over the first half of the block and falls as its mirror over the second.
-    for (int k = 0; k < kHalfBlock; ++k) {
-        m_longData[k] = s[k] * w[k] * kSampleScale;
-        m_longData[kHalfBlock + k] = s[kHalfBlock + k] * w[kHalfBlock - 1 - k] * kSampleScale;
-    }
-    // The short transform sees the last quarter of the block with every fourth window entry.
-    const std::int16_t* tail = s + kBlockValues - kShortLength;
-    for (int k = 0; k < kShortLength / 2; ++k) {
-        m_shortData[k] = tail[k] * w[4 * k] * kSampleScale;
-        m_shortData[kShortLength / 2 + k] = tail[kShortLength / 2 + k] * w[2044 - 4 * k] * kSampleScale;
-    }
-    SineTransform(kLongLength, m_longData, m_longWork, m_longTable);
-    SineTransform(kShortLength, m_shortData, m_shortWork, m_shortTable);
+    const std::size_t split = frames.older.size();
+    const double* older = frames.older.data();
+    for (std::size_t k = 0; k < split; ++k)
+        x[k] = older[k] * w[k];
+    const double* newer = frames.newer.data();
+    for (std::size_t k = split; k < n; ++k)
+        x[k] = newer[k - split] * w[k];
+    SineTransform(m_length, std::span(m_data).first(n), m_work, m_table);
     // Coefficient 0 holds the last one (k = n) and coefficient 1 the lowest; neither is shown.
-    m_longData[0] = m_longData[1] = 0;
-    m_shortData[0] = m_shortData[1] = 0;
+    x[0] = x[1] = 0;
 }
 
 int SpectrumAnalyser::BandLevel(int band) const
 {
-    double acc = 0;
-    if (band < kLowBands) {
-        const auto first = static_cast<std::size_t>(m_lowBandEdges[band]);
-        const auto end = static_cast<std::size_t>(m_lowBandEdges[band + 1]);
-        acc = MaxMagnitude(std::span(m_longData).subspan(first, end - first));
-    } else {
-        const auto first = static_cast<std::size_t>(m_highBandEdges[band - kLowBands]);
-        const auto end = static_cast<std::size_t>(m_highBandEdges[band - kLowBands + 1]);
-        // A quarter of the values: scaled up to match the long transform.
-        acc = MaxMagnitude(std::span(m_shortData).subspan(first, end - first)) * 4;
-    }
-    const double v = acc * 0.5;
-    if (v == 0)
+    // Even coefficients see the part of a tone that is odd about the window's centre and odd ones
+    // the even part, so a tone's strength is split between neighbours by its phase; half the
+    // neighbours' energy added back makes the level steady from one buffer to the next.
+    const double* x = m_data.data();
+    const std::int32_t first = m_bandEdges[static_cast<std::size_t>(band)];
+    const std::int32_t end = m_bandEdges[static_cast<std::size_t>(band) + 1];
+    double energy = 0;
+    for (std::int32_t k = first; k < end; ++k)
+        energy = std::max(energy, x[k] * x[k] + 0.5 * (x[k - 1] * x[k - 1] + x[k + 1] * x[k + 1]));
+    const double vSquared = energy * m_levelScale;
+    if (vSquared == 0)
         return 0;
-    const auto level = static_cast<int>(16 * std::log10(v * v)); // 0.625 dB per level
-    return std::clamp(level, 0, SpectrumImages::kMaxLevel);
+    const double level = 16 * std::log10(vSquared); // 0.625 dB per level
+    return static_cast<int>(std::clamp(level, 0.0, double {SpectrumImages::kMaxLevel}));
 }
 
-void SpectrumAnalyser::AnalyseBlock(std::span<const std::int16_t> block, int image)
+void SpectrumAnalyser::AnalyseDisplay(const SpectrumFeed& feed, int display)
 {
-    TransformBlock(block);
-    m_images.Clear(image);
-    std::int32_t* peaks = g_peakLevels.data() + static_cast<std::size_t>(image) * kBandCount;
+    TransformChannel(feed, display);
+    m_images.Clear(display);
+    std::int32_t* peaks = g_peakLevels.data() + static_cast<std::size_t>(display) * kBandCount;
     for (int i = 0; i < kBandCount; ++i) {
         const int level = BandLevel(i);
         if (peaks[i] < level)
             peaks[i] = level;
-        m_images.DrawBandColumn(image, i, level, peaks[i]);
+        m_images.DrawBandColumn(display, i, level, peaks[i]);
     }
 }
 
 void SpectrumAnalyser::AnalyseFeed(const SpectrumFeed& feed)
 {
-    AnalyseBlock(feed.firstBlock, 0);
-    AnalyseBlock(feed.secondBlock, 1);
+    for (int display = 0; display < SpectrumFeed::kDisplayCount; ++display)
+        AnalyseDisplay(feed, display);
 }
 
 void SpectrumAnalyser::DecayPeaks(int playerState)

@@ -4,17 +4,24 @@
 #include <cstdint>
 #include <span>
 
+#include "spectrum/SineTransform.h"
 #include "spectrum/SpectrumFeed.h"
 #include "spectrum/SpectrumImages.h"
 
-// The view's spectrum analysis: band tables, window, the work areas, tables and data of the two
-// transform lengths, and the two images they are drawn into. The view owns one and calls it on the
-// GUI thread only; nothing here takes a lock.
+// The view's spectrum analysis: for each display the most recent heard frames of its channel are
+// windowed, sine-transformed and reduced to 80 semitone bands, band i centred on 220 * 2^(i/12) Hz
+// (band 12 is 440 Hz, band 48 3520 Hz) at every sample rate; the levels and held peaks are drawn
+// into the two images. The view owns one and calls it on the GUI thread only; nothing here takes a
+// lock.
+//
+// The transform length follows the feed's sample rate (LengthFor): at least 4096 frames, at higher
+// rates about as long in time as 4096 frames of 44.1 kHz (93 ms), so the coefficients lie about as
+// close together in Hz at every rate. Its window, band edges and scale are made when the rate first
+// differs from the last one analysed, in place.
 //
 // Use from the view:
-//   window creation  construct it (all tables are built here, both images black; the sine tables
-//                    inside the work areas are built by the first analysed buffer). About 110 KB:
-//                    keep it on the heap, e.g. std::unique_ptr made in the window creation.
+//   window creation  construct it (about 890 KB: keep it on the heap, e.g. std::unique_ptr made in
+//                    the window creation; both images black).
 //   returned buffer  AnalyseFeed(frame's feed), then compose and show Images().
 //   50 ms timer      DecayPeaks(player state); it repaints nothing.
 //   UM_CLEAR_SPECTRUM ClearSpectrum(), then redraw.
@@ -22,10 +29,9 @@
 class SpectrumAnalyser {
 public:
     static constexpr int kBandCount = 80;
-    static constexpr int kLongLength = 4096; // transform of the whole block: bands 0 .. 31
-    static constexpr int kShortLength = 1024; // transform of its last quarter: bands 32 .. 79
-    static constexpr int kLowBands = 32;
-    static constexpr int kWorkEntries = 66; // enough for either length
+    static constexpr std::int32_t kMinLength = 4096;
+    static constexpr std::int32_t kMaxLength = static_cast<std::int32_t>(SpectrumFeed::kHistoryFrames);
+    static constexpr std::size_t kWorkEntries = SineTransformWorkSize(kMaxLength);
 
     // Player state values as the shell's PlayerState numbers them; DecayPeaks takes the plain int.
     static constexpr int kStateStopped = 1;
@@ -33,19 +39,21 @@ public:
     static constexpr int kStatePaused = 3;
     static constexpr int kStateImporting = 4;
 
-    // Builds m_lowBandEdges, m_highBandEdges, m_window, zeroes entry 0 of both work areas and makes
-    // the images (the view's window-creation step).
+    // Sets up for 44100 Hz and makes the images.
     SpectrumAnalyser();
 
-    // Analyses both blocks of the feed: for each, TransformBlock, clear its image, then for every
-    // band raise the held peak in g_peakLevels to the band's level and draw column and peak mark.
-    // Only values 0 .. 4095 of each block are read.
+    // Frames analysed per display at a sample rate: the power of two nearest to 4096 * rate / 44100,
+    // at least 4096 and at most kMaxLength (4096 up to 48 kHz, 8192 at 88.2 and 96 kHz, 16384 at
+    // 176.4 and 192 kHz, 32768 above).
+    static std::int32_t LengthFor(std::uint32_t sampleRate);
+
+    // Analyses both displays: for each, TransformChannel, clear its image, then for every band raise
+    // the held peak in g_peakLevels to the band's level and draw column and peak mark.
     void AnalyseFeed(const SpectrumFeed& feed);
 
-    // Windows values 0 .. 4095 of a block (at least 4096 values) and transforms them into the long
-    // (4096) and short (1024, last quarter of the block) coefficients; coefficients 0 and 1 of both
-    // are set to 0.
-    void TransformBlock(std::span<const std::int16_t> block);
+    // Windows the most recent LengthFor(rate) frames of a display's channel and transforms them into the
+    // coefficients; coefficients 0 and 1 are set to 0. Sets up for the feed's rate first if needed.
+    void TransformChannel(const SpectrumFeed& feed, int display);
 
     // Level 0 .. 80 of band 0 .. 79 from the current coefficients.
     int BandLevel(int band) const;
@@ -61,26 +69,17 @@ public:
     SpectrumImages& Images() { return m_images; }
     const SpectrumImages& Images() const { return m_images; }
 
-    std::span<const std::int32_t, 33> LowBandEdges() const { return m_lowBandEdges; }
-    std::span<const std::int32_t, 49> HighBandEdges() const { return m_highBandEdges; }
-    std::span<const double, 2048> Window() const { return m_window; }
-    // The current coefficients, writable so that levels can be checked on chosen values.
-    std::span<double, kLongLength> LongData() { return m_longData; }
-    std::span<double, kShortLength> ShortData() { return m_shortData; }
-    std::span<const std::int32_t, kWorkEntries> LongWork() const { return m_longWork; }
-    std::span<const std::int32_t, kWorkEntries> ShortWork() const { return m_shortWork; }
-
 private:
-    void AnalyseBlock(std::span<const std::int16_t> block, int image);
+    void SetUp(std::uint32_t sampleRate);
+    void AnalyseDisplay(const SpectrumFeed& feed, int display);
 
-    std::array<std::int32_t, 33> m_lowBandEdges {}; // indexes into the 4096 coefficients
-    std::array<std::int32_t, 49> m_highBandEdges {}; // indexes into the 1024 coefficients
-    std::array<double, 2048> m_window {}; // rising first eighth of a sine period
-    std::array<std::int32_t, kWorkEntries> m_longWork {};
-    std::array<double, kLongLength * 5 / 4> m_longTable {};
-    std::array<double, kLongLength> m_longData {};
-    std::array<std::int32_t, kWorkEntries> m_shortWork {};
-    std::array<double, kShortLength * 5 / 4> m_shortTable {};
-    std::array<double, kShortLength> m_shortData {};
+    std::uint32_t m_rate = 0;
+    std::int32_t m_length = 0;
+    double m_levelScale = 0; // turns a coefficient's squared magnitude into v squared
+    std::array<std::int32_t, kBandCount + 1> m_bandEdges {}; // band i: coefficients [edge i, edge i + 1)
+    std::array<double, kMaxLength> m_window {}; // the current length's window
+    std::array<std::int32_t, kWorkEntries> m_work {};
+    std::array<double, SineTransformTableSize(kMaxLength)> m_table {};
+    std::array<double, kMaxLength> m_data {};
     SpectrumImages m_images;
 };

@@ -5,80 +5,149 @@
 #include <cstring>
 
 namespace {
-// Fills values 0 .. 4095 of one block from up to kBlockBytes bytes, zeros after the end.
-void FillBlock(std::array<std::int16_t, SpectrumFeed::kBlockValues>& block, std::span<const std::byte> bytes)
-{
-    const std::size_t count = std::min(bytes.size(), SpectrumFeed::kBlockBytes);
-    auto* target = reinterpret_cast<std::byte*>(block.data());
-    if (count > 0)
-        std::memcpy(target, bytes.data(), count);
-    std::memset(target + count, 0, SpectrumFeed::kBlockBytes - count);
-}
 
 constexpr std::uint16_t kTagPcm = 1;
 constexpr std::uint16_t kTagFloat = 3;
 
-// One sample as a 16-bit value: integers keep their top 16 bits, floats are scaled and clipped.
-std::int16_t ToInt16(const std::byte* p, const SampleFormat& format)
+enum class Encoding { Unsigned8, Signed16, Signed24, Signed32, Float32, Float64, Unreadable };
+
+Encoding EncodingOf(const SampleFormat& format)
 {
-    std::uint8_t b[8] {};
-    std::memcpy(b, p, std::min<std::size_t>(format.bitsPerSample / 8u, sizeof b));
-    const auto top = [&](std::size_t bytes) {
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(b[bytes - 2] | b[bytes - 1] << 8));
-    };
+    const std::size_t width = (format.bitsPerSample + 7u) / 8u;
+    if (format.channels == 0 || width == 0 || format.blockAlign < width * format.channels)
+        return Encoding::Unreadable;
     if (format.tag == kTagPcm) {
-        switch (format.bitsPerSample) {
-        case 8:
-            return static_cast<std::int16_t>((b[0] - 128) * 256);
-        case 16:
-        case 24:
-        case 32:
-            return top(format.bitsPerSample / 8u);
+        // Fewer valid bits than the container holds sit at its top, so the container's width
+        // alone gives the scale.
+        switch (width) {
+        case 1:
+            return Encoding::Unsigned8;
+        case 2:
+            return Encoding::Signed16;
+        case 3:
+            return Encoding::Signed24;
+        case 4:
+            return Encoding::Signed32;
         default:
-            return 0;
+            return Encoding::Unreadable;
         }
     }
-    if (format.tag == kTagFloat && (format.bitsPerSample == 32 || format.bitsPerSample == 64)) {
-        double value = 0;
-        if (format.bitsPerSample == 32) {
-            float f = 0;
-            std::memcpy(&f, b, sizeof f);
-            value = f;
-        } else {
-            std::memcpy(&value, b, sizeof value);
-        }
-        if (!std::isfinite(value))
-            return 0;
-        return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 1.0) * 32767.0));
+    if (format.tag == kTagFloat && format.bitsPerSample == 32)
+        return Encoding::Float32;
+    if (format.tag == kTagFloat && format.bitsPerSample == 64)
+        return Encoding::Float64;
+    return Encoding::Unreadable;
+}
+
+std::uint32_t Byte(const std::byte* p, int i)
+{
+    return std::to_integer<std::uint32_t>(p[i]);
+}
+
+// One little-endian sample scaled to full scale -1 .. 1 (floats as they stand, but never NaN or
+// infinite, which would swamp every band).
+template <Encoding E> double Read(const std::byte* p)
+{
+    if constexpr (E == Encoding::Unsigned8) {
+        return (static_cast<int>(Byte(p, 0)) - 128) * (1.0 / 128);
+    } else if constexpr (E == Encoding::Signed16) {
+        return static_cast<std::int16_t>(Byte(p, 0) | Byte(p, 1) << 8) * (1.0 / 32768);
+    } else if constexpr (E == Encoding::Signed24) {
+        const auto top = static_cast<std::int32_t>(Byte(p, 0) << 8 | Byte(p, 1) << 16 | Byte(p, 2) << 24);
+        return top * (1.0 / 2147483648.0);
+    } else if constexpr (E == Encoding::Signed32) {
+        const auto value
+            = static_cast<std::int32_t>(Byte(p, 0) | Byte(p, 1) << 8 | Byte(p, 2) << 16 | Byte(p, 3) << 24);
+        return value * (1.0 / 2147483648.0);
+    } else {
+        using Float = std::conditional_t<E == Encoding::Float32, float, double>;
+        Float value = 0;
+        std::memcpy(&value, p, sizeof value);
+        return std::isfinite(value) ? static_cast<double>(value) : 0.0;
     }
-    return 0;
+}
+
+// Where the frames of a buffer go: both channels' rings, written from position start on.
+struct Target {
+    double* left;
+    double* right;
+    std::size_t start;
+};
+
+template <Encoding E>
+void Deinterleave(const std::byte* frames, std::size_t count, std::size_t stride, std::size_t rightOffset,
+    const Target& target)
+{
+    std::size_t at = target.start;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::byte* frame = frames + i * stride;
+        target.left[at] = Read<E>(frame);
+        target.right[at] = Read<E>(frame + rightOffset);
+        if (++at == SpectrumFeed::kHistoryFrames)
+            at = 0;
+    }
+}
+
+using DeinterleaveFunction = void (*)(const std::byte*, std::size_t, std::size_t, std::size_t, const Target&);
+
+DeinterleaveFunction DeinterleaveFor(Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Unsigned8:
+        return Deinterleave<Encoding::Unsigned8>;
+    case Encoding::Signed16:
+        return Deinterleave<Encoding::Signed16>;
+    case Encoding::Signed24:
+        return Deinterleave<Encoding::Signed24>;
+    case Encoding::Signed32:
+        return Deinterleave<Encoding::Signed32>;
+    case Encoding::Float32:
+        return Deinterleave<Encoding::Float32>;
+    case Encoding::Float64:
+        return Deinterleave<Encoding::Float64>;
+    case Encoding::Unreadable:
+        break;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-void SpectrumFeed::CopyFrom(std::span<const std::byte> buffer)
-{
-    const std::size_t firstSize = std::min(buffer.size(), kBlockBytes);
-    FillBlock(firstBlock, buffer.first(firstSize));
-    FillBlock(secondBlock, buffer.subspan(firstSize));
-}
-
 void SpectrumFeed::CopyFrom(std::span<const std::byte> buffer, const SampleFormat& format)
 {
-    if (format.IsStereo16()) {
-        CopyFrom(buffer);
+    if (buffer.empty())
+        return;
+    if (format.sampleRate != m_rate) {
+        Clear();
+        m_rate = format.sampleRate;
+    }
+    const DeinterleaveFunction deinterleave = DeinterleaveFor(EncodingOf(format));
+    if (!deinterleave) {
+        Clear();
         return;
     }
-    std::array<std::int16_t, 2 * kAnalysedValues> stereo {};
-    const std::size_t width = format.bitsPerSample / 8u;
-    const std::size_t frames
-        = format.channels == 0 || width == 0 || format.blockAlign < width * format.channels
-        ? 0
-        : std::min(buffer.size() / format.blockAlign, stereo.size() / 2);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::byte* frame = buffer.data() + i * format.blockAlign;
-        stereo[2 * i] = ToInt16(frame, format);
-        stereo[2 * i + 1] = ToInt16(frame + (format.channels > 1 ? width : 0), format);
-    }
-    CopyFrom(std::as_bytes(std::span(stereo).first(2 * frames)));
+    const std::size_t total = buffer.size() / format.blockAlign;
+    const std::size_t count = std::min(total, kHistoryFrames);
+    const std::byte* first = buffer.data() + (total - count) * format.blockAlign;
+    // Display 1 reads the second channel, or the only one of a mono source.
+    const std::size_t rightOffset = format.channels > 1 ? (format.bitsPerSample + 7u) / 8u : 0;
+    deinterleave(first, count, format.blockAlign, rightOffset,
+        Target {m_history[0].data(), m_history[1].data(), m_next});
+    m_next = (m_next + count) % kHistoryFrames;
+}
+
+void SpectrumFeed::Clear()
+{
+    for (auto& channel : m_history)
+        channel.fill(0.0);
+}
+
+SpectrumFeed::Stretch SpectrumFeed::Latest(int display, std::size_t frames) const
+{
+    frames = std::min(frames, kHistoryFrames);
+    const std::span<const double> ring = m_history[static_cast<std::size_t>(display)];
+    if (frames <= m_next)
+        return {ring.subspan(m_next - frames, frames), {}};
+    const std::size_t wrapped = frames - m_next;
+    return {ring.subspan(kHistoryFrames - wrapped, wrapped), ring.first(m_next)};
 }

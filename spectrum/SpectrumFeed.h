@@ -7,35 +7,44 @@
 
 #include "spectrum/SampleFormat.h"
 
-// The two blocks of 16-bit values that the main frame cuts out of a buffer handed back by the sound
-// device and that the spectrum analysis reads. Owned by the frame; written and read on the GUI
-// thread only, so it needs no lock.
+// The most recent heard frames of the two channels the displays show, as samples of full scale
+// -1 .. 1, kept from one returned buffer to the next. Display 0 ("LEFT") shows the source's first
+// channel, display 1 ("RIGHT") its second; a mono source feeds both from its only channel, and a
+// source of more channels is read in the wave channel order (front left, front right, centre, ...),
+// so the displays show its front left and front right.
 //
-// The bytes are taken as they stand, whatever the wave format: for 16-bit stereo each block holds
-// interleaved left and right values, and the two blocks are two consecutive stretches of the buffer,
-// not its two channels.
-struct SpectrumFeed {
-    // Values per block; only the first kAnalysedValues are ever written or read.
-    static constexpr std::size_t kBlockValues = 4410;
-    static constexpr std::size_t kAnalysedValues = 4096;
-    static constexpr std::size_t kBlockBytes = kAnalysedValues * sizeof(std::int16_t);
-    // Bytes of a returned buffer that feed the analysis: the first block, then the second.
-    static constexpr std::size_t kCopyBytes = 2 * kBlockBytes;
+// Owned by the frame; written and read on the GUI thread only, so it needs no lock. Nothing is
+// allocated after construction (about 512 KB: keep it on the heap).
+class SpectrumFeed {
+public:
+    // Frames kept per channel: the longest analysis, that of a source of 352.8 kHz or more.
+    static constexpr std::size_t kHistoryFrames = 32768;
+    static constexpr int kDisplayCount = 2;
 
-    std::array<std::int16_t, kBlockValues> firstBlock {}; // bytes 0 .. 8191: the display "LEFT"
-    std::array<std::int16_t, kBlockValues> secondBlock {}; // bytes 8192 .. 16383: the display "RIGHT"
+    // The two pieces of the ring that hold the requested frames, oldest first.
+    struct Stretch {
+        std::span<const double> older;
+        std::span<const double> newer;
+    };
 
-    // Copies the first 16384 bytes of a returned buffer's data into values 0 .. 4095 of both blocks.
-    // A shorter buffer fills the rest with zeros; nothing beyond buffer.size() is read. Values 4096
-    // and up are left alone. When the buffer's data pointer is not valid, the frame does not call
-    // this at all, so the previous contents are analysed again.
-    void CopyFrom(std::span<const std::byte> buffer);
-    void CopyFrom(const void* data, std::size_t size)
-    {
-        CopyFrom(std::span(static_cast<const std::byte*>(data), data ? size : 0));
-    }
-    // The same for a buffer of any format: 16-bit stereo is copied as it stands; other formats
-    // are first turned into 16-bit stereo (the first two channels, mono on both sides) from their
-    // first 4096 frames, for the display only. A format it cannot read shows silence.
-    void CopyFrom(std::span<const std::byte> buffer, const SampleFormat& format);
+    // Appends the frames of a returned buffer (its last kHistoryFrames if it holds more); a partial
+    // frame at the end is ignored and nothing beyond buffer.size() is read. A buffer of another
+    // sample rate than the frames kept starts the history afresh, with silence before it. A format
+    // it cannot read (neither 8 to 32-bit integers nor 32 or 64-bit floats, or a frame too small for
+    // its channels) shows as silence. An empty buffer leaves the history as it is.
+    void CopyFrom(std::span<const std::byte> buffer, const SampleFormat& format = SampleFormat {});
+
+    // Sets every kept frame to silence; the sample rate stays.
+    void Clear();
+
+    // The sample rate of the frames kept (44100 until a buffer says otherwise).
+    std::uint32_t SampleRate() const { return m_rate; }
+
+    // The most recent frames of a display's channel (frames <= kHistoryFrames), oldest first.
+    Stretch Latest(int display, std::size_t frames) const;
+
+private:
+    std::array<std::array<double, kHistoryFrames>, kDisplayCount> m_history {};
+    std::size_t m_next = 0; // ring position of the next frame written, the same for both displays
+    std::uint32_t m_rate = 44100;
 };

@@ -10,7 +10,7 @@
 // bitmap (a 40-byte header, the 64 colours as blue-green-red-0 quads in SpectrumColours order, then
 // the pixels), holding two images of 320 x 80 one-byte colour indexes one after the other. The
 // header's height is positive, so rows are bottom-up: row 0 of an image is its bottom line on screen.
-// Columns 4i .. 4i + 3 of a row belong to band i. Image 0 shows the first block, image 1 the second.
+// Columns 4i .. 4i + 3 of a row belong to band i. Image 0 is the display "LEFT", image 1 the display "RIGHT".
 //
 // Composing into a QImage (Format_Indexed8, rows top-down): set the colour table from
 // SpectrumColours and copy ScanLine(image, y) into scanLine(y) for y = 0 .. 79.

@@ -1,5 +1,6 @@
 // Times the sine transform against FFTW's RODFT10 (the same sums, up to a factor 2) on the same
-// input in one run and prints the ratio, then times one whole analysis of a returned buffer.
+// input in one run at the lengths the display uses and prints the ratios, then times one whole
+// analysis of a returned buffer at several rates and the copy into the feed.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
@@ -74,23 +75,41 @@ void BM_FftwRodft10(benchmark::State& state)
     }
 }
 
+// One whole analysis of a returned buffer, both displays with their images: a 1 kHz tone on the
+// left and 3 kHz on the right with some noise, 100 ms of 16-bit stereo at the rate given.
 void BM_AnalyseFeed(benchmark::State& state)
 {
+    const auto rate = static_cast<std::uint32_t>(state.range(0));
     auto analyser = std::make_unique<SpectrumAnalyser>();
     auto feed = std::make_unique<SpectrumFeed>();
-    // A 1 kHz tone with some noise, 44100 Hz 16-bit stereo, as a returned buffer would hold it.
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> noise(-300, 300);
-    std::vector<std::int16_t> buffer(SpectrumFeed::kCopyBytes / 2);
+    std::vector<std::int16_t> buffer(2 * static_cast<std::size_t>(rate / 10));
     for (std::size_t i = 0; i < buffer.size(); ++i) {
-        const double t = static_cast<double>(i / 2) / 44100.0;
-        buffer[i] = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * 1000 * t) + noise(rng));
+        const double t = static_cast<double>(i / 2) / rate;
+        const double hz = i % 2 == 0 ? 1000 : 3000;
+        buffer[i] = static_cast<std::int16_t>(12000 * std::sin(2 * std::numbers::pi * hz * t) + noise(rng));
     }
-    feed->CopyFrom(buffer.data(), buffer.size() * sizeof(std::int16_t));
+    const SampleFormat format {1, 2, 16, 4, rate};
+    for (int i = 0; i < 4; ++i)
+        feed->CopyFrom(std::as_bytes(std::span(buffer)), format);
     analyser->AnalyseFeed(*feed); // builds the sine tables
     for (auto _ : state) {
         analyser->AnalyseFeed(*feed);
         benchmark::DoNotOptimize(analyser->Images().Pixels(0).data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["length"] = SpectrumAnalyser::LengthFor(rate);
+}
+
+// Filling the feed from one returned buffer of 100 ms, 24-bit stereo at 96 kHz.
+void BM_CopyFrom(benchmark::State& state)
+{
+    auto feed = std::make_unique<SpectrumFeed>();
+    const SampleFormat format {1, 2, 24, 6, 96000};
+    std::vector<std::byte> buffer(9600 * 6, std::byte {0x21});
+    for (auto _ : state) {
+        feed->CopyFrom(buffer, format);
         benchmark::ClobberMemory();
     }
 }
@@ -102,9 +121,27 @@ double Fastest(const std::vector<double>& times)
     return *std::min_element(times.begin(), times.end());
 }
 
-BENCHMARK(BM_SineTransform)->Arg(1024)->Arg(4096)->Repetitions(15)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_FftwRodft10)->Arg(1024)->Arg(4096)->Repetitions(15)->ComputeStatistics("min", Fastest);
-BENCHMARK(BM_AnalyseFeed)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ComputeStatistics("min", Fastest);
+// The lengths the display uses: 4096 up to 48 kHz, 8192 at 88.2 and 96, 16384 at 176.4 and 192,
+// 32768 above.
+BENCHMARK(BM_SineTransform)
+    ->RangeMultiplier(2)
+    ->Range(4096, 32768)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_FftwRodft10)
+    ->RangeMultiplier(2)
+    ->Range(4096, 32768)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_AnalyseFeed)
+    ->Arg(44100)
+    ->Arg(48000)
+    ->Arg(96000)
+    ->Arg(192000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_CopyFrom)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ComputeStatistics("min", Fastest);
 
 // Remembers each run's time per iteration so that the ratios can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -120,7 +157,7 @@ public:
 
     void PrintRatios() const
     {
-        for (const char* n : {"1024", "4096"})
+        for (const char* n : {"4096", "8192", "16384", "32768"})
             for (const char* statistic : {"min", "median"}) {
                 const auto ours = m_times.find(std::string("BM_SineTransform/") + n + "/" + statistic);
                 const auto fftw = m_times.find(std::string("BM_FftwRodft10/") + n + "/" + statistic);

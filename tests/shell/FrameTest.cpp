@@ -25,6 +25,8 @@ using shelltest::ShellTest;
 // 0.15 s at 44.1 kHz: one full 100 ms buffer and a part of the second.
 constexpr std::uint32_t kShortFrames = 6615;
 constexpr std::uint32_t kBytesPerFrame = 4;
+// One returned buffer of 100 ms of such a file.
+constexpr std::size_t kBufferBytes = 4410 * kBytesPerFrame;
 
 class FrameTest : public ShellTest {
 protected:
@@ -58,6 +60,17 @@ protected:
         header.dwBufferLength = static_cast<std::uint32_t>(bytes.size());
         Frame().SendMessage(platform::MM_WOM_DONE, 0, reinterpret_cast<platform::LParam>(&header));
     }
+
+    // The left sample of a frame of 16-bit stereo bytes, as the feed keeps it.
+    static double SampleOf(const std::vector<std::uint8_t>& bytes, std::size_t frame)
+    {
+        std::int16_t value = 0;
+        std::memcpy(&value, bytes.data() + frame * kBytesPerFrame, sizeof value);
+        return value / 32768.0;
+    }
+
+    // The feed's left sample `age` frames before the newest.
+    double NewestLeft(std::size_t age) const { return Frame().m_feed->Latest(0, age + 1).older.front(); }
 
     static std::vector<std::uint8_t> LoudBytes(std::size_t size)
     {
@@ -326,17 +339,17 @@ TEST_F(FrameTest, BuffersReturnedAfterPauseOrStopChangeNothing)
 {
     OpenFiles({MakeWav("long.wav", 44100)});
     Frame().CommandAction(shell::ID_PLAY)->trigger();
-    std::vector<std::uint8_t> loud = LoudBytes(SpectrumFeed::kCopyBytes);
+    std::vector<std::uint8_t> loud = LoudBytes(kBufferBytes);
     DeliverBuffer(loud);
     ASSERT_TRUE(AnyPixelSet());
 
     Frame().CommandAction(shell::ID_PAUSE)->trigger();
     const QImage before = View().Composite().copy();
-    std::vector<std::uint8_t> other = LoudBytes(SpectrumFeed::kCopyBytes);
+    std::vector<std::uint8_t> other = LoudBytes(kBufferBytes);
     std::reverse(other.begin(), other.end());
     DeliverBuffer(other);
     EXPECT_EQ(View().Composite(), before);
-    EXPECT_EQ(Frame().m_feed->firstBlock[0], static_cast<std::int16_t>(loud[0] | (loud[1] << 8)));
+    EXPECT_EQ(NewestLeft(0), SampleOf(loud, loud.size() / kBytesPerFrame - 1));
 
     Frame().CommandAction(shell::ID_STOP)->trigger();
     EXPECT_FALSE(AnyPixelSet()) << "entering Stopped clears the images";
@@ -344,33 +357,28 @@ TEST_F(FrameTest, BuffersReturnedAfterPauseOrStopChangeNothing)
     EXPECT_FALSE(AnyPixelSet());
 }
 
-TEST_F(FrameTest, AShortReturnedBufferFillsTheFeedWithZeros)
+TEST_F(FrameTest, AShortReturnedBufferAddsItsFramesToTheFeed)
 {
     OpenFiles({MakeWav("a.wav", kShortFrames)});
     Frame().CommandAction(shell::ID_PLAY)->trigger();
     // Exactly 100 bytes allocated: a read past them shows under the address sanitizer.
     std::vector<std::uint8_t> shortBuffer = LoudBytes(100);
-    std::fill(Frame().m_feed->secondBlock.begin(), Frame().m_feed->secondBlock.end(), std::int16_t {7});
     DeliverBuffer(shortBuffer);
-    std::int16_t first = 0;
-    std::memcpy(&first, shortBuffer.data(), sizeof first);
-    EXPECT_EQ(Frame().m_feed->firstBlock[0], first);
-    EXPECT_EQ(Frame().m_feed->firstBlock[50], 0);
-    EXPECT_EQ(Frame().m_feed->firstBlock[4095], 0);
-    EXPECT_EQ(Frame().m_feed->secondBlock[0], 0);
-    EXPECT_EQ(Frame().m_feed->secondBlock[4095], 0);
+    EXPECT_EQ(NewestLeft(0), SampleOf(shortBuffer, 24));
+    EXPECT_EQ(NewestLeft(24), SampleOf(shortBuffer, 0));
+    EXPECT_EQ(NewestLeft(25), 0.0) << "silence before the first buffer";
 
     // A header without data analyses the previous feed again.
     platform::WAVEHDR empty;
     Frame().SendMessage(platform::MM_WOM_DONE, 0, reinterpret_cast<platform::LParam>(&empty));
-    EXPECT_EQ(Frame().m_feed->firstBlock[0], first);
+    EXPECT_EQ(NewestLeft(0), SampleOf(shortBuffer, 24));
 }
 
 TEST_F(FrameTest, EnteringStoppedClearsTheDisplay)
 {
     OpenFiles({MakeWav("a.wav", 44100)});
     Frame().CommandAction(shell::ID_PLAY)->trigger();
-    std::vector<std::uint8_t> loud = LoudBytes(SpectrumFeed::kCopyBytes);
+    std::vector<std::uint8_t> loud = LoudBytes(kBufferBytes);
     DeliverBuffer(loud);
     ASSERT_TRUE(AnyPixelSet());
     Frame().SetPlayerState(PlayerState::Stopped);

@@ -470,26 +470,23 @@ TEST_F(ViewTest, ReturnedBuffersAreShownOnlyWhilePlaying)
     }
 }
 
-TEST_F(ViewTest, ShortBufferFillsTheFeedWithZerosAndReadsNoFurther)
+TEST_F(ViewTest, ShortBufferAddsItsFramesToTheFeedAndReadsNoFurther)
 {
-    // Exactly 1000 bytes: the sanitizer builds catch any read past them.
+    // Exactly 1000 bytes, 250 frames of 16-bit stereo: the sanitizer builds catch any read past them.
     auto data = std::make_unique<std::uint8_t[]>(1000);
     std::fill_n(data.get(), 1000, std::uint8_t {0x40});
     platform::WAVEHDR header;
     header.lpData = data.get();
     header.dwBufferLength = 1000;
-    m_frame->m_feed->firstBlock.fill(0x1234);
-    m_frame->m_feed->secondBlock.fill(0x1234);
     m_frame->SetPlayerState(PlayerState::Playing);
     m_frame->OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
 
     const SpectrumFeed& feed = *m_frame->m_feed;
-    EXPECT_EQ(feed.firstBlock[0], 0x4040);
-    EXPECT_EQ(feed.firstBlock[499], 0x4040);
-    EXPECT_EQ(feed.firstBlock[500], 0);
-    EXPECT_EQ(feed.firstBlock[4095], 0);
-    EXPECT_EQ(feed.secondBlock[0], 0);
-    EXPECT_EQ(feed.secondBlock[4095], 0);
+    for (int display = 0; display < 2; ++display) {
+        EXPECT_EQ(feed.Latest(display, 1).older.front(), 0x4040 / 32768.0);
+        EXPECT_EQ(feed.Latest(display, 250).older.front(), 0x4040 / 32768.0);
+        EXPECT_EQ(feed.Latest(display, 251).older.front(), 0.0);
+    }
 }
 
 TEST_F(ViewTest, TimeTextReachesTheScreenOneRedrawLate)

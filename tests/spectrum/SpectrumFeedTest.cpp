@@ -2,115 +2,151 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
+#include "tests/spectrum/ToneBuffer.h"
+
 namespace {
 
-// Bytes 0, 1, 2, ... (mod 251, so no two neighbouring values repeat a pattern of 256).
-std::vector<std::byte> Counting(std::size_t size)
+// The display's sample `age` frames before the newest.
+double Newest(const SpectrumFeed& feed, int display, std::size_t age = 0)
 {
-    std::vector<std::byte> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::byte>(i % 251 + 1);
+    return feed.Latest(display, age + 1).older.front();
+}
+
+std::vector<double> LatestOf(const SpectrumFeed& feed, int display, std::size_t frames)
+{
+    const SpectrumFeed::Stretch s = feed.Latest(display, frames);
+    std::vector<double> values(s.older.begin(), s.older.end());
+    values.insert(values.end(), s.newer.begin(), s.newer.end());
+    return values;
+}
+
+std::vector<std::byte> Bytes(std::initializer_list<int> values)
+{
+    std::vector<std::byte> bytes;
+    for (const int v : values)
+        bytes.push_back(static_cast<std::byte>(v));
     return bytes;
 }
 
-std::int16_t ValueAt(const std::vector<std::byte>& bytes, std::size_t value)
+// Every sample format is read at its full resolution into -1 .. 1; display 0 takes the first
+// channel and display 1 the second, or the only one.
+TEST(SpectrumFeed, ReadsEachFormatAtFullResolution)
 {
-    std::int16_t v = 0;
-    std::memcpy(&v, bytes.data() + 2 * value, 2);
-    return v;
-}
-
-TEST(SpectrumFeed, CopiesTheFirst16384BytesIntoTheTwoBlocks)
-{
-    auto feed = std::make_unique<SpectrumFeed>();
-    feed->firstBlock.fill(7);
-    feed->secondBlock.fill(7);
-    const std::vector<std::byte> buffer = Counting(20000);
-    feed->CopyFrom(buffer);
-    for (std::size_t i = 0; i < 4096; ++i) {
-        ASSERT_EQ(feed->firstBlock[i], ValueAt(buffer, i)) << i;
-        ASSERT_EQ(feed->secondBlock[i], ValueAt(buffer, 4096 + i)) << i;
-    }
-    for (std::size_t i = 4096; i < SpectrumFeed::kBlockValues; ++i) {
-        ASSERT_EQ(feed->firstBlock[i], 7) << "never written: " << i;
-        ASSERT_EQ(feed->secondBlock[i], 7) << "never written: " << i;
-    }
-}
-
-TEST(SpectrumFeed, ShortBuffersFillTheRestWithZeros)
-{
-    // Sizes inside the first block, at its end, an odd size inside the second, and nothing.
-    for (const std::size_t size :
-        {std::size_t {1000}, std::size_t {8192}, std::size_t {8193}, std::size_t {16383}, std::size_t {0}}) {
-        SCOPED_TRACE(size);
-        auto feed = std::make_unique<SpectrumFeed>();
-        feed->firstBlock.fill(-1);
-        feed->secondBlock.fill(-1);
-        // A heap block of exactly this size, so that reading beyond it shows under ASan.
-        const std::vector<std::byte> source = Counting(size);
-        feed->CopyFrom(source);
-
-        std::vector<std::byte> expected = source;
-        expected.resize(SpectrumFeed::kCopyBytes, std::byte {0});
-        for (std::size_t i = 0; i < 4096; ++i) {
-            ASSERT_EQ(feed->firstBlock[i], ValueAt(expected, i)) << i;
-            ASSERT_EQ(feed->secondBlock[i], ValueAt(expected, 4096 + i)) << i;
-        }
-        EXPECT_EQ(feed->firstBlock[4096], -1);
-        EXPECT_EQ(feed->secondBlock[4096], -1);
-    }
-}
-
-TEST(SpectrumFeed, NullDataCountsAsEmpty)
-{
-    auto feed = std::make_unique<SpectrumFeed>();
-    feed->firstBlock.fill(3);
-    feed->CopyFrom(nullptr, 16384);
-    EXPECT_EQ(feed->firstBlock[0], 0);
-    EXPECT_EQ(feed->firstBlock[4095], 0);
-}
-
-} // namespace
-
-namespace {
-
-TEST(SpectrumFeed, OtherFormatsAreShownAs16BitStereo)
-{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::byte> nanFrame(8);
+    std::memcpy(nanFrame.data(), &nan, 4);
+    const float quarter = -0.25f;
+    std::memcpy(nanFrame.data() + 4, &quarter, 4);
+    std::vector<std::byte> doubleFrame(16);
+    const double values[] = {0.75, -1.5};
+    std::memcpy(doubleFrame.data(), values, 16);
     struct Case {
         const char* name;
         SampleFormat format;
-        std::vector<std::uint8_t> frame; // one frame, repeated
-        std::int16_t left;
-        std::int16_t right;
+        std::vector<std::byte> frame;
+        double left;
+        double right;
     };
-    const std::vector<Case> cases = {
-        {"8-bit mono", {1, 1, 8, 1}, {0xC0}, 0x4000, 0x4000},
-        {"24-bit stereo", {1, 2, 24, 6}, {0x11, 0x34, 0x12, 0xFF, 0xCD, 0xAB}, 0x1234, -0x5433},
-        {"32-bit, 6 channels", {1, 6, 32, 24},
-            {0, 0, 0x00, 0x40, 0, 0, 0x00, 0xC0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}, 0x4000,
-            -0x4000},
-        {"float stereo, clipped", {3, 2, 32, 8}, {0, 0, 0, 0x3F, 0, 0, 0x20, 0xC0}, 16384, -32767},
-        {"unknown tag", {2, 2, 4, 2}, {0x12, 0x34}, 0, 0},
+    const Case cases[] = {
+        {"8-bit mono", {1, 1, 8, 1, 44100}, Bytes({0xC0}), 0.5, 0.5},
+        {"16-bit stereo", {1, 2, 16, 4, 44100}, Bytes({0x00, 0x40, 0x00, 0x80}), 0.5, -1.0},
+        {"24-bit stereo, one step", {1, 2, 24, 6, 96000}, Bytes({0x01, 0, 0, 0xFF, 0xFF, 0xFF}),
+            std::ldexp(1.0, -23), -std::ldexp(1.0, -23)},
+        {"32-bit, 6 channels", {1, 6, 32, 24, 48000},
+            Bytes({1, 0, 0, 0x40, 0, 0, 0, 0xC0, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}),
+            0.5 + std::ldexp(1.0, -31), -0.5},
+        {"20 bits in 3 bytes", {1, 2, 20, 6, 44100}, Bytes({0x10, 0, 0x80, 0xF0, 0xFF, 0x7F}),
+            -1 + std::ldexp(1.0, -19), 1 - std::ldexp(1.0, -19)},
+        {"float, NaN shown as silence", {3, 2, 32, 8, 44100}, nanFrame, 0.0, -0.25},
+        {"double, beyond full scale", {3, 2, 64, 16, 44100}, doubleFrame, 0.75, -1.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::uint8_t> buffer;
-        for (int i = 0; i < 5000; ++i)
-            buffer.insert(buffer.end(), c.frame.begin(), c.frame.end());
         auto feed = std::make_unique<SpectrumFeed>();
-        feed->CopyFrom(std::as_bytes(std::span(buffer)), c.format);
-        for (std::size_t i : {std::size_t {0}, std::size_t {4094}}) {
-            EXPECT_EQ(feed->firstBlock[i], c.left);
-            EXPECT_EQ(feed->firstBlock[i + 1], c.right);
-            EXPECT_EQ(feed->secondBlock[i], c.left);
-            EXPECT_EQ(feed->secondBlock[i + 1], c.right);
-        }
+        std::vector<std::byte> buffer;
+        for (int i = 0; i < 3; ++i)
+            buffer.insert(buffer.end(), c.frame.begin(), c.frame.end());
+        feed->CopyFrom(buffer, c.format);
+        EXPECT_EQ(feed->SampleRate(), c.format.sampleRate);
+        EXPECT_EQ(LatestOf(*feed, 0, 4), (std::vector<double> {0, c.left, c.left, c.left}));
+        EXPECT_EQ(LatestOf(*feed, 1, 4), (std::vector<double> {0, c.right, c.right, c.right}));
     }
+}
+
+TEST(SpectrumFeed, FormatsItCannotReadShowAsSilence)
+{
+    for (const SampleFormat format : {SampleFormat {2, 2, 4, 2, 44100}, SampleFormat {1, 2, 16, 2, 44100},
+             SampleFormat {1, 0, 16, 4, 44100}, SampleFormat {3, 2, 16, 4, 44100},
+             SampleFormat {1, 1, 40, 5, 44100}}) {
+        SCOPED_TRACE(testing::Message() << "tag " << format.tag << ", " << format.channels << " channels, "
+                                        << format.bitsPerSample << " bits, frames of " << format.blockAlign);
+        auto feed = std::make_unique<SpectrumFeed>();
+        feed->CopyFrom(std::vector<std::byte>(400, std::byte {0x40}));
+        feed->CopyFrom(std::vector<std::byte>(400, std::byte {0x40}), format);
+        EXPECT_EQ(LatestOf(*feed, 0, 200), std::vector<double>(200, 0.0));
+    }
+}
+
+// The newest frames follow the older ones across the end of the ring; a buffer longer than the
+// history keeps its newest frames; a partial frame at the end is not read.
+TEST(SpectrumFeed, KeepsTheMostRecentFramesInOrder)
+{
+    const SampleFormat format = spectrumtest::Format(16, false, 2, 44100);
+    // Counting samples: frame i holds i on the left and -i on the right.
+    const auto counting = [&](std::size_t first, std::size_t count) {
+        std::vector<std::byte> bytes(count * 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto v = static_cast<std::int16_t>((first + i) % 30000);
+            const auto r = static_cast<std::int16_t>(-v);
+            std::memcpy(bytes.data() + 4 * i, &v, 2);
+            std::memcpy(bytes.data() + 4 * i + 2, &r, 2);
+        }
+        return bytes;
+    };
+    auto feed = std::make_unique<SpectrumFeed>();
+    std::size_t played = 0;
+    for (const std::size_t count :
+        {std::size_t {4410}, std::size_t {20000}, std::size_t {9000}, std::size_t {4410}}) {
+        feed->CopyFrom(counting(played, count), format);
+        played += count;
+        EXPECT_EQ(Newest(*feed, 0), static_cast<double>((played - 1) % 30000) / 32768);
+        EXPECT_EQ(Newest(*feed, 1, 4409), -static_cast<double>((played - 4410) % 30000) / 32768);
+    }
+    const std::vector<double> history = LatestOf(*feed, 0, SpectrumFeed::kHistoryFrames);
+    for (std::size_t i = 0; i < history.size(); ++i)
+        ASSERT_EQ(history[i], static_cast<double>((played - history.size() + i) % 30000) / 32768) << i;
+
+    std::vector<std::byte> longer = counting(0, SpectrumFeed::kHistoryFrames + 1000);
+    longer.resize(longer.size() + 3, std::byte {0x7F}); // three bytes of a frame that never came
+    feed->CopyFrom(longer, format);
+    EXPECT_EQ(Newest(*feed, 0), static_cast<double>((SpectrumFeed::kHistoryFrames + 999) % 30000) / 32768);
+    EXPECT_EQ(Newest(*feed, 0, SpectrumFeed::kHistoryFrames - 1), 1000.0 / 32768);
+}
+
+// A new sample rate starts the history afresh; an empty buffer (no data) keeps it.
+TEST(SpectrumFeed, ANewRateForgetsTheFramesOfTheOldOne)
+{
+    auto feed = std::make_unique<SpectrumFeed>();
+    const std::vector<std::vector<spectrumtest::Tone>> loud {{{0, 0.5}}, {{0, 0.5}}};
+    spectrumtest::Play(*feed, spectrumtest::Format(24, false, 2, 96000), loud, 40000);
+    feed->CopyFrom({}, spectrumtest::Format(16, false, 2, 44100));
+    EXPECT_EQ(feed->SampleRate(), 96000u);
+    EXPECT_NEAR(Newest(*feed, 0, 30000), 0.5, 1e-6);
+
+    spectrumtest::Play(*feed, spectrumtest::Format(16, false, 2, 44100), loud, 100);
+    EXPECT_EQ(feed->SampleRate(), 44100u);
+    EXPECT_NEAR(Newest(*feed, 1, 99), 0.5, 1e-4);
+    EXPECT_EQ(Newest(*feed, 1, 100), 0.0);
+    const std::vector<double> all = LatestOf(*feed, 0, SpectrumFeed::kHistoryFrames);
+    EXPECT_TRUE(std::all_of(all.begin(), all.end() - 100, [](double v) { return v == 0; }));
 }
 
 } // namespace

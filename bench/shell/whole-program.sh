@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The whole player while it plays: start to mapped window, then the CPU share of one core and the
+# resident memory while a generated file plays through the null output with the spectrum shown, on
+# a virtual X display. A developer's measurement, not a test: it needs xvfb, xdotool and python3
+# (apt-get install -y xvfb xdotool python3), none of which the build needs.
+#
+#   bench/shell/whole-program.sh [path/to/tolvane] [seconds played, 60 unless given]
+set -euo pipefail
+
+player=${1:-build/shell/tolvane}
+seconds=${2:-60}
+work=$(mktemp -d)
+display=:$((150 + RANDOM % 50))
+xvfb_pid=
+player_pid=
+cleanup() {
+    [ -n "$player_pid" ] && { kill "$player_pid" 2>/dev/null; wait "$player_pid" 2>/dev/null; } || true
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; } || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A chord of 16-bit stereo at 44100 Hz, a few seconds longer than the measured stretch.
+python3 - "$work/chord.wav" "$((seconds + 5))" <<'PY'
+import array, math, sys, wave
+rate, length = 44100, int(sys.argv[2])
+period = array.array('h')
+for i in range(rate):
+    t = i / rate
+    v = 5000 * (math.sin(2 * math.pi * 220 * t) + math.sin(2 * math.pi * 1000 * t)
+                + 0.6 * math.sin(2 * math.pi * 3520 * t))
+    period.extend((int(v), int(v)))
+with wave.open(sys.argv[1], 'wb') as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(rate)
+    for _ in range(length):
+        w.writeframes(period.tobytes())
+PY
+
+Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+until xdotool getmouselocation >/dev/null 2>&1; do sleep 0.05; done
+
+now_ms() { date +%s%3N; }
+start=$(now_ms)
+XDG_CONFIG_HOME="$work/config" "$player" --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
+player_pid=$!
+until [ -n "$(xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | head -n 1)" ]; do
+    sleep 0.002
+done
+mapped=$(now_ms)
+echo "start to mapped window: $((mapped - start)) ms"
+
+sleep 1
+# Without a window manager the window sits at the top-left corner: Play on the tool bar.
+xdotool mousemove 48 34 click 1
+sleep 2 # the first buffers, and the window settled
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$player_pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+from=$(now_ms)
+sleep "$seconds"
+after=$(ticks)
+to=$(now_ms)
+awk -v t="$((after - before))" -v hz="$hz" -v ms="$((to - from))" \
+    'BEGIN { printf "CPU while playing: %.2f %% of one core over %.1f s\n", 100 * t / hz / (ms / 1000), ms / 1000 }'
+awk '/^VmRSS/ { printf "RSS: %.1f MiB\n", $2 / 1024 }' "/proc/$player_pid/status"
