@@ -199,6 +199,17 @@ std::uint64_t SndFileSource::Decode(std::uint8_t* out, std::uint64_t frames)
             break;
         const void* decoded = wide ? static_cast<const void*>(m_wideScratch.data()) : m_scratch.data();
         std::memcpy(out + done * align, decoded, static_cast<std::size_t>(got) * align);
+        // A frame whose checksum fails is handed on as silence, with an error but no frame less.
+        if (got == wanted && sf_error(file) != SF_ERR_NO_ERROR) {
+            m_damaged = true;
+            const std::uint64_t first = m_decoderFrame + done;
+            std::fprintf(stderr,
+                "tolvane: decoder: %s: a frame among frames %llu to %llu cannot be decoded (%s); it plays as "
+                "silence\n",
+                m_path.c_str(), static_cast<unsigned long long>(first),
+                static_cast<unsigned long long>(first + static_cast<std::uint64_t>(got) - 1),
+                sf_strerror(file));
+        }
         done += static_cast<std::uint64_t>(got);
         if (got < wanted)
             break;

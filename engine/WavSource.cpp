@@ -144,7 +144,7 @@ WavSource::Outcome WavSource::Parse(std::unique_ptr<platform::MmioFile>& file, s
             return broken(missing);
         if (chunk.ckid == kData) {
             if (!haveFormat)
-                return broken("the data chunk comes before the fmt chunk");
+                return broken("there is no fmt chunk before the data chunk");
             found->m_dataChunk = chunk;
             break;
         }
