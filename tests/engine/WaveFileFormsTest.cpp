@@ -2,10 +2,12 @@
 // file it cannot play.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 
+#include "engine/SndFileSource.h"
 #include "engine/WaveFile.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/support/SoundFileWriter.h"
@@ -194,6 +196,24 @@ TEST(WaveFileForms, AFileThatCannotPlayIsNamedOnceWithWhatIsWrong)
             EXPECT_EQ(heard.rfind("tolvane: " + told, 0), 0u) << heard;
             EXPECT_EQ(std::count(heard.begin(), heard.end(), '\n'), 1) << heard;
         }
+    }
+}
+
+// A FIFO would block an open until a writer came: it is refused before it is opened.
+TEST(WaveFileForms, AFifoIsRefusedWithoutWaitingForAWriter)
+{
+    test::TempDir dir;
+    for (const char* name : {"pipe.wav", "pipe.flac"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        EXPECT_EQ(SndFileSource::ReadTitle(path), "");
+        EXPECT_EQ(CWaveFile::LengthMsOf(path), 0u);
+        CWaveFile file(nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.Open(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "tolvane: decoder: " + path + ": opening it failed: not a regular file\n");
     }
 }
 
