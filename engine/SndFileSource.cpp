@@ -90,6 +90,10 @@ struct SndFileSource::Decoder {
             reason = "opening it failed: not a regular file";
             return nullptr;
         }
+        if (st.st_size == 0) {
+            reason = "the file is empty";
+            return nullptr;
+        }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         decoder->file.reset(sf_open_fd(fd, SFM_READ, &decoder->info, SF_FALSE));
         if (!decoder->file) {

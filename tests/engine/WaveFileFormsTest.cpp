@@ -170,6 +170,7 @@ TEST(WaveFileForms, AFileThatCannotPlayIsNamedOnceWithWhatIsWrong)
             "wav: %: the data chunk holds no whole frame: there is nothing to play"},
         {"random bytes named like an MP3 file", "f.mp3", noise, false,
             "decoder: %: not a sound file libsndfile can decode"},
+        {"an empty file", "empty.wav", {}, false, "decoder: %: the file is empty"},
         {"RIFF size 0", "g.wav", wav([](test::WavLayout& l) { l.riffSize = 0; }, samples), true, ""},
         {"RF64", "h.wav", rf64, true, ""},
     };
