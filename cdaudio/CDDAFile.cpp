@@ -51,7 +51,7 @@ long CDDAFile::TrackNumberOf(std::string_view path)
 }
 
 CDDAFile::CDDAFile(platform::MessageOwner* owner)
-    : CDecodedFile(owner)
+    : CWaveFile(owner)
     , m_titles(kTitleRows)
 {
     m_driveLetter = FindCDDrive({}, 'C');
@@ -74,7 +74,7 @@ std::uint32_t CDDAFile::GetBufferGranularity() const
 
 bool CDDAFile::IsOpen() const
 {
-    return IsDeviceOpen() || CDecodedFile::IsOpen();
+    return IsDeviceOpen() || CWaveFile::IsOpen();
 }
 
 bool CDDAFile::IsDeviceOpen() const
@@ -106,7 +106,7 @@ bool CDDAFile::QueueNext(const std::string& path)
 {
     ClearQueued();
     if (!m_hDevice || m_sectorCount == 0) {
-        return !IsTrackName(path) && CDecodedFile::QueueNext(path);
+        return !IsTrackName(path) && CWaveFile::QueueNext(path);
     }
     // The track of another drive, or a ".cda" file that would have to be read first, starts afresh.
     const std::string_view extension = platform::PathFindExtension(path);
@@ -128,7 +128,7 @@ void CDDAFile::ClearQueued()
         const std::lock_guard lock(m_lock);
         m_nextTrack.reset();
     }
-    CDecodedFile::ClearQueued();
+    CWaveFile::ClearQueued();
 }
 
 bool CDDAFile::HasQueued() const
@@ -139,7 +139,7 @@ bool CDDAFile::HasQueued() const
             return true;
         }
     }
-    return CDecodedFile::HasQueued();
+    return CWaveFile::HasQueued();
 }
 
 bool CDDAFile::TakeNextSource()
@@ -158,7 +158,7 @@ bool CDDAFile::TakeNextSource()
             return true;
         }
     }
-    return CDecodedFile::TakeNextSource();
+    return CWaveFile::TakeNextSource();
 }
 
 void CDDAFile::ClearReadWindow()
@@ -168,6 +168,7 @@ void CDDAFile::ClearReadWindow()
     m_endSector = 0;
     m_sectorCursor = 0;
     m_sectorCount = 0;
+    m_bytesToEnd = 0;
 }
 
 bool CDDAFile::IsTrackName(std::string_view path)
@@ -196,7 +197,7 @@ bool CDDAFile::Open(const std::string& path)
     }
     if (!cdTrack) {
         CloseDevice();
-        return CDecodedFile::Open(path);
+        return CWaveFile::Open(path);
     }
 
     const char letter = FindCDDrive(path, 'C');
@@ -247,10 +248,10 @@ bool CDDAFile::ParseCdaFile(platform::MmioFile& file)
     return true;
 }
 
-SourceRead CDDAFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+SourceRead CDDAFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position)
 {
     if (!m_hDevice) {
-        return CDecodedFile::ReadBlock(buffer, length, position);
+        return CWaveFile::ReadBlock(buffer, length, position);
     }
     const std::uint32_t blockAlign = m_sourceFormat.nBlockAlign;
     if (blockAlign == 0) {
@@ -260,7 +261,7 @@ SourceRead CDDAFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::
     bool failed = false;
     {
         std::lock_guard lock(m_lock);
-        m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position) / platform::kCdSectorBytes;
+        m_sectorCursor = static_cast<std::uint32_t>(blockAlign * *position / platform::kCdSectorBytes);
         n = ReadSectors(buffer, length, &failed);
     }
     if (n == 0) {

@@ -12,7 +12,7 @@
 
 #include "cdaudio/CDTrackEntry.h"
 #include "cdaudio/FreeDBSettings.h"
-#include "engine/DecodedFile.h"
+#include "engine/WaveFile.h"
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
@@ -27,8 +27,8 @@ class TrackChecksum;
 // tried. An empty path counts as no path.
 char FindCDDrive(std::string_view path, char start);
 
-// The player's one source: WAVE files through CWaveFile, FLAC, Ogg and MP3 files through
-// CDecodedFile, audio-CD tracks through raw sector reads, plus the drive access, the CD-Text reader
+// The player's one source: sound files (WAV, FLAC, Ogg, MP3) through CWaveFile, audio-CD tracks
+// through raw sector reads, plus the drive access, the CD-Text reader
 // and the FreeDB client that fill the track and title tables.
 //
 // Threads: the operations that open, close or query the drive (Open, OpenDrive, OpenDevice,
@@ -38,7 +38,7 @@ char FindCDDrive(std::string_view path, char start);
 // engine's callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
 // not locked: the import's rules keep their writers and readers apart. The read window is atomic
 // because the time display reads the length while another thread may open a track.
-class CDDAFile : public CDecodedFile {
+class CDDAFile : public CWaveFile {
 public:
     // The format of every CD track: PCM, 2 channels, 44100 Hz, 16 bits.
     static constexpr platform::WAVEFORMATEX kTrackFormat {1, 2, 44100, 176400, 4, 16, 18};
@@ -67,7 +67,7 @@ public:
     bool Open(const std::string& path) override;
     // Whole sectors from the sector holding frame *position; advances *position. A sector that
     // cannot be read after the retries fails the read.
-    SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position) override;
+    SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position) override;
     // The open track's sector count * 1000 / 75, truncated; the base's without a track.
     std::uint32_t GetLengthMs() const override;
     // Length of the audio track that a CD path names on the open disc, from its table of contents
@@ -164,6 +164,7 @@ public:
     std::atomic<std::uint32_t> m_endSector {0};
     std::atomic<std::uint32_t> m_sectorCursor {0}; // sectors read, from m_firstSector
     std::atomic<std::uint32_t> m_sectorCount {0};
+    std::uint64_t m_bytesToEnd = 0; // bytes of the open track: the read window's
     std::optional<TrackWindow> m_nextTrack; // the queued track, under m_lock
 
     // --- FreeDB settings and results ----------------------------------------------------------

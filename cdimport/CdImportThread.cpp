@@ -375,7 +375,7 @@ TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std
 {
     const std::uint32_t block = m_player.GetCopyBlockSize();
     samples.reserve(m_player.m_dataLength);
-    std::uint32_t position = 0;
+    std::uint64_t position = 0;
     Crc32 sum;
     for (;;) {
         if (m_job.StopFlag())

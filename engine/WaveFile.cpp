@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/Crc32.h"
-#include "engine/FormatChunk.h"
+#include "engine/OpenPcmSource.h"
+#include "engine/WavSource.h"
 
 namespace {
 
@@ -45,29 +46,18 @@ std::uint32_t TenthOfSecond(const platform::WAVEFORMATEX& format)
     return static_cast<std::uint32_t>(bytes);
 }
 
-// Data chunk sizes that streaming writers leave when they cannot go back to fill them in.
-constexpr std::uint32_t kUnknownSizeZero = 0;
-constexpr std::uint32_t kUnknownSizeAllOnes = 0xFFFFFFFFu;
-// A fmt chunk longer than this is not a format record.
-constexpr std::uint32_t kMaxFmtChunk = 1024;
-
-// A chunk id as writers make them: four printable ASCII characters.
-bool IsPlausibleId(platform::FOURCC id)
-{
-    for (int shift = 0; shift < 32; shift += 8) {
-        const auto c = static_cast<unsigned char>(id >> shift);
-        if (c < 0x20 || c > 0x7E)
-            return false;
-    }
-    return true;
-}
-
 // What WriteWave writes for `dataBytes` of samples: the RIFF header, the fmt chunk with its record,
 // the data chunk's header, the samples and their pad byte.
-std::int64_t WaveFileBytes(std::uint32_t dataBytes)
+std::int64_t WaveFileBytes(std::uint64_t dataBytes)
 {
-    return 12 + 8 + platform::kFormatRecordCoreSize + 8 + std::int64_t {dataBytes} + (dataBytes & 1);
+    return static_cast<std::int64_t>(
+        12 + 8 + platform::kFormatRecordCoreSize + 8 + dataBytes + (dataBytes & 1));
 }
+
+// Problems told lately that a player keeps, so as not to tell them again.
+constexpr std::size_t kToldProblems = 32;
+// Ends of damaged sources kept for the owner, who asks once per notice.
+constexpr std::size_t kEndsKept = 64;
 
 // A name beside `path` for the file SaveAs writes first.
 std::string TemporaryNameFor(const std::string& path)
@@ -91,7 +81,7 @@ CWaveFile::~CWaveFile()
 
 std::uint32_t CWaveFile::Read(std::uint8_t* buffer, std::uint32_t length)
 {
-    std::uint32_t position = m_position.load();
+    std::uint64_t position = m_position.load();
     const std::uint32_t n = ReadAt(buffer, length, &position);
     m_position.store(position);
     return n;
@@ -99,57 +89,55 @@ std::uint32_t CWaveFile::Read(std::uint8_t* buffer, std::uint32_t length)
 
 bool CWaveFile::IsOpen() const
 {
-    // The callback thread swaps the file when it takes a queued one.
+    // The callback thread swaps the source when it takes a queued one.
     const std::lock_guard lock(m_lock);
-    return m_hmmio != nullptr;
+    return m_source != nullptr;
 }
 
 bool CWaveFile::Open(const std::string& path)
 {
     CloseFile();
-    auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
-    if (!file)
+    std::string problem;
+    std::unique_ptr<PcmSource> source = OpenPcmSource(path, problem);
+    if (!problem.empty())
+        Tell(problem);
+    if (!source)
         return false;
-    return ParseWave(file);
+    Adopt(std::move(source));
+    return true;
 }
 
-std::uint32_t CWaveFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+void CWaveFile::Tell(const std::string& problem)
+{
+    // The player opens a row when it is chosen and again when it plays: one line is enough.
+    if (std::find(m_told.begin(), m_told.end(), problem) != m_told.end())
+        return;
+    std::fprintf(stderr, "tolvane: %s\n", problem.c_str());
+    m_told.push_back(problem);
+    if (m_told.size() > kToldProblems)
+        m_told.pop_front();
+}
+
+std::uint32_t CWaveFile::ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position)
 {
     return ReadBlock(buffer, length, position).bytes;
 }
 
-SourceRead CWaveFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position)
+SourceRead CWaveFile::ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position)
 {
     const std::lock_guard lock(m_lock);
-    const std::uint32_t align = m_sourceFormat.nBlockAlign;
-    if (!m_hmmio || !buffer || !position || align == 0)
+    if (!m_source || !buffer || !position)
         return {};
-    // Nothing after the data chunk plays.
-    const std::uint64_t done = std::uint64_t {align} * *position;
-    const std::uint64_t left = done < m_dataLength.load() ? m_dataLength.load() - done : 0;
-    length = static_cast<std::uint32_t>(std::min<std::uint64_t>(length, left));
-    // Whole frames only: a partial frame would not advance the position and be read forever.
-    length -= length % align;
-    if (length == 0)
-        return {};
-    const std::int64_t offset = static_cast<std::int64_t>(done) + m_dataStart;
-    if (m_hmmio->Seek(offset, platform::MMIO_SEEK_SET) != offset)
-        return {0, true};
-    const std::int64_t got = m_hmmio->Read(std::span(buffer, length));
-    if (got < 0)
-        return {0, true};
-    if (got == 0)
-        return {};
-    const auto whole = static_cast<std::uint32_t>(got - got % align);
-    // The bytes of a frame cut off by the end of the file are not played.
-    std::memset(buffer + whole, platform::SilenceByte(m_sourceFormat), static_cast<std::size_t>(got - whole));
-    *position += whole / align;
-    return {whole, false};
+    const SourceRead read = m_source->ReadFrames(*position, std::span(buffer, length));
+    *position += read.bytes / m_source->Format().nBlockAlign;
+    return read;
 }
 
 void CWaveFile::Stop()
 {
     CloseOutput();
+    const std::lock_guard lock(m_lock);
+    m_endedDamaged.clear();
 }
 
 std::uint32_t CWaveFile::GetLengthMs() const
@@ -158,6 +146,15 @@ std::uint32_t CWaveFile::GetLengthMs() const
     if (align == 0)
         return 0;
     return FramesToMs(m_dataLength.load() / align, m_sourceFormat.nSamplesPerSec);
+}
+
+std::uint32_t CWaveFile::LengthMsOf(const std::string& path)
+{
+    std::string problem;
+    const std::unique_ptr<PcmSource> source = OpenPcmSource(path, problem);
+    if (!source)
+        return 0;
+    return FramesToMs(source->LengthFrames(), source->Format().nSamplesPerSec);
 }
 
 std::uint32_t CWaveFile::GetPositionMs() const
@@ -171,8 +168,7 @@ bool CWaveFile::SeekMs(std::uint32_t ms)
     if (!IsOpen() || align == 0)
         return false;
     const std::uint64_t frames = std::uint64_t {ms} * m_sourceFormat.nSamplesPerSec / 1000;
-    const std::uint32_t end = m_dataLength.load() / align;
-    m_position.store(static_cast<std::uint32_t>(std::min<std::uint64_t>(frames, end)));
+    m_position.store(std::min<std::uint64_t>(frames, m_dataLength.load() / align));
     return true;
 }
 
@@ -186,7 +182,6 @@ std::uint32_t CWaveFile::GetCopyBlockSize() const
 void CWaveFile::CloseFile()
 {
     Stop();
-    m_hmmio.reset();
     ClearFileState();
 }
 
@@ -195,93 +190,37 @@ void CWaveFile::ClearFileState()
     {
         const std::lock_guard lock(m_lock);
         m_next.reset();
+        m_source.reset();
+        m_endedDamaged.clear();
     }
-    m_hmmio.reset();
-    m_riffChunk = {};
-    m_dataChunk = {};
-    m_dataStart = 0;
     m_sourceFormat = {};
     m_position = 0;
     m_dataLength = 0;
-    m_bytesToEnd = 0;
+    m_title.clear();
 }
 
-bool CWaveFile::ParseWave(std::unique_ptr<platform::MmioFile>& file)
+bool CWaveFile::ParseWave(std::unique_ptr<platform::MmioFile>& file, std::string_view name)
 {
-    WaveData found;
-    if (!FindWaveData(file, found))
+    CloseFile();
+    std::unique_ptr<WavSource> source;
+    std::string problem;
+    const WavSource::Outcome outcome = WavSource::Parse(file, name, source, problem);
+    if (!problem.empty())
+        Tell(problem);
+    if (outcome != WavSource::Outcome::Wave)
         return false;
-    found.file = std::move(file);
-    Adopt(found, true);
+    Adopt(std::move(source));
     return true;
 }
 
-bool CWaveFile::FindWaveData(std::unique_ptr<platform::MmioFile>& file, WaveData& found)
+void CWaveFile::Adopt(std::unique_ptr<PcmSource> source)
 {
-    if (!file)
-        return false;
-    found.riff.fccType = kWave;
-    if (!file->Descend(found.riff, nullptr, platform::MMIO_FINDRIFF))
-        return false;
-    std::int64_t next = file->Seek(0, platform::MMIO_SEEK_CUR);
-    bool haveFormat = false;
-    bool oddBefore = false;
-    for (;;) {
-        platform::MMCKINFO chunk {};
-        if (file->Seek(next, platform::MMIO_SEEK_SET) != next || !file->Descend(chunk, nullptr, 0))
-            return false;
-        // A writer that left out the pad byte after an odd chunk: the next id starts one byte
-        // earlier than the rules say.
-        if (oddBefore && !IsPlausibleId(chunk.ckid)) {
-            if (file->Seek(next - 1, platform::MMIO_SEEK_SET) != next - 1 || !file->Descend(chunk, nullptr, 0)
-                || !IsPlausibleId(chunk.ckid))
-                return false;
-        }
-        if (chunk.ckid == kData) {
-            // Samples before the format cannot be read.
-            if (!haveFormat)
-                return false;
-            found.data = chunk;
-            break;
-        }
-        if (chunk.ckid == kFmt && !haveFormat) {
-            if (chunk.cksize > kMaxFmtChunk)
-                return false;
-            std::vector<std::uint8_t> body(chunk.cksize);
-            if (file->Read(body) != static_cast<std::int64_t>(body.size())
-                || !ReadFormatChunk(body, found.format))
-                return false;
-            haveFormat = true;
-        }
-        oddBefore = (chunk.cksize & 1u) != 0;
-        next = std::int64_t {chunk.dwDataOffset} + chunk.cksize + (chunk.cksize & 1u);
-    }
-
-    found.dataStart = found.data.dwDataOffset;
-    const std::int64_t size = file->Seek(0, platform::MMIO_SEEK_END);
-    if (size < 0 || file->Seek(found.dataStart, platform::MMIO_SEEK_SET) != found.dataStart)
-        return false;
-    found.bytesToEnd = static_cast<std::uint32_t>(
-        std::clamp<std::int64_t>(size - found.dataStart, 0, std::numeric_limits<std::uint32_t>::max()));
-    // Playing ends with the data chunk, or with the file when that ends first; a streaming writer's
-    // size that was never filled in plays to the end of the file.
-    const std::uint32_t declared = found.data.cksize;
-    const bool unknown = declared == kUnknownSizeZero || declared == kUnknownSizeAllOnes;
-    found.dataLength = unknown ? found.bytesToEnd : std::min(declared, found.bytesToEnd);
-    return true;
-}
-
-void CWaveFile::Adopt(WaveData& found, bool withFormat)
-{
-    m_hmmio = std::move(found.file);
-    m_riffChunk = found.riff;
-    m_dataChunk = found.data;
-    m_dataStart = found.dataStart;
-    m_bytesToEnd = found.bytesToEnd;
-    m_dataLength = found.dataLength;
-    if (withFormat)
-        m_sourceFormat = found.format;
+    m_sourceFormat = source->Format();
+    m_dataLength = source->DataBytes();
     m_position = 0;
+    m_title = source->Title();
+    const std::lock_guard lock(m_lock);
+    m_source = std::move(source);
 }
 
 bool CWaveFile::QueueNext(const std::string& path)
@@ -289,20 +228,16 @@ bool CWaveFile::QueueNext(const std::string& path)
     ClearQueued();
     {
         const std::lock_guard lock(m_lock);
-        if (!m_hmmio)
+        if (!m_source)
             return false;
     }
-    auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
-    auto found = std::make_unique<WaveData>();
-    if (!file || !FindWaveData(file, *found))
-        return false;
-    found->file = std::move(file);
-    // Same output, so the device plays on; and something to play, so the take moves forward.
-    if (std::memcmp(&found->format, &m_sourceFormat, sizeof m_sourceFormat) != 0
-        || found->dataLength < found->format.nBlockAlign)
-        return false;
+    // Quiet: a file that cannot follow is opened again, and told, when its turn comes.
+    std::string problem;
+    std::unique_ptr<PcmSource> next = OpenPcmSource(path, problem);
     const std::lock_guard lock(m_lock);
-    m_next = std::move(found);
+    if (!next || !m_source || !next->MayFollow(*m_source))
+        return false;
+    m_next = std::move(next);
     return true;
 }
 
@@ -323,9 +258,26 @@ bool CWaveFile::TakeNextSource()
     const std::lock_guard lock(m_lock);
     if (!m_next)
         return false;
-    std::unique_ptr<WaveData> next = std::move(m_next);
-    Adopt(*next, false);
+    m_endedDamaged.push_back(m_source && m_source->Damaged());
+    if (m_endedDamaged.size() > kEndsKept)
+        m_endedDamaged.pop_front();
+    m_source = std::move(m_next);
+    // The same format by MayFollow: m_sourceFormat stays.
+    m_dataLength = m_source->DataBytes();
+    m_position = 0;
     return true;
+}
+
+bool CWaveFile::TakePartlyPlayed(bool movedOn)
+{
+    const std::lock_guard lock(m_lock);
+    if (!movedOn)
+        return m_source && m_source->Damaged();
+    if (m_endedDamaged.empty())
+        return false;
+    const bool damaged = m_endedDamaged.front();
+    m_endedDamaged.pop_front();
+    return damaged;
 }
 
 SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool>* stop)
@@ -364,7 +316,7 @@ SaveResult CWaveFile::WriteWave(platform::MmioFile& file, const std::atomic<bool
         return result;
     }
     std::vector<std::uint8_t> buffer; // only when the file cannot lend its own
-    std::uint32_t position = 0;
+    std::uint64_t position = 0;
     Crc32 crc;
     for (;;) {
         if (stop != nullptr && stop->load()) {

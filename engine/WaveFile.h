@@ -2,30 +2,35 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "engine/PcmSource.h"
 #include "engine/SaveResult.h"
 #include "engine/SourceRead.h"
-#include "engine/WaveData.h"
 #include "engine/WaveOut.h"
 #include "platform/mmio/MmioFile.h"
 
-// The engine's source for RIFF WAVE files: opens a file, finds its format and sample data and hands
-// sample bytes to the engine from a position in sample frames. Also writes any source, from its
-// first frame to its end, as a new WAV file (SaveAs).
+// The engine's source for sound files: opens a file as a PcmSource (a WAV file read as it is, or
+// a FLAC, Ogg or MP3 file decoded), and hands its sample bytes to the engine from a position in
+// sample frames. Also writes any source, from its first frame to its end, as a new WAV file
+// (SaveAs).
 //
 // Threads: Open, CloseFile, Stop and SaveAs run on the controlling thread (the user-interface
 // thread or the import job). ReadAt runs on the engine's callback thread while playing and on the
-// import thread inside WriteWave (both through ReadBlock); m_lock makes each seek-and-read one step, and a
-// derived source takes it around its own reads. The user-interface thread reads m_position, m_dataLength and
-// m_sourceFormat without the lock for the time display.
+// import thread inside WriteWave (both through ReadBlock); m_lock makes each seek-and-read one
+// step, and a derived source takes it around its own reads. The user-interface thread reads
+// m_position, m_dataLength and m_sourceFormat without the lock for the time display.
 //
-// Gapless playback: QueueNext opens the file that follows while this one plays; when a refill meets
-// the end of the data, the engine takes the queued file (TakeNextSource, on the callback thread,
-// under m_lock) and fills the rest of the buffer from it. Only a file of the same format is
-// queued, so m_sourceFormat never changes while playing.
+// Gapless playback: QueueNext opens the file that follows while this one plays; when a refill
+// meets the end of the data, the engine takes the queued file (TakeNextSource, on the callback
+// thread, under m_lock) and fills the rest of the buffer from it. Only a source that may follow
+// the playing one (PcmSource::MayFollow: same family and format) is queued, so m_sourceFormat
+// never changes while playing.
 //
 // A derived source stops the output in its own destructor (Stop or CloseOutput): when ~CWaveFile
 // runs, the derived overrides of Read and ReadAt that the callback thread calls are gone.
@@ -40,14 +45,16 @@ public:
 
     // A source is open.
     virtual bool IsOpen() const;
-    // Opens a WAV file by path (closing what was open); the play position is 0 after it. False,
-    // with nothing open, when the file cannot be read or is not a usable RIFF WAVE file.
+    // Opens a sound file by path (closing what was open); the play position is 0 after it. False,
+    // with nothing open and what is wrong with the file on stderr, when it cannot be read, is a
+    // WAV file that cannot be played or is no FLAC, Ogg or MP3 file that can be decoded. A
+    // problem already told by this player is not told again.
     virtual bool Open(const std::string& path);
     // Reads whole frames, at most `length` bytes, at frame `*position` and advances it; no bytes at
     // the end or with nothing open, and no bytes with `failed` set when the source could not be read.
-    virtual SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
+    virtual SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position);
     // ReadBlock's bytes, for readers to whom a failure is the end (the engine).
-    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint32_t* position);
+    std::uint32_t ReadAt(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position);
     // Stops the output, keeping the play position.
     virtual void Stop();
     // Length of the source in milliseconds (rounded).
@@ -65,13 +72,12 @@ public:
     virtual void CloseFile();
     // Zeroes every member but the lock.
     void ClearFileState();
-    // Finds the chunks of an opened file and takes it on success (m_hmmio); on failure the caller
-    // keeps it. Any format is accepted except one with nBlockAlign or nSamplesPerSec 0; the
-    // extensible form is taken by its sub-format (see ReadFormatChunk).
-    bool ParseWave(std::unique_ptr<platform::MmioFile>& file);
-    // Opens `path` to play straight after the open WAV file, replacing one queued before. False
-    // (nothing queued) when no WAV file is open, or `path` cannot be opened, holds no whole frame
-    // or has another format.
+    // Takes the WAV data of an opened file (memory, for parsers under test) as the source, on
+    // success the file with it; on failure the caller keeps it. `name` names it in messages.
+    bool ParseWave(std::unique_ptr<platform::MmioFile>& file, std::string_view name = "WAV data");
+    // Opens `path` to play straight after the open file, replacing one queued before. False
+    // (nothing queued, nothing said) when no file is open, or `path` cannot be opened or may not
+    // follow the open file (PcmSource::MayFollow).
     virtual bool QueueNext(const std::string& path);
     // Forgets a queued file.
     virtual void ClearQueued();
@@ -85,21 +91,36 @@ public:
     // `path` as it was. `stop` is looked at before every block: how the CD import stops.
     SaveResult SaveAs(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
-    std::unique_ptr<platform::MmioFile> m_hmmio;
-    platform::MMCKINFO m_riffChunk {};
-    platform::MMCKINFO m_dataChunk {};
-    std::uint32_t m_dataStart = 0; // file offset of the first sample byte
+    // The length in milliseconds of the sound file at `path`, without making it the source; 0
+    // when it cannot be opened. Says nothing: the player tells a problem when it opens the file.
+    static std::uint32_t LengthMsOf(const std::string& path);
+    // The open file's title tag as UTF-8; empty when it has none (a WAV file) or none is open.
+    const std::string& GetTitle() const { return m_title; }
+    // The open source; the controlling thread's while the output is stopped (the callback thread
+    // moves on to a queued one while playing).
+    const PcmSource* Source() const { return m_source.get(); }
+    // Whether the item whose end the owner has just been told of (UM_SOURCE_END; `movedOn` when
+    // its wparam is kNextSourcePlays) could not be played whole (PcmSource::Damaged). Asked once
+    // per notice, on the owner's thread.
+    bool TakePartlyPlayed(bool movedOn);
+
     platform::WAVEFORMATEX m_sourceFormat {}; // cbSize 18 once read
-    std::atomic<std::uint32_t> m_position {0}; // play position in frames, ahead of what is heard
-    std::atomic<std::uint32_t> m_dataLength {0}; // bytes of sample data
-    std::uint32_t m_bytesToEnd = 0; // bytes from m_dataStart to the end of the file
+    std::atomic<std::uint64_t> m_position {0}; // play position in frames, ahead of what is heard
+    std::atomic<std::uint64_t> m_dataLength {0}; // bytes of sample data
     mutable std::mutex m_lock;
 
 private:
-    // The chunk walk of ParseWave into `found`; the file stays with the caller on failure.
-    static bool FindWaveData(std::unique_ptr<platform::MmioFile>& file, WaveData& found);
-    // Makes `found` the open file from its first frame (the format only when `withFormat`).
-    void Adopt(WaveData& found, bool withFormat);
+    // Makes `source` the open one from its first frame.
+    void Adopt(std::unique_ptr<PcmSource> source);
+    // Tells a problem of a file on stderr unless this player told it before.
+    void Tell(const std::string& problem);
 
-    std::unique_ptr<WaveData> m_next; // the queued file, under m_lock
+    std::unique_ptr<PcmSource> m_source; // swapped under m_lock
+    std::unique_ptr<PcmSource> m_next; // the queued file, under m_lock
+    std::string m_title;
+    // Whether each source the engine moved on from was damaged, oldest first, until the owner asks;
+    // under m_lock.
+    std::deque<bool> m_endedDamaged;
+    // Problems told lately, so that opening the same bad file again says nothing new.
+    std::deque<std::string> m_told;
 };

@@ -608,6 +608,10 @@ platform::LResult CMainFrame::OnSourceEnd(platform::WParam wparam, platform::LPa
         || static_cast<std::uint32_t>(playNumber) != m_player->PlayNumber())
         return 0;
     const int next = m_currentItem.load() + 1;
+    // The engine told stderr what it could not decode; the window names the row.
+    if (m_player->TakePartlyPlayed(wparam == CWaveOut::kNextSourcePlays) && m_wndStatusBar && m_view)
+        m_wndStatusBar->ShowOutcome(
+            "一部を再生できませんでした: " + m_view->GetListCtrl().GetItemText(next - 1, 0));
     if (wparam == CWaveOut::kNextSourcePlays) {
         // The queued row is being heard now: the highlight follows, and the row after it queues.
         if (next < m_itemCount.load())

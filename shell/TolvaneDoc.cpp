@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/DecodedFile.h"
+#include "engine/SndFileSource.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -41,7 +41,7 @@ void CTolvaneDoc::OnFileOpen()
         // The file title as a Linux desktop shows it: the name without its folder, extension kept.
         const std::string title(platform::PathFindFileName(path));
         // A tagged file is listed under its title tag.
-        const std::string tagTitle = CDecodedFile::ReadTitle(path);
+        const std::string tagTitle = SndFileSource::ReadTitle(path);
         view->AddItem(tagTitle.empty() ? title : tagTitle, title, path);
     }
     view->GetListCtrl().SetItemSelected(0);

@@ -11,7 +11,7 @@
 #include <array>
 
 #include "cdaudio/CDDAFile.h"
-#include "engine/DecodedFile.h"
+#include "engine/WaveFile.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -145,10 +145,9 @@ std::uint32_t CTolvaneView::ItemLengthMs(const std::string& path) const
     const std::string_view extension = platform::PathFindExtension(path);
     if (platform::StrCmpNI(extension, ".cdda", 5) == 0 || platform::StrCmpNI(extension, ".cda", 4) == 0)
         return m_frame.m_player->TrackLengthMs(path);
-    // A look at the file with a source of its own, which plays nothing: a WAV file's header, or
-    // what the decoder of a FLAC, Ogg or MP3 file tells of its length.
-    CDecodedFile probe(nullptr);
-    return probe.Open(path) ? probe.GetLengthMs() : 0;
+    // A look at the file that plays nothing: a WAV file's header, or what the decoder of a FLAC,
+    // Ogg or MP3 file tells of its length.
+    return CWaveFile::LengthMsOf(path);
 }
 
 std::string CTolvaneView::GetItemPath(int row)

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/DecodedFile.h"
+#include "engine/WaveFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         done += static_cast<std::size_t>(n);
     }
-    CDecodedFile source(nullptr);
+    CWaveFile source(nullptr);
     if (source.Open("/proc/self/fd/" + std::to_string(fd))) {
         (void)source.GetLengthMs();
         std::vector<std::uint8_t> block(source.GetCopyBlockSize() + 1);
-        std::uint32_t position = 0;
-        std::uint32_t previous = 0;
+        std::uint64_t position = 0;
+        std::uint64_t previous = 0;
         while (source.ReadAt(block.data(), static_cast<std::uint32_t>(block.size()), &position) != 0) {
             if (position <= previous)
                 __builtin_trap(); // a read that does not advance would never end

@@ -30,8 +30,8 @@ void ParseAndRead(const std::uint8_t* data, std::size_t size)
     // huge rate would otherwise spend the run zeroing memory).
     constexpr std::uint32_t kMaxBlock = 64 * 1024;
     std::vector<std::uint8_t> block(std::min(source.GetCopyBlockSize(), kMaxBlock) + 1);
-    std::uint32_t position = 0;
-    std::uint32_t previous = 0;
+    std::uint64_t position = 0;
+    std::uint64_t previous = 0;
     while (source.ReadAt(block.data(), static_cast<std::uint32_t>(block.size()), &position) != 0) {
         if (position <= previous)
             __builtin_trap(); // a read that does not advance would never end

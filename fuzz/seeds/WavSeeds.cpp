@@ -1,5 +1,6 @@
 // WAV files: well-formed ones of every sample encoding and the odd shapes the reader must
 // survive, made by the same generator as the tests' fixtures.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,38 @@ test::WavLayout Base(std::uint16_t channels, std::uint32_t rate, std::uint16_t b
     layout.bitsPerSample = bits;
     layout.formatTag = tag;
     return layout;
+}
+
+void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+// A plain WAV file in the 64-bit form `form` (RF64, BW64): the sizes all ones, the real ones in a
+// ds64 chunk after the form type.
+std::vector<std::uint8_t> Widened(std::vector<std::uint8_t> wav, const char* form)
+{
+    constexpr std::size_t kHead = 12;
+    constexpr std::size_t kDs64 = 8 + 28;
+    std::size_t data = kHead;
+    while (data + 8 <= wav.size()
+        && std::string(wav.begin() + static_cast<long>(data), wav.begin() + static_cast<long>(data) + 4)
+            != "data")
+        data += 8 + (wav[data + 4] | wav[data + 5] << 8);
+    if (data + 8 > wav.size())
+        return wav;
+    const std::uint64_t dataBytes = wav[data + 4] | wav[data + 5] << 8 | wav[data + 6] << 16;
+    std::vector<std::uint8_t> ds64(kDs64, 0);
+    std::copy_n("ds64", 4, ds64.begin());
+    Put32(ds64, 4, 28, 4);
+    Put32(ds64, 8, wav.size() + kDs64 - 8, 8);
+    Put32(ds64, 16, dataBytes, 8);
+    wav.insert(wav.begin() + kHead, ds64.begin(), ds64.end());
+    std::copy_n(form, 4, wav.begin());
+    Put32(wav, 4, 0xFFFFFFFFu, 4);
+    Put32(wav, data + kDs64 + 4, 0xFFFFFFFFu, 4);
+    return wav;
 }
 
 } // namespace
@@ -86,7 +119,9 @@ bool WriteWavSeeds(const std::filesystem::path& folder)
             return false;
         }
     }
-    return true;
+    const auto plain = test::BuildWav({}, test::PatternSamples({}, 16));
+    return WriteSeed(folder, "rf64.wav", Widened(plain, "RF64"))
+        && WriteSeed(folder, "bw64.wav", Widened(plain, "BW64"));
 }
 
 } // namespace fuzzseeds

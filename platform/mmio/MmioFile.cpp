@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::int64_t kChunkHeaderSize = 8; // id and size
 constexpr std::int64_t kFormTypeSize = 4; // RIFF and LIST chunks carry a form type first
+// Chunk sizes are 32-bit: a chunk written ends within this.
 constexpr std::int64_t kMaxRiffOffset = std::numeric_limits<std::uint32_t>::max();
 
 std::uint32_t ReadLe32(const std::uint8_t* p)
@@ -369,9 +370,9 @@ MmioFile::~MmioFile() = default;
 bool MmioFile::Descend(MMCKINFO& chunk, const MMCKINFO* parent, std::uint32_t flags)
 {
     const std::int64_t limit
-        = parent ? std::int64_t {parent->dwDataOffset} + parent->cksize : m_storage->Size();
+        = parent ? static_cast<std::int64_t>(parent->dwDataOffset + parent->cksize) : m_storage->Size();
     std::int64_t pos = m_position;
-    while (pos + kChunkHeaderSize <= limit && pos + kChunkHeaderSize <= kMaxRiffOffset) {
+    while (pos >= 0 && pos + kChunkHeaderSize <= limit) {
         std::array<std::uint8_t, kChunkHeaderSize + kFormTypeSize> head {};
         const std::int64_t got = m_storage->ReadAt(pos, head);
         if (got < kChunkHeaderSize)
@@ -395,7 +396,7 @@ bool MmioFile::Descend(MMCKINFO& chunk, const MMCKINFO* parent, std::uint32_t fl
             chunk.ckid = id;
             chunk.cksize = size;
             chunk.fccType = type;
-            chunk.dwDataOffset = static_cast<std::uint32_t>(pos + kChunkHeaderSize);
+            chunk.dwDataOffset = static_cast<std::uint64_t>(pos + kChunkHeaderSize);
             chunk.dwFlags = 0;
             m_position = pos + kChunkHeaderSize + (hasType ? kFormTypeSize : 0);
             return true;
@@ -408,10 +409,10 @@ bool MmioFile::Descend(MMCKINFO& chunk, const MMCKINFO* parent, std::uint32_t fl
 bool MmioFile::Ascend(MMCKINFO& chunk)
 {
     if (!(chunk.dwFlags & MMIO_DIRTY)) {
-        const std::int64_t end = std::int64_t {chunk.dwDataOffset} + chunk.cksize + (chunk.cksize & 1u);
+        const auto end = static_cast<std::int64_t>(chunk.dwDataOffset + chunk.cksize + (chunk.cksize & 1u));
         return Seek(end, MMIO_SEEK_SET) == end;
     }
-    const std::int64_t size = m_position - chunk.dwDataOffset;
+    const std::int64_t size = m_position - static_cast<std::int64_t>(chunk.dwDataOffset);
     if (size < 0 || size > kMaxRiffOffset)
         return false;
     if (size & 1) {
@@ -423,7 +424,7 @@ bool MmioFile::Ascend(MMCKINFO& chunk)
     const auto size32 = static_cast<std::uint32_t>(size);
     std::array<std::uint8_t, 4> field {};
     std::memcpy(field.data(), &size32, field.size());
-    if (m_storage->WriteAt(std::int64_t {chunk.dwDataOffset} - 4, field) != 4)
+    if (m_storage->WriteAt(static_cast<std::int64_t>(chunk.dwDataOffset) - 4, field) != 4)
         return false;
     chunk.cksize = size32;
     chunk.dwFlags &= ~MMIO_DIRTY;
@@ -447,7 +448,7 @@ bool MmioFile::CreateChunk(MMCKINFO& chunk, std::uint32_t flags)
     const std::size_t length = isList ? head.size() : kChunkHeaderSize;
     if (m_storage->WriteAt(pos, std::span(head.data(), length)) != static_cast<std::int64_t>(length))
         return false;
-    chunk.dwDataOffset = static_cast<std::uint32_t>(pos + kChunkHeaderSize);
+    chunk.dwDataOffset = static_cast<std::uint64_t>(pos + kChunkHeaderSize);
     chunk.dwFlags = MMIO_DIRTY;
     m_position = pos + static_cast<std::int64_t>(length);
     return true;

@@ -31,7 +31,7 @@ struct MMCKINFO {
     FOURCC ckid = 0;
     std::uint32_t cksize = 0; // bytes after the size field (for RIFF and LIST: form type included)
     FOURCC fccType = 0; // form type of RIFF and LIST chunks
-    std::uint32_t dwDataOffset = 0; // file offset of the byte after the size field
+    std::uint64_t dwDataOffset = 0; // file offset of the byte after the size field (64-bit: files over 4 GiB)
     std::uint32_t dwFlags = 0; // MMIO_DIRTY while a created chunk's size is still to be written
 };
 
@@ -66,9 +66,9 @@ public:
     MmioFile& operator=(const MmioFile&) = delete;
 
     // Finds a chunk from the current position, skipping other chunks (each padded to even length),
-    // within `parent` or, without one, up to the end of the file. With flags 0 the chunk at the
-    // current position is taken whatever its id. On success `chunk` is filled and the position is
-    // at its data (for RIFF and LIST after the form type). False when none is found.
+    // within `parent` or, without one, up to the end of the file, at any offset. With flags 0 the chunk at
+    // the current position is taken whatever its id. On success `chunk` is filled and the position is at its
+    // data (for RIFF and LIST after the form type). False when none is found.
     bool Descend(MMCKINFO& chunk, const MMCKINFO* parent, std::uint32_t flags);
     // Moves to the end of the chunk (padded to even). On a chunk made by CreateChunk first writes
     // the pad byte when its data are odd and rewrites its size field. False on a failed seek/write.

@@ -165,7 +165,7 @@ TEST_F(TrackSource, WaveFileClosesTheDrive)
     EXPECT_EQ(player.GetCopyBlockSize(), 58800u);
     EXPECT_EQ(player.GetLengthMs(), 1000u);
     std::vector<std::uint8_t> buffer(100);
-    std::uint32_t position = 0;
+    std::uint64_t position = 0;
     EXPECT_EQ(player.ReadAt(buffer.data(), 100, &position), 100u);
     EXPECT_EQ(position, 25u);
 }
@@ -180,7 +180,7 @@ TEST(TrackRead, ReadAtStartsAtTheSectorHoldingThePosition)
     player.m_endSector = 600;
     player.m_sectorCount = 100;
     std::vector<std::uint8_t> buffer(2 * 2352);
-    std::uint32_t position = 1000;
+    std::uint64_t position = 1000;
     EXPECT_EQ(player.ReadAt(buffer.data(), 2 * 2352, &position), 4704u);
     EXPECT_EQ(position, 2176u);
     ASSERT_EQ(log->reads.size(), 1u);

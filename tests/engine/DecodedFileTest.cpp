@@ -1,13 +1,14 @@
 // FLAC, Ogg Vorbis, Opus and MP3 files, made here with libsndfile's encoders, played through the
 // wav output: FLAC exactly, the lossy formats to the right length; their titles and lengths; what
-// cannot be decoded; WAV files still read by CWaveFile.
-#include "engine/DecodedFile.h"
-
+// cannot be decoded; WAV files still read as they are.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "engine/SndFileSource.h"
+#include "engine/WavSource.h"
+#include "engine/WaveFile.h"
 #include "platform/waveout/BackendChoice.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/support/QueueOwner.h"
@@ -62,8 +63,8 @@ std::vector<std::uint8_t> RecordedData(const std::string& path)
 {
     CWaveFile file(nullptr);
     EXPECT_TRUE(file.Open(path));
-    std::vector<std::uint8_t> data(file.m_dataChunk.cksize);
-    std::uint32_t position = 0;
+    std::vector<std::uint8_t> data(file.m_dataLength.load());
+    std::uint64_t position = 0;
     data.resize(file.ReadAt(data.data(), static_cast<std::uint32_t>(data.size()), &position));
     return data;
 }
@@ -79,12 +80,12 @@ TEST(DecodedFile, PlaysEachFormatThroughTheWavOutputToItsLength)
 
         ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
         test::QueueOwner owner;
-        CDecodedFile file(&owner);
+        CWaveFile file(&owner);
         ASSERT_TRUE(file.Open(path));
         EXPECT_TRUE(file.IsOpen());
-        EXPECT_EQ(file.m_hmmio, nullptr);
+        EXPECT_EQ(dynamic_cast<const WavSource*>(file.Source()), nullptr);
         EXPECT_EQ(file.GetTitle(), f.title ? f.title : "");
-        EXPECT_EQ(CDecodedFile::ReadTitle(path), file.GetTitle());
+        EXPECT_EQ(SndFileSource::ReadTitle(path), file.GetTitle());
         EXPECT_EQ(file.m_sourceFormat.nSamplesPerSec, f.rate);
         EXPECT_EQ(file.m_sourceFormat.nChannels, 2);
         EXPECT_EQ(file.m_sourceFormat.wBitsPerSample, 16);
@@ -128,7 +129,7 @@ TEST(DecodedFile, A24BitFlacFilePlaysWithEveryBit)
 
     ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
     test::QueueOwner owner;
-    CDecodedFile file(&owner);
+    CWaveFile file(&owner);
     ASSERT_TRUE(file.Open(path));
     EXPECT_EQ(file.m_sourceFormat.wBitsPerSample, 32);
     EXPECT_EQ(file.m_sourceFormat.nBlockAlign, 8);
@@ -155,7 +156,7 @@ TEST(DecodedFile, AQueuedDecodedFileOfTheSameFormatPlaysBackToBack)
 
     ASSERT_TRUE(platform::SelectWaveOutput("wav:" + dir.File("heard.wav")));
     test::QueueOwner owner;
-    CDecodedFile file(&owner);
+    CWaveFile file(&owner);
     EXPECT_FALSE(file.QueueNext(secondPath)); // nothing open to follow
     ASSERT_TRUE(file.Open(firstPath));
     // Another rate, or a WAV file behind a decoded one, starts on a fresh device instead.
@@ -187,12 +188,12 @@ TEST(DecodedFile, ReadsFromAnyPosition)
 {
     test::TempDir dir;
     const std::vector<std::uint8_t> source = test::PatternSamples({}, 20000);
-    CDecodedFile file(nullptr);
+    CWaveFile file(nullptr);
     ASSERT_TRUE(file.Open(Encode(dir, kFormats[0], source)));
     std::vector<std::uint8_t> buffer(4 * 3000);
     for (const std::uint32_t start : {0u, 1000u, 19990u, 10u, 10u}) {
         SCOPED_TRACE(start);
-        std::uint32_t position = start;
+        std::uint64_t position = start;
         const std::uint32_t n
             = file.ReadAt(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &position);
         const std::uint32_t expected = std::min<std::uint32_t>(3000, 20000 - start);
@@ -200,9 +201,9 @@ TEST(DecodedFile, ReadsFromAnyPosition)
         EXPECT_EQ(position, start + expected);
         EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + n, source.begin() + start * 4));
     }
-    std::uint32_t end = 20000;
+    std::uint64_t end = 20000;
     EXPECT_EQ(file.ReadAt(buffer.data(), 400, &end), 0u);
-    std::uint32_t beyond = 30000;
+    std::uint64_t beyond = 30000;
     EXPECT_EQ(file.ReadAt(buffer.data(), 400, &beyond), 0u);
 }
 
@@ -228,7 +229,7 @@ TEST(DecodedFile, RefusesWhatItCannotDecodeAndKeepsNothingOpen)
         if (c.file != "missing.mp3") {
             ASSERT_TRUE(test::WriteFile(dir.File(c.file), c.bytes));
         }
-        CDecodedFile file(nullptr);
+        CWaveFile file(nullptr);
         ASSERT_TRUE(file.Open(flac));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(file.Open(dir.File(c.file)));
@@ -237,7 +238,7 @@ TEST(DecodedFile, RefusesWhatItCannotDecodeAndKeepsNothingOpen)
         EXPECT_EQ(file.GetTitle(), "");
         EXPECT_EQ(file.m_dataLength, 0u);
         std::uint8_t buffer[64];
-        std::uint32_t position = 0;
+        std::uint64_t position = 0;
         EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, &position), 0u);
     }
 }
@@ -248,20 +249,20 @@ TEST(DecodedFile, WavFilesStillGoThroughTheWavReader)
     std::vector<std::uint8_t> wavSamples;
     const std::string wav = enginetest::MakeWav(dir, "a.wav", {}, 5000, &wavSamples);
     const std::string flac = Encode(dir, kFormats[0], test::PatternSamples({}, 7000));
-    EXPECT_EQ(CDecodedFile::ReadTitle(wav), "");
-    EXPECT_EQ(CDecodedFile::ReadTitle(dir.File("missing.flac")), "");
-    CDecodedFile file(nullptr);
+    EXPECT_EQ(SndFileSource::ReadTitle(wav), "");
+    EXPECT_EQ(SndFileSource::ReadTitle(dir.File("missing.flac")), "");
+    CWaveFile file(nullptr);
     std::vector<std::uint8_t> buffer(wavSamples.size());
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(file.Open(wav));
-        EXPECT_NE(file.m_hmmio, nullptr);
+        EXPECT_NE(dynamic_cast<const WavSource*>(file.Source()), nullptr);
         EXPECT_EQ(file.GetTitle(), "");
-        std::uint32_t position = 0;
+        std::uint64_t position = 0;
         ASSERT_EQ(file.ReadAt(buffer.data(), static_cast<std::uint32_t>(buffer.size()), &position),
             wavSamples.size());
         EXPECT_EQ(buffer, wavSamples);
         ASSERT_TRUE(file.Open(flac));
-        EXPECT_EQ(file.m_hmmio, nullptr);
+        EXPECT_EQ(dynamic_cast<const WavSource*>(file.Source()), nullptr);
         EXPECT_EQ(file.m_dataLength, 7000u * 4);
         file.CloseFile();
         EXPECT_FALSE(file.IsOpen());

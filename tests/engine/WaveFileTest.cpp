@@ -110,7 +110,7 @@ TEST(WaveFileOpen, ReadsFormatAndDataOfWellFormedAndOddFiles)
         EXPECT_EQ(file.m_position.load(), 0u);
 
         std::vector<std::uint8_t> read(c.dataLength + 64);
-        std::uint32_t position = 0;
+        std::uint64_t position = 0;
         const std::uint32_t n = file.ReadAt(read.data(), static_cast<std::uint32_t>(read.size()), &position);
         EXPECT_EQ(n, c.readable);
         EXPECT_EQ(position, c.readable / 4);
@@ -161,7 +161,7 @@ TEST(WaveFileOpen, RefusesMalformedFilesWithNothingOpen)
         EXPECT_EQ(file.m_dataLength.load(), 0u);
         EXPECT_EQ(file.GetLengthMs(), 0u);
         std::uint8_t buffer[16];
-        std::uint32_t position = 0;
+        std::uint64_t position = 0;
         EXPECT_EQ(file.ReadAt(buffer, sizeof buffer, &position), 0u);
     }
     CWaveFile file(nullptr);

@@ -5,6 +5,8 @@
 #include "cdaudio/CDDAFile.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
+#include "shell/PlayerState.h"
+#include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneView.h"
 #include "tests/shell/ShellFixture.h"
@@ -58,6 +60,25 @@ TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndLengthAndTheFirstPlaysExactly)
     const std::vector<std::uint8_t> source = SamplesOf(kFrames);
     ASSERT_GE(heard.size(), 1000u);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), source.begin()));
+}
+
+// The engine tells stderr which frames it skipped; the window names the row once it has ended.
+TEST_F(DecodedRowsTest, ADamagedFlacRowPlaysOnAndThenSaysItWasPartlyPlayed)
+{
+    const std::string damaged = Make("damaged.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "");
+    ASSERT_TRUE(test::DamageFile(damaged, 0.5, 64));
+    OpenFiles({damaged, MakeWav("after.wav", kFrames)});
+    testing::internal::CaptureStderr();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_NE(m_output.Device(), nullptr);
+    m_output.Device()->CompleteAll();
+    Pump();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("tolvane: decoder: " + damaged + ": "), std::string::npos) << told;
+    EXPECT_EQ(Frame().GetStatusBar()->IdleText(), "一部を再生できませんでした: damaged.flac");
+    // The row after it plays.
+    EXPECT_EQ(View().GetListCtrl().GetItemText(1, 0), "after.wav");
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/WavWriter.h"
+
 // Writes FLAC, Ogg and MP3 fixtures with libsndfile's own encoders. Header-only: only the tests
 // that link the engine (and with it libsndfile) include it.
 namespace test {
@@ -53,6 +55,17 @@ inline bool WriteSoundFileInt(
     const auto frames = static_cast<sf_count_t>(values.size()) / channels;
     const bool written = sf_writef_int(file, values.data(), frames) == frames;
     return sf_close(file) == 0 && written;
+}
+
+// Damages a file written above: `count` bytes from `offset` (a fraction of the file's size, 0.5
+// for its middle) inverted, up to its end. False when the file cannot be read or written.
+inline bool DamageFile(const std::string& path, double offset, std::size_t count)
+{
+    std::vector<std::uint8_t> bytes = ReadFile(path);
+    const auto from = static_cast<std::size_t>(static_cast<double>(bytes.size()) * offset);
+    for (std::size_t i = from; i < bytes.size() && i - from < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+    return !bytes.empty() && WriteFile(path, bytes);
 }
 
 } // namespace test

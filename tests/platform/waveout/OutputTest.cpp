@@ -53,8 +53,8 @@ std::vector<std::uint8_t> WavData(const std::string& path, platform::WAVEFORMATE
     EXPECT_TRUE(file.Open(path));
     if (format)
         *format = file.m_sourceFormat;
-    std::vector<std::uint8_t> data(file.m_dataChunk.cksize); // without the pad byte
-    std::uint32_t position = 0;
+    std::vector<std::uint8_t> data(file.m_dataLength.load()); // without the pad byte
+    std::uint64_t position = 0;
     data.resize(file.ReadAt(data.data(), static_cast<std::uint32_t>(data.size()), &position));
     return data;
 }
