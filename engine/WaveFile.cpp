@@ -12,6 +12,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/FormatChunk.h"
+#include "platform/path/PartFileName.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ std::int64_t WaveFileBytes(std::uint32_t dataBytes)
 std::string TemporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter {0};
-    return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return platform::PartFileName(path, ::getpid(), counter.fetch_add(1));
 }
 
 } // namespace
