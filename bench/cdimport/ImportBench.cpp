@@ -27,6 +27,7 @@
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/FolderPicker.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/qt/GuiCallQueue.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/FrameImportWindow.h"
@@ -162,7 +163,7 @@ double TimedImport(Setup& s, const char* mode)
 {
     CMainFrame& frame = *s.app->GetMainFrame();
     s.profile->values["Import/Mode"] = mode;
-    frame.m_importJob = std::make_unique<CdImportJob>();
+    frame.m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
     frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
     const auto importStart = Clock::now();
     frame.OnCdImport();
