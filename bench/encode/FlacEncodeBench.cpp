@@ -1,7 +1,8 @@
 // 14 five-minute tracks of CD audio (70 minutes) encoded to FLAC by the worker pool, against the
-// reference command line encoder (`flac -5`) encoding the same tracks from WAV files, in the same
-// run. Reported: "time_ratio" (pool seconds / flac seconds) and "size_ratio" (pool bytes / flac
-// bytes). Every file the pool writes is decoded again and compared with its samples.
+// reference command line encoder (`flac -5`) encoding the same tracks from WAV files once per core,
+// in the same run and pinned to the same cores (4 unless TOLVANE_BENCH_CORES says otherwise).
+// Reported: "time_ratio" (pool seconds / flac seconds) and "size_ratio" (pool bytes / flac bytes).
+// Every file the pool writes is decoded again and compared with its samples.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/encode/ReferenceEncoder.h"
 #include "encode/FlacEncodePool.h"
 #include "tests/encode/FlacReader.h"
 #include "tests/support/WavWriter.h"
@@ -76,7 +78,7 @@ std::uintmax_t FolderBytes(const fs::path& folder, const std::string& extension)
 
 void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
 {
-    if (std::system("flac --version >/dev/null 2>&1") != 0) {
+    if (!bench::ReferenceEncoderInstalled()) {
         state.SkipWithError("the reference encoder `flac` is not installed");
         return;
     }
@@ -89,6 +91,7 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
         test::WriteWavFile((root / "reference" / (std::to_string(n) + ".wav")).string(), {}, tracks.back());
     }
 
+    const bench::CorePinning pinning(4);
     double poolSeconds = 0;
     double referenceSeconds = 0;
     for (auto _ : state) {
@@ -108,8 +111,7 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
         state.SetIterationTime(seconds);
 
         const auto referenceStart = Clock::now();
-        const std::string command = "cd '" + (root / "reference").string() + "' && flac -5 -s -f *.wav";
-        if (std::system(command.c_str()) != 0)
+        if (!bench::EncodePerCore((root / "reference").string(), pinning.Cores()))
             state.SkipWithError("flac failed");
         referenceSeconds += Seconds(referenceStart);
     }
@@ -120,6 +122,7 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
     }
     const double poolBytes = static_cast<double>(FolderBytes(root / "pool", ".flac"));
     const double referenceBytes = static_cast<double>(FolderBytes(root / "reference", ".flac"));
+    state.counters["cores"] = pinning.Cores();
     state.counters["workers"] = FlacEncodePool::DefaultWorkerCount();
     state.counters["pool_s"] = poolSeconds / static_cast<double>(state.iterations());
     state.counters["flac_s"] = referenceSeconds / static_cast<double>(state.iterations());
