@@ -2,7 +2,10 @@
 
 #include <utility>
 
-CdImportJob::CdImportJob() = default;
+CdImportJob::CdImportJob(std::unique_ptr<platform::CallQueue> calls)
+    : m_gui(std::move(calls))
+{
+}
 
 CdImportJob::~CdImportJob()
 {
@@ -20,12 +23,12 @@ bool CdImportJob::StartWork(std::function<void()> work)
     m_stop = false;
     m_stopImport = false;
     m_running = true;
-    m_gui.Reopen();
+    m_gui->Reopen();
     m_thread = std::thread([this, work = std::move(work)] {
         work();
         m_running = false;
         // Wakes a Wait that waits for the next call: there is none to come.
-        m_gui.Post([] {});
+        m_gui->Post([] {});
     });
     return true;
 }
@@ -39,7 +42,7 @@ void CdImportJob::RequestStop()
 {
     m_stopImport = true;
     m_stop = true;
-    m_gui.Close();
+    m_gui->Close();
 }
 
 void CdImportJob::Wait()
@@ -48,6 +51,6 @@ void CdImportJob::Wait()
         return;
     // The worker may be waiting for a call queued behind this one on the GUI thread: carry such
     // calls out here instead of in the event loop.
-    while (m_running && m_gui.RunNext()) { }
+    while (m_running && m_gui->RunNext()) { }
     m_thread.join();
 }

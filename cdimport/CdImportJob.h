@@ -2,16 +2,18 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
-#include "platform/ui/qt/GuiCallQueue.h"
+#include "platform/ui/CallQueue.h"
 
 class ImportWindow;
 
 // The running CD import, held by the main frame as `std::unique_ptr<CdImportJob> m_importJob`. The
 // import command makes it on first use (tests may make it earlier). The job runs CdImportThread on
 // its own worker thread and reaches the window (an ImportWindow) only through GuiCalls(), whose
-// calls the GUI thread carries out while the job waits.
+// calls the GUI thread carries out while the job waits: the window's event loop when the queue is
+// a platform::GuiCallQueue, or whoever pumps a plain CallQueue (the unit tests).
 //
 // The frame calls, on its GUI thread:
 // - Start(window) from its import command;
@@ -22,8 +24,9 @@ class ImportWindow;
 // main window cannot be closed while that dialog blocks it.
 class CdImportJob {
 public:
-    // On the GUI thread: the job's calls are carried out on the thread that makes the job.
-    CdImportJob();
+    // On the GUI thread: the job's calls are carried out on the thread that makes the queue and the
+    // job.
+    explicit CdImportJob(std::unique_ptr<platform::CallQueue> calls);
     ~CdImportJob();
 
     CdImportJob(const CdImportJob&) = delete;
@@ -56,12 +59,12 @@ public:
     const std::atomic<bool>& CloseFlag() const { return m_stop; }
 
     // The job's way onto the GUI thread: a call refused or dropped means a stop was asked.
-    platform::GuiCallQueue& GuiCalls() { return m_gui; }
+    platform::CallQueue& GuiCalls() { return *m_gui; }
 
 private:
     std::atomic<bool> m_running {false};
     std::atomic<bool> m_stop {false};
     std::atomic<bool> m_stopImport {false};
-    platform::GuiCallQueue m_gui;
+    std::unique_ptr<platform::CallQueue> m_gui;
     std::thread m_thread;
 };

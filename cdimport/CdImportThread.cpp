@@ -33,6 +33,7 @@
 #include "cdimport/ImportWindow.h"
 #include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
+#include "cdimport/StalePartFiles.h"
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
@@ -76,8 +77,8 @@ private:
     void AddDataTracksWithoutRows();
     // Looks the disc up in the checksum database and gives every track read whole its verdict.
     std::vector<std::string> Verify();
-    // The cue sheet and the playlist of the files written.
-    void WriteSheets(const std::string& outDir) const;
+    // The cue sheet and the playlist of the files written; the names of those not written.
+    std::vector<std::string> WriteSheets(const std::string& outDir) const;
     ImportLog::Header LogHeader() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
@@ -96,6 +97,7 @@ private:
     std::string m_titleSource; // the source and the entry the titles came from
     ImportFormat m_format = ImportFormat::Wav;
     std::vector<TrackResult> m_results;
+    std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
     cdaudio::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<cdaudio::TrackChecksum>> m_sums;
@@ -466,7 +468,7 @@ std::vector<std::string> ImportRun::Verify()
     return cdimport::ArHeaderLines(ids, lookup.url, m_settings.readOffset, m_settings.mode);
 }
 
-void ImportRun::WriteSheets(const std::string& outDir) const
+std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
 {
     cdimport::SheetDisc disc;
     disc.performer = cdimport::Performer(m_player);
@@ -477,12 +479,17 @@ void ImportRun::WriteSheets(const std::string& outDir) const
             disc.tracks.push_back({track.number, track.fileName, cdimport::TrackTitle(m_player, track.number),
                 cdimport::TrackPerformer(m_player, track.number)});
     }
+    std::vector<std::string> unwritten;
     if (disc.tracks.empty())
-        return;
-    WriteTextFile(
-        platform::JoinPath(outDir, cdimport::SheetFileName(disc, ".cue")), cdimport::CueSheetText(disc));
-    WriteTextFile(
-        platform::JoinPath(outDir, cdimport::SheetFileName(disc, ".m3u8")), cdimport::PlaylistText(disc));
+        return unwritten;
+    const std::pair<std::string, std::string> sheets[] = {
+        {cdimport::SheetFileName(disc, ".cue"), cdimport::CueSheetText(disc)},
+        {cdimport::SheetFileName(disc, ".m3u8"), cdimport::PlaylistText(disc)},
+    };
+    for (const auto& [name, text] : sheets)
+        if (!WriteTextFile(platform::JoinPath(outDir, name), text))
+            unwritten.push_back(name);
+    return unwritten;
 }
 
 // What the log says of the drive and the disc; the program's name comes from the window.
@@ -509,7 +516,7 @@ void ImportRun::ShowOutcome()
     m_window.SetProgressPos(0);
     // Row 0, the first WAV file when it was written, becomes current and is opened.
     m_window.OpenRow(0);
-    const ImportOutcome outcome = ImportOutcome::Of(m_results);
+    const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten);
     // A disc imported under the default names says so also at the end.
     m_window.ShowStatus(
         m_untitled ? std::string(cdimport::kNoTitlesStatus) + "。" + outcome.statusText : outcome.statusText);
@@ -542,6 +549,7 @@ int ImportRun::Run()
     if (m_player.m_paused)
         m_player.TogglePauseDisc();
     m_player.Stop();
+    cdimport::RemoveStalePartFiles(outDir);
     ImportLog::Header header = LogHeader();
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
@@ -551,10 +559,11 @@ int ImportRun::Run()
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
     AddDataTracksWithoutRows();
-    WriteSheets(outDir);
+    m_unwritten = WriteSheets(outDir);
     // Also when the window closed meanwhile: the log tells what the folder holds.
     header.date = ImportLog::Now();
-    ImportLog::Write(outDir, header, m_results);
+    if (!ImportLog::Write(outDir, header, m_results))
+        m_unwritten.emplace_back(ImportLog::kFileName);
     if (!copied || !OnGui([&] { ShowOutcome(); }))
         return 0;
     const bool all

@@ -28,7 +28,10 @@ std::string SheetFileName(const SheetDisc& disc, const char* extension)
 {
     std::string name = disc.performer + " - " + disc.title;
     SanitizeFileName(name);
-    return name + extension;
+    // Again with the extension: a long name is cut before it, so that the file name stays valid.
+    name += extension;
+    SanitizeFileName(name);
+    return name;
 }
 
 std::string CueSheetText(const SheetDisc& disc)

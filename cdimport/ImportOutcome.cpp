@@ -18,7 +18,8 @@ const char* Reason(TrackResult::Status status)
 
 } // namespace
 
-ImportOutcome ImportOutcome::Of(std::span<const TrackResult> tracks)
+ImportOutcome ImportOutcome::Of(
+    std::span<const TrackResult> tracks, std::span<const std::string> unwrittenFiles)
 {
     int written = 0;
     int failed = 0;
@@ -46,6 +47,13 @@ ImportOutcome ImportOutcome::Of(std::span<const TrackResult> tracks)
     if (!mismatches.empty()) {
         outcome.message += outcome.message.empty() ? "" : "\n\n";
         outcome.message += "AccurateRip のデータベースと一致しない曲があります。" + mismatches;
+    }
+    if (!unwrittenFiles.empty()) {
+        outcome.statusText += "。書き込めなかったファイルがあります";
+        outcome.message += outcome.message.empty() ? "" : "\n\n";
+        outcome.message += "書き込めなかったファイルがあります。";
+        for (const std::string& name : unwrittenFiles)
+            outcome.message += "\n" + name;
     }
     return outcome;
 }

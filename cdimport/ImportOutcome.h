@@ -6,13 +6,19 @@
 #include "cdimport/TrackResult.h"
 
 // What the window tells at the end of an import that copied files: the status line, and when a
-// track was not written or is suspicious (counted as failed), or the checksum database disagrees
-// with a track, a message box naming each such track and why.
+// track was not written or is suspicious (counted as failed), the checksum database disagrees
+// with a track, or a file beside the tracks (cue sheet, playlist, log) could not be written, a
+// message box naming each such track or file.
 struct ImportOutcome {
     static constexpr const char* kCaption = "CD取込";
 
-    std::string statusText; // "N 曲を取り込みました", with "（M 曲は失敗）" when some were not written
-    std::string message; // empty when every audio track was written and none is a mismatch
+    // "N 曲を取り込みました", with "（M 曲は失敗）" when some were not written and
+    // "。書き込めなかったファイルがあります" when a file beside them was not
+    std::string statusText;
+    // empty when every audio track and every file was written and no track is a mismatch
+    std::string message;
 
-    static ImportOutcome Of(std::span<const TrackResult> tracks);
+    // unwrittenFiles: the names of the files beside the tracks that could not be written.
+    static ImportOutcome Of(
+        std::span<const TrackResult> tracks, std::span<const std::string> unwrittenFiles = {});
 };

@@ -20,7 +20,7 @@ class Profile;
 // knows no window; the window's side implements it.
 //
 // Threads: Player() on any thread; everything else on the GUI thread only. The job carries its
-// calls over with its GuiCallQueue.
+// calls over with its queue of calls onto the GUI thread (CdImportJob::GuiCalls).
 class ImportWindow {
 public:
     virtual ~ImportWindow() = default;

@@ -5,10 +5,13 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/path/PartFileName.h"
+
 namespace {
 
-// What Linux file systems allow for one name.
-constexpr std::size_t kMaxNameBytes = 255;
+// What Linux file systems allow for one name, less the suffix of the temporary name a file is
+// written under first: the temporary name has to fit as well.
+constexpr std::size_t kMaxNameBytes = 255 - platform::kMaxPartSuffixBytes;
 // An extension kept when a name is cut: a dot and up to four letters or digits (".wav", ".flac").
 constexpr std::size_t kMaxExtensionBytes = 5;
 

@@ -6,8 +6,9 @@
 // - each of the nine characters that file names on the other platforms may not hold
 //   (\ / : * ? | " < >) becomes its full-width form, so a title can never add a path component;
 // - NUL and every other control character (U+0000 to U+001F, U+007F to U+009F) is dropped;
-// - a name longer than a file system allows (255 bytes) is cut on a character boundary, before
-//   its extension (".wav") when it has one, so the track number in front and the extension stay;
+// - a name longer than a file system allows (255 bytes, less the room the temporary name it is
+//   written under first adds: 228 bytes) is cut on a character boundary, before its extension
+//   (".wav") when it has one, so the track number in front and the extension stay;
 // - spaces and dots at the end are dropped; a name left empty by that becomes "_".
 // Only single-byte characters are replaced, the bytes of a multibyte character are copied.
 //

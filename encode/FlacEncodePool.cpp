@@ -1,5 +1,7 @@
 #include "encode/FlacEncodePool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -13,7 +15,14 @@ constexpr unsigned kMaxWorkers = 8;
 
 unsigned FlacEncodePool::DefaultWorkerCount()
 {
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers);
+    // The cores this thread may run on (taskset, a container's limit), not all the machine has:
+    // more workers than those only take turns on them.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    unsigned cores = std::thread::hardware_concurrency();
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        cores = static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::clamp(cores, 1u, kMaxWorkers);
 }
 
 FlacEncodePool::FlacEncodePool(const platform::WAVEFORMATEX& format, const std::atomic<bool>* stop,

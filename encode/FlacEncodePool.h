@@ -37,7 +37,7 @@ public:
     // CD audio, far more than a drive reads while the workers encode one track each.
     static constexpr std::size_t kDefaultWaitingBytes = 320u << 20;
 
-    // The number of cores, at most 8, at least 1.
+    // The number of cores the calling thread may run on (its affinity), at most 8, at least 1.
     static unsigned DefaultWorkerCount();
 
     FlacEncodePool(const platform::WAVEFORMATEX& format, const std::atomic<bool>* stop,

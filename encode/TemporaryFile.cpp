@@ -4,24 +4,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "platform/path/PartFileName.h"
 
 namespace {
 
 // Names are tried in turn until one does not exist yet.
-constexpr int kNameAttempts = 100;
+constexpr std::uint32_t kNameAttempts = 100;
 
 } // namespace
 
 TemporaryFile::TemporaryFile(std::string target)
     : m_target(std::move(target))
 {
-    const std::string stem
-        = m_target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
     int error = 0;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const std::string name = stem + "-" + std::to_string(attempt);
+    for (std::uint32_t attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = platform::PartFileName(m_target, ::getpid(), attempt);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);

@@ -13,6 +13,7 @@
 #include "engine/Crc32.h"
 #include "engine/OpenPcmSource.h"
 #include "engine/WavSource.h"
+#include "platform/path/PartFileName.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ constexpr std::size_t kEndsKept = 64;
 std::string TemporaryNameFor(const std::string& path)
 {
     static std::atomic<unsigned> counter {0};
-    return path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    return platform::PartFileName(path, ::getpid(), counter.fetch_add(1));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/qt/GuiCallQueue.h"
 #include "platform/waveout/WaveHeader.h"
 #include "shell/CommandEnabling.h"
 #include "shell/FrameImportWindow.h"
@@ -446,7 +447,7 @@ void CMainFrame::OnCdImport()
     // here already, so that a click queued while the drive was opened finds every transport
     // command and the playlist shut before the job first reaches the GUI thread.
     if (!m_importJob)
-        m_importJob = std::make_unique<CdImportJob>();
+        m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
     SetPlayerState(PlayerState::Importing);
     if (!m_importJob->Start(GetImportWindow()))
         SetPlayerState(PlayerState::Stopped);

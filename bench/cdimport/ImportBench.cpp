@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/encode/ReferenceEncoder.h"
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
 #include "cdimport/CdImportJob.h"
@@ -27,6 +28,7 @@
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/FolderPicker.h"
 #include "platform/ui/Profile.h"
+#include "platform/ui/qt/GuiCallQueue.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/FrameImportWindow.h"
@@ -162,7 +164,7 @@ double TimedImport(Setup& s, const char* mode)
 {
     CMainFrame& frame = *s.app->GetMainFrame();
     s.profile->values["Import/Mode"] = mode;
-    frame.m_importJob = std::make_unique<CdImportJob>();
+    frame.m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
     frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
     const auto importStart = Clock::now();
     frame.OnCdImport();
@@ -201,14 +203,17 @@ void BM_ImportAgainstPlainCopy(benchmark::State& state)
 BENCHMARK(BM_ImportAgainstPlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The import to FLAC against the reference encoder (`flac -5`) encoding the same tracks from WAV
-// files, in the same run: "time_ratio" is import seconds / flac seconds, "size_ratio" the bytes of
-// the import's files / the encoder's. Every file is decoded again and compared with its track.
+// files once per core, in the same run and pinned to the same cores (4 unless TOLVANE_BENCH_CORES
+// says otherwise): "time_ratio" is import seconds / flac seconds, "size_ratio" the bytes of the
+// import's files / the encoder's. Every file is decoded again and compared with its track.
 void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
 {
-    if (std::system("flac --version >/dev/null 2>&1") != 0) {
+    if (!bench::ReferenceEncoderInstalled()) {
         state.SkipWithError("the reference encoder `flac` is not installed");
         return;
     }
+    // Before the import's threads start: they, and the encoders, inherit the cores.
+    const bench::CorePinning pinning(4);
     Setup& s = TheSetup();
     CMainFrame& frame = *s.app->GetMainFrame();
     const discmaker::DiscSpec disc = SeventyMinutes();
@@ -230,7 +235,7 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
         state.SetIterationTime(std::max(seconds, 0.0));
 
         const auto referenceStart = Clock::now();
-        if (std::system(("cd '" + reference.string() + "' && flac -5 -s -f *.wav").c_str()) != 0)
+        if (!bench::EncodePerCore(reference.string(), pinning.Cores()))
             state.SkipWithError("flac failed");
         referenceSeconds += Seconds(referenceStart);
     }
@@ -249,6 +254,7 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
     for (const auto& entry : fs::directory_iterator(reference))
         if (entry.path().extension() == ".flac")
             referenceBytes += entry.file_size();
+    state.counters["cores"] = pinning.Cores();
     state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
     state.counters["flac_s"] = referenceSeconds / static_cast<double>(state.iterations());
     state.counters["time_ratio"] = importSeconds / referenceSeconds;

@@ -1,10 +1,13 @@
 // 14 five-minute tracks of CD audio (70 minutes) encoded to FLAC by the worker pool, against the
-// reference command line encoder (`flac -5`) encoding the same tracks from WAV files, in the same
-// run. Reported: "time_ratio" (pool seconds / flac seconds) and "size_ratio" (pool bytes / flac
-// bytes). Every file the pool writes is decoded again and compared with its samples.
+// reference command line encoder (`flac -5`) encoding the same tracks from WAV files once per core,
+// in the same run and pinned to the same cores (4 unless TOLVANE_BENCH_CORES says otherwise).
+// Reported: "time_ratio" (the pool's best seconds / flac's best seconds of three runs each) and
+// "size_ratio" (pool bytes / flac bytes).
+// Every file the pool writes is decoded again and compared with its samples.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/encode/ReferenceEncoder.h"
 #include "encode/FlacEncodePool.h"
 #include "tests/encode/FlacReader.h"
 #include "tests/support/WavWriter.h"
@@ -76,7 +80,7 @@ std::uintmax_t FolderBytes(const fs::path& folder, const std::string& extension)
 
 void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
 {
-    if (std::system("flac --version >/dev/null 2>&1") != 0) {
+    if (!bench::ReferenceEncoderInstalled()) {
         state.SkipWithError("the reference encoder `flac` is not installed");
         return;
     }
@@ -89,29 +93,45 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
         test::WriteWavFile((root / "reference" / (std::to_string(n) + ".wav")).string(), {}, tracks.back());
     }
 
-    double poolSeconds = 0;
-    double referenceSeconds = 0;
+    const bench::CorePinning pinning(4);
+    // The best of each over the iterations, the two taking turns at going first: on a shared
+    // machine the best run is the one least disturbed.
+    double poolSeconds = 1e9;
+    double referenceSeconds = 1e9;
+    int iteration = 0;
     for (auto _ : state) {
-        const auto poolStart = Clock::now();
-        {
+        // The tracks are in memory before the clock starts, as the reference's WAV files are on disk.
+        std::vector<FlacEncodePool::Track> work;
+        for (int n = 1; n <= kTracks; ++n)
+            work.push_back(
+                {static_cast<std::size_t>(n), (root / "pool" / (std::to_string(n) + ".flac")).string(),
+                    tracks[static_cast<std::size_t>(n - 1)], {}});
+        const auto timePool = [&] {
+            const auto start = Clock::now();
             FlacEncodePool pool(test::FormatOf({}), nullptr);
-            for (int n = 1; n <= kTracks; ++n)
-                pool.Submit(
-                    {static_cast<std::size_t>(n), (root / "pool" / (std::to_string(n) + ".flac")).string(),
-                        tracks[static_cast<std::size_t>(n - 1)], {}});
+            for (FlacEncodePool::Track& track : work)
+                pool.Submit(std::move(track));
             for (const FlacEncodePool::Outcome& o : pool.Finish())
                 if (o.result != EncodeResult::Written)
                     state.SkipWithError("a track was not written");
+            return Seconds(start);
+        };
+        const auto timeReference = [&] {
+            const auto start = Clock::now();
+            if (!bench::EncodePerCore((root / "reference").string(), pinning.Cores()))
+                state.SkipWithError("flac failed");
+            return Seconds(start);
+        };
+        double pool = 0;
+        if (iteration++ % 2 == 0) {
+            pool = timePool();
+            referenceSeconds = std::min(referenceSeconds, timeReference());
+        } else {
+            referenceSeconds = std::min(referenceSeconds, timeReference());
+            pool = timePool();
         }
-        const double seconds = Seconds(poolStart);
-        poolSeconds += seconds;
-        state.SetIterationTime(seconds);
-
-        const auto referenceStart = Clock::now();
-        const std::string command = "cd '" + (root / "reference").string() + "' && flac -5 -s -f *.wav";
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("flac failed");
-        referenceSeconds += Seconds(referenceStart);
+        poolSeconds = std::min(poolSeconds, pool);
+        state.SetIterationTime(pool);
     }
     for (int n = 1; n <= kTracks; ++n) {
         const auto decoded = test::ReadFlac((root / "pool" / (std::to_string(n) + ".flac")).string());
@@ -120,16 +140,17 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
     }
     const double poolBytes = static_cast<double>(FolderBytes(root / "pool", ".flac"));
     const double referenceBytes = static_cast<double>(FolderBytes(root / "reference", ".flac"));
+    state.counters["cores"] = pinning.Cores();
     state.counters["workers"] = FlacEncodePool::DefaultWorkerCount();
-    state.counters["pool_s"] = poolSeconds / static_cast<double>(state.iterations());
-    state.counters["flac_s"] = referenceSeconds / static_cast<double>(state.iterations());
+    state.counters["pool_s"] = poolSeconds;
+    state.counters["flac_s"] = referenceSeconds;
     state.counters["time_ratio"] = poolSeconds / referenceSeconds;
     state.counters["pool_MB"] = poolBytes / 1e6;
     state.counters["flac_MB"] = referenceBytes / 1e6;
     state.counters["size_ratio"] = poolBytes / referenceBytes;
     fs::remove_all(root);
 }
-BENCHMARK(BM_PoolAgainstReferenceEncoder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PoolAgainstReferenceEncoder)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 

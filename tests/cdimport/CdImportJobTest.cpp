@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QThread>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -13,22 +12,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Pumps the GUI thread's events until the job has ended (bounded, so a fault fails instead of
-// hanging).
-bool PumpUntilDone(const CdImportJob& job)
+// Carries out the job's calls until the job has ended; the job wakes the queue when it ends.
+void PumpUntilDone(CdImportJob& job)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (job.IsRunning()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    while (job.IsRunning())
+        job.GuiCalls().RunNext();
 }
 
 TEST(CdImportJob, RequestsRunOnTheGuiThreadInOrderWhileTheJobWaits)
 {
-    CdImportJob job;
+    CdImportJob job(std::make_unique<platform::CallQueue>());
+    const std::thread::id gui = std::this_thread::get_id(); // the thread that made the queue
     std::vector<int> order;
     std::vector<bool> onGui;
     std::vector<bool> results;
@@ -36,11 +30,11 @@ TEST(CdImportJob, RequestsRunOnTheGuiThreadInOrderWhileTheJobWaits)
         for (int i = 0; i < 3; ++i) {
             results.push_back(job.GuiCalls().Call([&, i] {
                 order.push_back(i);
-                onGui.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+                onGui.push_back(std::this_thread::get_id() == gui);
             }));
         }
     }));
-    ASSERT_TRUE(PumpUntilDone(job));
+    PumpUntilDone(job);
     job.Wait();
     EXPECT_EQ(order, (std::vector<int> {0, 1, 2}));
     EXPECT_EQ(onGui, (std::vector<bool> {true, true, true}));
@@ -49,7 +43,7 @@ TEST(CdImportJob, RequestsRunOnTheGuiThreadInOrderWhileTheJobWaits)
 
 TEST(CdImportJob, OneJobAtATime)
 {
-    CdImportJob job;
+    CdImportJob job(std::make_unique<platform::CallQueue>());
     std::atomic<bool> release {false};
     std::atomic<int> runs {0};
     const auto work = [&] {
@@ -72,7 +66,7 @@ TEST(CdImportJob, OneJobAtATime)
 // dropped (it never runs, even when the event loop gets to it later) and later ones are refused.
 TEST(CdImportJob, StopDropsWaitingRequestsAndRefusesLaterOnes)
 {
-    CdImportJob job;
+    CdImportJob job(std::make_unique<platform::CallQueue>());
     std::atomic<bool> calling {false};
     std::atomic<bool> ran {false};
     bool first = true;
@@ -87,7 +81,7 @@ TEST(CdImportJob, StopDropsWaitingRequestsAndRefusesLaterOnes)
     std::this_thread::sleep_for(20ms);
     job.RequestStop();
     job.Wait();
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(job.GuiCalls().RunQueued()) << "nothing left for the GUI thread to run";
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
     EXPECT_FALSE(ran);
@@ -97,7 +91,7 @@ TEST(CdImportJob, StopDropsWaitingRequestsAndRefusesLaterOnes)
 // The GUI thread waiting for the job must not deadlock with a job waiting for the GUI thread.
 TEST(CdImportJob, WaitCarriesOutTheRequestsOfTheJob)
 {
-    CdImportJob job;
+    CdImportJob job(std::make_unique<platform::CallQueue>());
     int value = 0;
     bool result = false;
     ASSERT_TRUE(job.StartWork([&] { result = job.GuiCalls().Call([&] { value = 42; }); }));
@@ -110,7 +104,7 @@ TEST(CdImportJob, DestroyingTheJobStopsAndJoinsIt)
 {
     std::atomic<bool> refused {false};
     {
-        CdImportJob job;
+        CdImportJob job(std::make_unique<platform::CallQueue>());
         ASSERT_TRUE(job.StartWork([&] {
             while (job.GuiCalls().Call([] {}))
                 std::this_thread::sleep_for(1ms);

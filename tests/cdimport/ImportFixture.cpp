@@ -15,6 +15,7 @@
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
+#include "platform/ui/qt/GuiCallQueue.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
@@ -93,7 +94,7 @@ void ImportTest::StartApp()
     auto picker = std::make_unique<FakeFolderPicker>();
     m_picker = picker.get();
     Frame().GetImportWindow().SetPicker(std::move(picker));
-    Frame().m_importJob = std::make_unique<CdImportJob>();
+    Frame().m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
 }
 
 std::string ImportTest::MakeFolder(const std::string& name)

@@ -10,10 +10,14 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/DriveTable.h"
+#include "platform/path/PartFileName.h"
+#include "platform/path/Path.h"
+#include "platform/text/TitleText.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "tests/cdimport/FaultyDevice.h"
 #include "tests/cdimport/ImportFixture.h"
+#include "tests/support/EndedProcess.h"
 #include "tests/support/SmallTmpfs.h"
 #include "tests/support/WavWriter.h"
 
@@ -74,10 +78,14 @@ protected:
         EXPECT_EQ(FolderNames(outDir), files);
         EXPECT_EQ(LogTrackLines(outDir), logWritten ? lines : std::vector<std::string> {});
         const int failed = static_cast<int>(statuses.size()) - written;
+        // A log that could not be written is named too.
         EXPECT_EQ(StatusText(),
-            std::to_string(written) + " 曲を取り込みました（" + std::to_string(failed) + " 曲は失敗）");
+            std::to_string(written) + " 曲を取り込みました（" + std::to_string(failed) + " 曲は失敗）"
+                + (logWritten ? "" : "。書き込めなかったファイルがあります"));
         ASSERT_EQ(m_dialogs->messages.size(), 1u);
-        EXPECT_EQ(m_dialogs->messages[0], "取り込めなかった曲があります。" + failures);
+        EXPECT_EQ(m_dialogs->messages[0],
+            "取り込めなかった曲があります。" + failures
+                + (logWritten ? "" : "\n\n書き込めなかったファイルがあります。\nimport.log"));
         EXPECT_EQ(m_dialogs->captions[0], "CD取込");
         m_dialogs->messages.clear();
         m_dialogs->captions.clear();
@@ -192,6 +200,88 @@ TEST_F(ImportOutcomeTest, FullDiskStopsTheImport)
     m_picker->answers = {{true, disk.Path()}};
     ASSERT_TRUE(RunImport());
     ExpectImport(disk.Path() + "/" + kFolder, {"ok", "write-error", "stopped"});
+}
+
+// The tracks fill the disk to its last page: the cue sheet, the playlist and the log find no room,
+// and the window names each of them instead of telling a complete import.
+TEST_F(ImportOutcomeTest, AFullDiskAfterTheTracksNamesTheFilesNotWritten)
+{
+    Prepare(ShortDisc(3, 1.0));
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::size_t bytes = 0;
+    for (int n = 1; n <= 3; ++n)
+        bytes += (44 + discmaker::TrackPcm(m_disc, n).size() + page - 1) / page * page;
+    test::SmallTmpfs disk(bytes);
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of its own: " << disk.Error();
+    StartApp();
+    m_picker->answers = {{true, disk.Path()}};
+    ASSERT_TRUE(RunImport());
+    const std::string outDir = disk.Path() + "/" + kFolder;
+    EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {FileOf(1), FileOf(2), FileOf(3)}));
+    EXPECT_EQ(StatusText(), "3 曲を取り込みました。書き込めなかったファイルがあります");
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0],
+        "書き込めなかったファイルがあります。\n" + kFolder + ".cue\n" + kFolder + ".m3u8\nimport.log");
+}
+
+// A title of 300 bytes (100 three-byte characters) for the disc and a track: every name is cut so
+// that the temporary name it is written under fits as well, stays UTF-8 and keeps the track's
+// number and the extension.
+TEST_F(ImportOutcomeTest, TitlesLongerThanANameAreCutAndImported)
+{
+    std::string longTitle;
+    for (int i = 0; i < 100; ++i)
+        longTitle += "\u66F2"; // 曲
+    m_disc = ShortDisc(3);
+    AttachDisc(m_disc);
+    AddEntry(m_disc, "Artist / " + longTitle, {longTitle, "b", "c"});
+    StartApp();
+    const std::string chosen = MakeFolder("long");
+    m_picker->answers = {{true, chosen}};
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(StatusText(), "3 曲を取り込みました");
+    EXPECT_TRUE(m_dialogs->messages.empty());
+    const std::vector<std::string> folders = FolderNames(chosen);
+    ASSERT_EQ(folders.size(), 1u);
+    const std::string outDir = chosen + "/" + folders[0];
+    const std::vector<std::string> names = FolderNames(outDir);
+    ASSERT_EQ(names.size(), 6u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_LE(name.size() + platform::kMaxPartSuffixBytes, 255u);
+        EXPECT_TRUE(platform::IsValidUtf8(name));
+    }
+    const std::string track1 = Rows().at(0).path;
+    const std::string file1(platform::PathFindFileName(track1));
+    EXPECT_EQ(file1.substr(0, 3), " 1 ");
+    EXPECT_EQ(file1.substr(file1.size() - 4), ".wav");
+    EXPECT_GT(file1.size(), 200u);
+    EXPECT_EQ(WavSamples(track1), discmaker::TrackPcm(m_disc, 1));
+    EXPECT_EQ(names.back(), "import.log");
+    EXPECT_EQ(names[3].substr(0, 9), "Artist - ");
+    EXPECT_EQ(names[3].substr(names[3].size() - 4), ".cue");
+}
+
+// A file that an import killed midway left beside its track is removed by the next import into
+// that folder; one of a process that still runs (the one that started the test) is not.
+TEST_F(ImportOutcomeTest, TemporaryFilesOfDeadImportsAreRemoved)
+{
+    Prepare(ShortDisc(3));
+    StartApp();
+    const std::string chosen = MakeFolder("again");
+    const std::string outDir = chosen + "/" + kFolder;
+    ASSERT_EQ(::mkdir(outDir.c_str(), 0777), 0);
+    const pid_t gone = test::PidOfEndedProcess();
+    const std::string dead = platform::PartFileName(FileOf(3), gone, 2);
+    const std::string live = platform::PartFileName(FileOf(3), ::getppid(), 2);
+    for (const std::string& name : {dead, live})
+        ASSERT_TRUE(test::WriteFile(outDir + "/" + name, std::vector<std::uint8_t> {1}));
+    m_picker->answers = {{true, chosen}};
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(FolderNames(outDir),
+        (std::vector<std::string> {
+            FileOf(1), FileOf(2), FileOf(3), live, kFolder + ".cue", kFolder + ".m3u8", "import.log"}));
 }
 
 // A folder that cannot take the files fails every track, each on its own.

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/path/PartFileName.h"
 #include "platform/text/TitleText.h"
 
 namespace {
@@ -44,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Names, SanitizeFileNameTest,
         SanitizeCase {"StrayLeadBeforeSlash", "\xE6/", "\xE6／"}),
     [](const testing::TestParamInfo<SanitizeCase>& param) { return std::string(param.param.name); });
 
-// A name too long for the file system is cut before ".wav" on a character boundary; the number
-// in front stays.
+// A name too long for the file system, once the temporary name's suffix is added, is cut before
+// ".wav" on a character boundary; the number in front stays.
 TEST(SanitizeFileName, LongNamesAreCutKeepingNumberAndExtension)
 {
     struct Case {
@@ -74,15 +75,15 @@ TEST(SanitizeFileName, LongNamesAreCutKeepingNumberAndExtension)
         SCOPED_TRACE(c.name);
         std::string name = "12 " + c.title + ".wav";
         SanitizeFileName(name);
-        EXPECT_LE(name.size(), 255u);
-        EXPECT_GT(name.size(), 255u - 4u);
+        EXPECT_LE(name.size() + platform::kMaxPartSuffixBytes, 255u);
+        EXPECT_GT(name.size() + platform::kMaxPartSuffixBytes, 255u - 4u);
         EXPECT_EQ(name.substr(0, 3), "12 ");
         EXPECT_EQ(name.substr(name.size() - 4), ".wav");
         EXPECT_TRUE(platform::IsValidUtf8(name));
     }
     std::string folder = std::string(200, 'p') + " - " + std::string(200, 't');
     SanitizeFileName(folder);
-    EXPECT_EQ(folder, std::string(200, 'p') + " - " + std::string(52, 't'));
+    EXPECT_EQ(folder, std::string(200, 'p') + " - " + std::string(25, 't'));
 }
 
 TEST(SanitizeFileName, LeavesAnEmptyNameAndReturnsZero)

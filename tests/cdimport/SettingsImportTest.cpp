@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "cdimport/CdImportJob.h"
+#include "platform/ui/qt/GuiCallQueue.h"
 #include "shell/CommandIds.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
@@ -27,7 +28,7 @@ TEST_F(ImportTest, AServerChangedInTheSettingsIsAskedByTheNextImport)
     auto picker = std::make_unique<FakeFolderPicker>();
     m_picker = picker.get();
     Frame().GetImportWindow().SetPicker(std::move(picker));
-    Frame().m_importJob = std::make_unique<CdImportJob>();
+    Frame().m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
 
     ASSERT_TRUE(RunImport());
     EXPECT_NE(WindowTitle(), "Artist - Album");

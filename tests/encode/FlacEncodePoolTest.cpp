@@ -3,7 +3,9 @@
 #include "encode/FlacEncodePool.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -111,6 +113,30 @@ TEST(FlacEncodePool, StoppedTracksLeaveNoFiles)
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string> {"1.flac"});
+}
+
+// The pool takes as many workers as the cores the process may use (taskset, a container), at most
+// eight, not as many as the machine has.
+TEST(FlacEncodePool, WorkersFollowTheCoresTheThreadMayUse)
+{
+    cpu_set_t original;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof original, &original), 0);
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &original))
+            cores.push_back(cpu);
+    for (const std::size_t count : {std::size_t {1}, std::size_t {2}, std::size_t {9}, cores.size()}) {
+        if (count > cores.size())
+            continue;
+        SCOPED_TRACE(count);
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < count; ++i)
+            CPU_SET(cores[i], &some);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(FlacEncodePool::DefaultWorkerCount(), std::min<std::size_t>(count, 8));
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof original, &original), 0);
 }
 
 } // namespace
