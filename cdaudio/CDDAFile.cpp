@@ -52,7 +52,7 @@ long CDDAFile::TrackNumberOf(std::string_view path)
 
 CDDAFile::CDDAFile(platform::MessageOwner* owner)
     : CDecodedFile(owner)
-    , m_titles(kTitleRows)
+    , m_titles(cdaudio::kTitleRows)
 {
     m_driveLetter = FindCDDrive({}, 'C');
 }

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "cdaudio/CddbSettings.h"
 #include "cdaudio/DiscToc.h"
-#include "cdaudio/FreeDBSettings.h"
 #include "cdaudio/TitleLookup.h"
 
 class CDDAFile;
@@ -23,7 +23,7 @@ enum class DiscTitles {
 struct DiscQuery {
     cdaudio::TitleTable cdText; // the player's title table as the drive's CD-Text filled it
     cdaudio::DiscToc toc;
-    cdaudio::FreeDBSettings cddb;
+    cdaudio::CddbSettings cddb;
     // When set, an exchange with a server is abandoned once it is true.
     const std::atomic<bool>* cancel = nullptr;
 };

@@ -8,10 +8,7 @@
 namespace cdimport {
 namespace {
 
-// Rows of the title table, by CD-Text pack type: 0x80 titles, 0x81 performers.
-constexpr std::size_t kTitleRow = 0;
-constexpr std::size_t kPerformerRow = 1;
-constexpr std::size_t kGenreRow = 7; // 0x87
+using cdaudio::kGenreRow, cdaudio::kPerformerRow, cdaudio::kTitleRow;
 
 std::string Lookup(const CDDAFile& player, std::size_t row, int index)
 {
@@ -97,8 +94,7 @@ std::string TrackFileName(int n, std::string_view title, ImportFormat format)
 
 std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId)
 {
-    std::vector<std::vector<std::string>> titles(
-        CDDAFile::kTitleRows, std::vector<std::string>(trackCount + 1));
+    cdaudio::TitleTable titles = cdaudio::EmptyTitleTable(trackCount);
     char album[64];
     std::snprintf(album, sizeof album, "%s (%08x)", std::string(kUnknownAlbum).c_str(), discId);
     titles[kTitleRow][0] = album;

@@ -16,10 +16,10 @@ std::string Hex32(std::uint32_t value)
 
 } // namespace
 
-std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::TrackVerdict& verdict)
+std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict)
 {
-    using Lookup = cdaudio::AccurateRipLookup::Status;
-    using Verdict = cdaudio::TrackVerdict::Status;
+    using Lookup = ripverify::AccurateRipLookup::Status;
+    using Verdict = ripverify::TrackVerdict::Status;
     switch (lookup) {
     case Lookup::NoLookup:
         return "off";
@@ -54,15 +54,15 @@ std::string OffsetText(std::int32_t offset)
     return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
 }
 
-std::vector<std::string> ArHeaderLines(
-    const cdaudio::AccurateRipIds& ids, const std::string& url, std::int32_t offset, cdaudio::ReadMode mode)
+std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
+    std::int32_t offset, ripverify::ReadMode mode)
 {
     return {
         "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"
             + cdaudio::DiscIdText(ids.cddb) + "  tracks " + std::to_string(ids.audioTracks),
         "database  " + (url.empty() ? std::string("(none)") : url),
         "read offset  " + OffsetText(offset),
-        std::string("mode  ") + (mode == cdaudio::ReadMode::Secure ? "secure" : "burst"),
+        std::string("mode  ") + (mode == ripverify::ReadMode::Secure ? "secure" : "burst"),
     };
 }
 

@@ -63,9 +63,9 @@ TEST(CopyFailure, BadSectorsFailTheTrackAndPassingFailuresDoNot)
         {"middle sector bad", {kFirst + 30}, 0, SaveResult::Status::ReadError, {kFirst + 30, 1}},
         {"last sector bad", {kFirst + kSectors - 1}, 0, SaveResult::Status::ReadError,
             {kFirst + kSectors - 1, 1}},
-        {"five failures, then the request reads", {}, kReadRetries, SaveResult::Status::Written,
+        {"five failures, then the request reads", {}, cdaudio::kReadRetries, SaveResult::Status::Written,
             {kFirst + 50, 10}},
-        {"six failures, then sector by sector", {}, kReadRetries + 1, SaveResult::Status::Written,
+        {"six failures, then sector by sector", {}, cdaudio::kReadRetries + 1, SaveResult::Status::Written,
             {kFirst + 50, 10}},
     };
     for (const Case& c : cases) {
@@ -112,7 +112,7 @@ TEST(CopyFailure, RetriesBeforeReadingSectorBySector)
     device.badSectors = {12};
     std::vector<std::uint8_t> buffer(5 * 2352);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadCddaWithRetry(device, 10, 5, buffer));
+    EXPECT_FALSE(cdaudio::ReadCddaWithRetry(device, 10, 5, buffer));
     testing::internal::GetCapturedStderr();
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected
         = {{10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 1}, {11, 1}, {12, 1}};

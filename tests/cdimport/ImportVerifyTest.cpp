@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "cdaudio/AccurateRipDisc.h"
-#include "cdaudio/DbarFile.h"
 #include "cdaudio/DiscId.h"
 #include "platform/cdrom/CdSector.h"
+#include "ripverify/AccurateRipDisc.h"
+#include "ripverify/DbarFile.h"
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/support/ChecksumReference.h"
 
@@ -63,28 +63,29 @@ protected:
         AttachDisc(kDisc);
         AddEntry(kDisc, "Band / Record", {"One", "Two", "Three"});
         const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
-        std::vector<cdaudio::TocTrack> toc;
-        for (const std::uint32_t start : layout.trackStart)
-            toc.push_back({start - platform::kCdLeadInSectors, true});
-        m_ids
-            = cdaudio::ComputeAccurateRipIds(toc, layout.sessionLeadOut.back() - platform::kCdLeadInSectors);
+        cdaudio::DiscToc toc;
+        for (std::size_t t = 0; t < layout.trackStart.size(); ++t)
+            toc.tracks.push_back(
+                {static_cast<std::uint8_t>(t + 1), layout.trackStart[t], layout.trackEnd[t], 0, 1, true});
+        toc.leadOut = layout.sessionLeadOut.back();
+        m_ids = ripverify::AccurateRipIdsOf(toc);
     }
 
     // The database file of a pressing read at `offset`.
     void WriteDatabase(std::int32_t offset)
     {
-        cdaudio::DbarChunk chunk {m_ids, {}};
+        ripverify::DbarChunk chunk {m_ids, {}};
         for (std::size_t t = 0; t < 3; ++t) {
             const auto track = TrackAt(t, offset);
             m_sums[t] = artest::ReferenceSums(track, t == 0, t == 2);
             const std::uint32_t frame450 = *artest::ReferenceFrame450(track, 0);
-            chunk.tracks.push_back(t == 0 ? cdaudio::DbarTrack {7, m_sums[t].v1, frame450}
-                    : t == 1              ? cdaudio::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
-                                          : cdaudio::DbarTrack {0, 0, 0});
+            chunk.tracks.push_back(t == 0 ? ripverify::DbarTrack {7, m_sums[t].v1, frame450}
+                    : t == 1              ? ripverify::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
+                                          : ripverify::DbarTrack {0, 0, 0});
         }
-        const std::filesystem::path file = m_accurateRip / cdaudio::DbarPath(m_ids);
+        const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
         std::filesystem::create_directories(file.parent_path());
-        const auto bytes = cdaudio::EncodeDbar(std::vector {chunk});
+        const auto bytes = ripverify::EncodeDbar(std::vector {chunk});
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -97,7 +98,7 @@ protected:
         return text;
     }
 
-    cdaudio::AccurateRipIds m_ids;
+    ripverify::AccurateRipIds m_ids;
     artest::Sums m_sums[3];
 };
 
@@ -120,7 +121,7 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
             EXPECT_EQ(WavSamples(outDir + "/" + names[t]), TrackAt(t, offset)) << names[t];
 
         const std::string log = LogText(outDir);
-        const std::string url = m_server.Url("/accuraterip/") + cdaudio::DbarPath(m_ids);
+        const std::string url = m_server.Url("/accuraterip/") + ripverify::DbarPath(m_ids);
         EXPECT_NE(
             log.find("accuraterip  " + cdaudio::DiscIdText(m_ids.id1) + "-" + cdaudio::DiscIdText(m_ids.id2)
                 + "-" + cdaudio::DiscIdText(m_ids.cddb) + "  tracks 3\n" + "database  " + url
