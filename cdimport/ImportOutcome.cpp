@@ -24,7 +24,10 @@ ImportOutcome ImportOutcome::Of(std::span<const TrackResult> tracks)
     int failed = 0;
     std::string lines;
     std::string mismatches;
+    bool unreadable = false;
     for (const TrackResult& track : tracks) {
+        unreadable
+            = unreadable || (track.Written() && track.verification && track.verification->Unreadable());
         if (track.status == TrackResult::Status::Ok)
             ++written;
         if (track.Written() && track.verification && track.verification->Mismatch())
@@ -46,6 +49,10 @@ ImportOutcome ImportOutcome::Of(std::span<const TrackResult> tracks)
     if (!mismatches.empty()) {
         outcome.message += outcome.message.empty() ? "" : "\n\n";
         outcome.message += "AccurateRip のデータベースと一致しない曲があります。" + mismatches;
+    }
+    if (unreadable) {
+        outcome.message += outcome.message.empty() ? "" : "\n\n";
+        outcome.message += std::string(kUnreadableReply);
     }
     return outcome;
 }

@@ -28,6 +28,7 @@ std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverif
     case Lookup::NotInDatabase:
         return "absent";
     case Lookup::Found:
+    case Lookup::Unreadable:
         break;
     }
     switch (verdict.status) {
@@ -38,7 +39,8 @@ std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverif
     case Verdict::Absent:
         break;
     }
-    return "absent";
+    // What an unreadable reply lacks says nothing of the database.
+    return lookup == Lookup::Unreadable ? "unreadable" : "absent";
 }
 
 std::string ArFields(const TrackVerification& track)
@@ -69,10 +71,13 @@ std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, con
 std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks)
 {
     int accurate = 0;
+    int unreadable = 0;
     std::vector<std::string> hints;
     for (const auto& [number, track] : tracks) {
         if (track.Accurate())
             ++accurate;
+        if (track.Unreadable())
+            ++unreadable;
         if (track.matchingOffset) {
             char head[16];
             std::snprintf(head, sizeof head, "track %02d", number);
@@ -82,6 +87,9 @@ std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVe
     }
     std::vector<std::string> lines {
         "accurate  " + std::to_string(accurate) + " of " + std::to_string(tracks.size()) + " tracks"};
+    if (unreadable > 0)
+        lines.push_back("unreadable  " + std::to_string(unreadable) + " of " + std::to_string(tracks.size())
+            + " tracks: the database's reply could not be read");
     lines.insert(lines.end(), hints.begin(), hints.end());
     return lines;
 }

@@ -14,7 +14,8 @@
 // the summary.
 namespace cdimport {
 
-// "accurate:N", "mismatch", "absent", "unreachable", or "off" when no server is configured.
+// "accurate:N", "mismatch", "absent", "unreachable", "unreadable" (an answer that is not the
+// disc's file: a track no whole chunk of it has), or "off" when no server is configured.
 std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict);
 
 // "arv1 XXXXXXXX  arv2 XXXXXXXX  ar STATUS", then "  suspicious N" in secure mode.
@@ -25,8 +26,8 @@ std::string ArFields(const TrackVerification& track);
 std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
     std::int32_t offset, ripverify::ReadMode mode);
 
-// "accurate  A of N tracks", and for each track that another read offset would match
-// "track nn  read offset +M would match the database".
+// "accurate  A of N tracks", "unreadable  U of N tracks: ..." when U > 0, and for each track that another
+// read offset would match "track nn  read offset +M would match the database".
 std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks);
 
 // "+6", "0", "-1164".

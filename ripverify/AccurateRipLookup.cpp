@@ -1,5 +1,6 @@
 #include "ripverify/AccurateRipLookup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 
@@ -45,9 +46,16 @@ AccurateRipLookup LookUpAccurateRip(
     }
     lookup.status = AccurateRipLookup::Status::Found;
     lookup.file = ParseDbar(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+    const bool forTheDisc = std::any_of(lookup.file.chunks.begin(), lookup.file.chunks.end(),
+        [&ids](const DbarChunk& chunk) { return chunk.ids == ids; });
     if (!lookup.file.complete) {
         std::fprintf(stderr, "tolvane: accuraterip: %s ends inside a chunk (%zu bytes); %zu chunks kept\n",
             lookup.url.c_str(), body.size(), lookup.file.chunks.size());
+        lookup.status = AccurateRipLookup::Status::Unreadable;
+    } else if (!forTheDisc) {
+        std::fprintf(stderr, "tolvane: accuraterip: %s answered %zu bytes with no chunk for the disc\n",
+            lookup.url.c_str(), body.size());
+        lookup.status = AccurateRipLookup::Status::Unreadable;
     }
     return lookup;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cdaudio/DiscId.h"
+#include "cdimport/ImportOutcome.h"
 #include "platform/cdrom/CdSector.h"
 #include "ripverify/AccurateRipDisc.h"
 #include "ripverify/DbarFile.h"
@@ -158,6 +159,41 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
                   "\"Band\"\n"
                   "    INDEX 01 00:00:00\n");
         EXPECT_EQ(ReadText(outDir + "/" + kFolder + ".m3u8"), " 1 One.wav\n 2 Two.wav\n 3 Three.wav\n");
+    }
+}
+
+// A server that answers 200 with bytes that are not the disc's file: no track is verified, none is
+// said to be absent from the database, and the outcome tells it.
+TEST_F(ImportVerifyTest, AReplyThatCannotBeReadIsToldApart)
+{
+    StartApp();
+    const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
+    for (const bool truncated : {false, true}) {
+        SCOPED_TRACE(truncated ? "truncated" : "junk");
+        WriteDatabase(0);
+        if (truncated)
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
+        else
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "<html>busy</html>";
+        const std::string chosen = MakeFolder(truncated ? "truncated" : "junk");
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        const std::string outDir = chosen + "/" + kFolder;
+        const std::vector<std::string> lines = LogTrackLines(outDir);
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t t = 0; t < 3; ++t)
+            EXPECT_NE(lines[t].find(Fields(t, "unreadable") + "  suspicious 0  ok"), std::string::npos)
+                << lines[t];
+        const std::string log = LogText(outDir);
+        EXPECT_NE(log.find("\naccurate  0 of 3 tracks\n"
+                           "unreadable  3 of 3 tracks: the database's reply could not be read\n"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(StatusText(), "3 曲を取り込みました");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0], ImportOutcome::kUnreadableReply);
+        m_dialogs->messages.clear();
+        m_dialogs->captions.clear();
     }
 }
 

@@ -19,6 +19,11 @@ TEST(VerificationLog, Status)
     EXPECT_EQ(cdimport::ArStatus(Lookup::NotInDatabase, absent), "absent");
     EXPECT_EQ(cdimport::ArStatus(Lookup::Unreachable, absent), "unreachable");
     EXPECT_EQ(cdimport::ArStatus(Lookup::NoLookup, absent), "off");
+    // A reply that could not be read: what its whole chunks say stands, a track they lack is no
+    // claim that the database lacks it.
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, accurate), "accurate:17");
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, mismatch), "mismatch");
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, absent), "unreadable");
 }
 
 TEST(VerificationLog, Lines)
@@ -34,6 +39,10 @@ TEST(VerificationLog, Lines)
     EXPECT_EQ(cdimport::ArSummaryLines({{1, one}, {2, two}}),
         (std::vector<std::string> {
             "accurate  1 of 2 tracks", "track 02  read offset +12 would match the database"}));
+    TrackVerification three {3, 4, "unreadable", std::nullopt, std::nullopt};
+    EXPECT_EQ(cdimport::ArSummaryLines({{1, one}, {3, three}}),
+        (std::vector<std::string> {
+            "accurate  1 of 2 tracks", "unreadable  1 of 2 tracks: the database's reply could not be read"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/ScratchFolder.h"
@@ -67,6 +68,44 @@ TEST_F(AccurateRipLookupTest, UnknownDiscIsNotInTheDatabase)
     ripverify::AccurateRipIds other = kIds;
     other.id1 += 1;
     EXPECT_EQ(LookUp(other).status, Status::NotInDatabase);
+}
+
+// An answer 200 that is not the disc's file is told apart from a disc the database lacks.
+TEST_F(AccurateRipLookupTest, RepliesThatCannotBeReadAreUnreadable)
+{
+    const std::filesystem::path file = m_folder.Path() / "ar" / ripverify::DbarPath(kIds);
+    std::vector<std::uint8_t> good;
+    {
+        std::ifstream in(file, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ripverify::AccurateRipIds other = kIds;
+    other.id2 += 1;
+    const std::string junk = "<html><body>Service temporarily unavailable</body></html>";
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"junk", {junk.begin(), junk.end()}, "ends inside a chunk"},
+        {"truncated", {good.begin(), good.end() - 3}, "ends inside a chunk"},
+        {"empty", {}, "no chunk for the disc"},
+        {"another disc's chunk",
+            ripverify::EncodeDbar(std::vector<ripverify::DbarChunk> {{other, {{5, 1, 2}}}}),
+            "no chunk for the disc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(
+                reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(LookUp().status, Status::Unreadable);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("tolvane: accuraterip: "), std::string::npos) << said;
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+    }
 }
 
 TEST_F(AccurateRipLookupTest, NoServerNoRequest)
