@@ -9,6 +9,8 @@
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
 
+namespace cdaudio {
+
 namespace {
 
 constexpr std::uint32_t kCdaFormatBytes = 24;
@@ -297,3 +299,5 @@ std::uint32_t CDDAFile::GetLengthMs() const
     const std::uint32_t frames = sectors - minutes * kCdSectorsPerMinute - seconds * kCdSectorsPerSecond;
     return (minutes * 60u + seconds) * 1000u + frames * 1000u / kCdSectorsPerSecond;
 }
+
+} // namespace cdaudio

@@ -19,6 +19,8 @@
 #include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
 
+namespace cdaudio {
+
 // The drive letter of a CD-ROM drive, or 0. A path of the form "X:\..." names drive X when X is
 // a CD-ROM drive (returned in the case written); otherwise the letters from `start` up to 'Z' are
 // tried. An empty path counts as no path.
@@ -185,3 +187,5 @@ private:
     // Two-step READ TOC of the open device (length first, then the whole reply).
     bool ReadTocReply(const platform::TocRequest& request, std::vector<std::uint8_t>& reply);
 };
+
+} // namespace cdaudio

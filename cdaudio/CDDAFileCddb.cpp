@@ -3,17 +3,17 @@
 #include "cdaudio/CddbSettings.h"
 #include "cdaudio/DiscId.h"
 
+namespace cdaudio {
+
 std::uint32_t CDDAFile::GetDiscId() const
 {
-    return cdaudio::CddbDiscId(cdaudio::TocOf(*this));
+    return CddbDiscId(TocOf(*this));
 }
 
 bool CDDAFile::HasTitles() const
 {
     return !m_titles.empty() && !m_titles[0].empty();
 }
-
-namespace cdaudio {
 
 CddbSettings CddbSettingsOf(const CDDAFile& file)
 {

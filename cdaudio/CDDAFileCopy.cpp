@@ -1,6 +1,8 @@
 // Track copies of CDDAFile along a read path of the caller's: the path holds for one call only.
 #include "cdaudio/CDDAFile.h"
 
+namespace cdaudio {
+
 class CDDAFile::ReadPathScope {
 public:
     ReadPathScope(CDDAFile& file, cdaudio::TrackReadPath path)
@@ -29,3 +31,5 @@ SourceRead CDDAFile::ReadBlock(
     const ReadPathScope scope(*this, path);
     return ReadBlock(buffer, length, position);
 }
+
+} // namespace cdaudio

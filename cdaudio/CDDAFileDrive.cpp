@@ -8,6 +8,8 @@
 #include "platform/cdrom/DiscFormat.h"
 #include "platform/cdrom/DriveTable.h"
 
+namespace cdaudio {
+
 namespace {
 
 using platform::kAdrPosition, platform::kMaxTrackNumber, platform::kTocDescriptorBytes,
@@ -248,3 +250,5 @@ bool CDDAFile::TogglePauseDisc()
     }
     return paused;
 }
+
+} // namespace cdaudio

@@ -4,6 +4,8 @@
 
 #include "platform/cdrom/DiscFormat.h"
 
+namespace cdaudio {
+
 // One track of the disc's table of contents. Addresses are absolute CD frames (minutes * 4500 +
 // seconds * 75 + frames), so logical sector 0 is address 150.
 struct CDTrackEntry {
@@ -15,3 +17,5 @@ struct CDTrackEntry {
 
     bool IsData() const { return (control & platform::kControlData) != 0; }
 };
+
+} // namespace cdaudio

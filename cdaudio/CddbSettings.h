@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-class CDDAFile;
-
 namespace platform {
 class Profile;
 }
 
 // The CDDB client's settings: where the server is and how the client greets it.
 namespace cdaudio {
+
+class CDDAFile;
 
 // The defaults, here only: the public server's HTTP gateway, the greeting of a client nobody
 // configured, and the client's own name and version.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-class CDDAFile;
-
 namespace cdaudio {
+
+class CDDAFile;
 
 // One track as the disc's table of contents gives it. Addresses are absolute frames (logical
 // sector 0 is address 150). What later readers learn of a track (INDEX 00, ISRC) has its place here.

@@ -92,7 +92,7 @@ private:
 
     ImportWindow& m_window;
     CdImportJob& m_job;
-    CDDAFile& m_player;
+    cdaudio::CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
     std::string m_titleSource; // the source and the entry the titles came from
     ImportFormat m_format = ImportFormat::Wav;
@@ -104,7 +104,7 @@ private:
 };
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
-std::vector<int> AudioTrackNumbers(const CDDAFile& player)
+std::vector<int> AudioTrackNumbers(const cdaudio::CDDAFile& player)
 {
     std::vector<int> numbers;
     for (const cdaudio::DiscTrack& track : cdaudio::TocOf(player).tracks) {
@@ -164,7 +164,7 @@ bool ImportRun::LookUp()
 bool ImportRun::ListNumberedRows()
 {
     const std::string title = cdimport::WindowTitle(m_player);
-    const char letter = FindCDDrive({}, 'C');
+    const char letter = cdaudio::FindCDDrive({}, 'C');
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     m_player.GetAudioTrackRange(&first, &last);
@@ -218,7 +218,7 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
 // While the tracks are copied, the player's notices reach the frame through a throttle.
 class ThrottledProgress {
 public:
-    explicit ThrottledProgress(CDDAFile& player)
+    explicit ThrottledProgress(cdaudio::CDDAFile& player)
         : m_player(player)
         , m_owner(player.m_owner)
     {
@@ -241,16 +241,16 @@ private:
     // Fifty updates a second keep the bar moving smoothly.
     static constexpr std::chrono::milliseconds kInterval {20};
 
-    CDDAFile& m_player;
+    cdaudio::CDDAFile& m_player;
     platform::MessageOwner* m_owner;
     std::optional<ProgressThrottle> m_throttle;
 };
 
-std::uint32_t SectorsOf(const CDDAFile& player, int number)
+std::uint32_t SectorsOf(const cdaudio::CDDAFile& player, int number)
 {
-    if (number < 1 || number >= static_cast<int>(CDDAFile::kTrackSlots))
+    if (number < 1 || number >= static_cast<int>(cdaudio::CDDAFile::kTrackSlots))
         return 0;
-    const CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
+    const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
     return track.end > track.start ? track.end - track.start : 0;
 }
 
@@ -286,13 +286,13 @@ bool ImportRun::CopyRows(const std::string& outDir)
     std::vector<std::string> targets(rows.size());
     std::uint32_t lastTrack = 0;
     if (m_format == ImportFormat::Flac) {
-        pool.emplace(CDDAFile::kTrackFormat, &m_job.CloseFlag());
+        pool.emplace(cdaudio::CDDAFile::kTrackFormat, &m_job.CloseFlag());
         m_player.GetAudioTrackRange(nullptr, &lastTrack);
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
         TrackResult& track = m_results.emplace_back();
-        track.number = static_cast<int>(CDDAFile::TrackNumberOf(rows[k].path));
+        track.number = static_cast<int>(cdaudio::CDDAFile::TrackNumberOf(rows[k].path));
         track.rowText = rows[k].text;
         track.fileName = rows[k].fileName;
         SanitizeFileName(track.fileName);

@@ -11,7 +11,7 @@
 
 namespace cdimport {
 
-DiscQuery DiscQueryOf(const CDDAFile& player)
+DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player)
 {
     return {player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup};
 }
@@ -44,7 +44,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     return found;
 }
 
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
 {
     FoundTitles found = LookUpDiscTitles(DiscQueryOf(player), choose);
     switch (found.outcome) {

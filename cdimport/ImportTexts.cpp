@@ -10,7 +10,7 @@ namespace {
 
 using cdaudio::kGenreRow, cdaudio::kPerformerRow, cdaudio::kTitleRow;
 
-std::string Lookup(const CDDAFile& player, std::size_t row, int index)
+std::string Lookup(const cdaudio::CDDAFile& player, std::size_t row, int index)
 {
     if (index < 0 || row >= player.m_titles.size())
         return {};
@@ -23,12 +23,12 @@ constexpr std::string_view kPerformerSeparator = " / ";
 
 } // namespace
 
-std::string TrackTitle(const CDDAFile& player, int n)
+std::string TrackTitle(const cdaudio::CDDAFile& player, int n)
 {
     return Lookup(player, kTitleRow, n);
 }
 
-std::string RowTitle(const CDDAFile& player, int n)
+std::string RowTitle(const cdaudio::CDDAFile& player, int n)
 {
     const std::string title = TrackTitle(player, n);
     const std::string performer = Lookup(player, kPerformerRow, n);
@@ -38,32 +38,32 @@ std::string RowTitle(const CDDAFile& player, int n)
     return performer + " - " + title.substr(prefix.size());
 }
 
-std::string DiscTitle(const CDDAFile& player)
+std::string DiscTitle(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kTitleRow, 0);
 }
 
-std::string Performer(const CDDAFile& player)
+std::string Performer(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kPerformerRow, 0);
 }
 
-std::string TrackPerformer(const CDDAFile& player, int n)
+std::string TrackPerformer(const cdaudio::CDDAFile& player, int n)
 {
     return Lookup(player, kPerformerRow, n);
 }
 
-std::string Genre(const CDDAFile& player)
+std::string Genre(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kGenreRow, 0);
 }
 
-std::string Year(const CDDAFile& player)
+std::string Year(const cdaudio::CDDAFile& player)
 {
     return player.m_discYear;
 }
 
-std::string WindowTitle(const CDDAFile& player)
+std::string WindowTitle(const cdaudio::CDDAFile& player)
 {
     return Performer(player) + " - " + DiscTitle(player);
 }

@@ -95,7 +95,7 @@ protected:
     cddbserver::ScratchFolder m_database {"cddb-db"};
     cddbserver::ScratchFolder m_discFolder {"cddb-disc"};
     CddbServer m_server {m_database.Path()};
-    CDDAFile m_file {nullptr};
+    cdaudio::CDDAFile m_file {nullptr};
     std::optional<cdaudio::CddbClient> m_client;
 };
 

@@ -39,7 +39,7 @@ std::uint32_t Crc(const std::uint8_t* data, std::size_t size)
 }
 
 // A player whose track is open on a fake drive, as CDDAFile::Open leaves it.
-void OpenFakeTrack(CDDAFile& player, std::unique_ptr<FakeCdDevice> device)
+void OpenFakeTrack(cdaudio::CDDAFile& player, std::unique_ptr<FakeCdDevice> device)
 {
     player.m_hDevice = std::move(device);
     player.m_firstSector = kFirst;
@@ -75,7 +75,7 @@ TEST(CopyFailure, BadSectorsFailTheTrackAndPassingFailuresDoNot)
         auto device = std::make_unique<FakeCdDevice>(log, cdtest::TocBuilder().Bytes());
         device->badSectors = c.bad;
         device->failNextReads = c.failNext;
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         OpenFakeTrack(player, std::move(device));
 
         const std::string target = dir.File(" 2 title.wav");
@@ -136,7 +136,7 @@ TEST(CopyFailure, UnreadableImageFileIsAReadError)
     ASSERT_FALSE(data.empty());
     std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2 + 1000);
 
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     const std::string out = dir.File("out");
     std::filesystem::create_directory(out);
     ASSERT_TRUE(player.Open("D:\\Track01.cdda"));

@@ -30,7 +30,7 @@ void PrintTo(const Names& n, std::ostream* os)
 
 Names NamesOf(std::vector<std::vector<std::string>> titles)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     player.m_titles = std::move(titles);
     std::string file = cdimport::WavFileName(1, cdimport::TrackTitle(player, 1));
     SanitizeFileName(file);

@@ -31,7 +31,7 @@ TEST_F(PlayerDisc, IdsCountTheRealLeadOut)
         const std::string cue = discmaker::WriteDisc(*disc, folder.Path().string(), name, error);
         ASSERT_FALSE(cue.empty()) << error;
         ASSERT_TRUE(platform::AttachImage(cue));
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         ASSERT_TRUE(player.OpenDrive(letter++));
 
         // The ids written out from the image's layout: audio tracks for id1 and id2, every track
@@ -61,7 +61,7 @@ TEST_F(PlayerDisc, IdsCountTheRealLeadOut)
         EXPECT_EQ(cdaudio::TocOf(player).AudioEndSector(), lastAudioEnd);
     }
     // Without a disc there is no audio to read.
-    EXPECT_EQ(cdaudio::TocOf(CDDAFile(nullptr)).AudioEndSector(), 0u);
+    EXPECT_EQ(cdaudio::TocOf(cdaudio::CDDAFile(nullptr)).AudioEndSector(), 0u);
 }
 
 } // namespace
