@@ -1,5 +1,5 @@
 // A track copied from a drive that fails reads: retried requests, bad sectors, an image file that
-// cannot be read. What is left in the folder and what SaveAs says.
+// cannot be read, a read path of the caller's. What is left in the folder and what SaveAs says.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,6 +9,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/ReadCddaWithRetry.h"
+#include "cdaudio/TrackReadPath.h"
 #include "platform/cdrom/DriveTable.h"
 #include "tests/cdaudio/FakeCdDevice.h"
 #include "tests/support/WavWriter.h"
@@ -147,6 +148,48 @@ TEST(CopyFailure, UnreadableImageFileIsAReadError)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("(end of file)"), std::string::npos) << said;
     EXPECT_EQ(FilesIn(out), std::vector<std::string> {"1.wav"});
+    platform::ResetDriveTable(true);
+}
+
+// The caller's reader replaces the drive's reads and its sink sees every byte copied, for that copy
+// only: the next plain copy reads the drive again.
+TEST(CopyFailure, AReadPathHoldsForOneCopy)
+{
+    class RefusingReader : public cdaudio::SectorReader {
+    public:
+        bool Read(std::uint32_t lba, std::uint32_t, std::span<std::uint8_t>) override
+        {
+            asked.push_back(lba);
+            return asked.size() < 2;
+        }
+        std::vector<std::uint32_t> asked;
+    };
+    class CountingSink : public cdaudio::TrackBlockSink {
+    public:
+        void Add(std::span<const std::uint8_t> bytes) override { total += bytes.size(); }
+        std::size_t total = 0;
+    };
+    platform::ResetDriveTable(false);
+    test::TempDir dir;
+    std::string error;
+    const std::string cue = discmaker::WriteDisc(discmaker::AudioDisc({0.5}), dir.Path(), "disc", error);
+    ASSERT_TRUE(platform::AttachImage(cue)) << error;
+    cdaudio::CDDAFile player(nullptr);
+    ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
+    RefusingReader reader;
+    CountingSink sink;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        player.SaveAs(dir.File("a.wav"), nullptr, {&reader, &sink}).status, SaveResult::Status::ReadError);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(reader.asked.size(), 2u);
+    EXPECT_EQ(reader.asked[1] - reader.asked[0], 25u); // blocks of 25 sectors from the track's start
+    EXPECT_EQ(sink.total, cdaudio::CDDAFile::kCopyBlockBytes) << "the block read, not the one refused";
+
+    ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
+    EXPECT_TRUE(player.SaveAs(dir.File("b.wav")));
+    EXPECT_EQ(reader.asked.size(), 2u);
+    EXPECT_EQ(sink.total, cdaudio::CDDAFile::kCopyBlockBytes);
     platform::ResetDriveTable(true);
 }
 
