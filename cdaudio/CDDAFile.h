@@ -173,8 +173,8 @@ public:
     // The title table (see TitleTable.h), decoded by the rule of the source that filled it (the
     // CD-Text block's character code, the CDDB protocol level).
     cdaudio::TitleTable m_titles;
-    // The disc's year (DYEAR) from the CDDB entry read last, UTF-8; CD-Text has no pack for it,
-    // so every other way of filling the table empties it.
+    // The disc's year as the title entry found gave it (a CDDB entry's DYEAR), UTF-8; CD-Text has
+    // no pack for it, so every other way of filling the table empties it.
     std::string m_discYear;
 
 private:
