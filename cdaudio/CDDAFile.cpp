@@ -9,6 +9,8 @@
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
 
+namespace cdaudio {
+
 namespace {
 
 constexpr std::uint32_t kCdaFormatBytes = 24;
@@ -52,7 +54,7 @@ long CDDAFile::TrackNumberOf(std::string_view path)
 
 CDDAFile::CDDAFile(platform::MessageOwner* owner)
     : CWaveFile(owner)
-    , m_titles(kTitleRows)
+    , m_titles(cdaudio::kTitleRows)
 {
     m_driveLetter = FindCDDrive({}, 'C');
 }
@@ -298,3 +300,5 @@ std::uint32_t CDDAFile::GetLengthMs() const
     const std::uint32_t frames = sectors - minutes * kCdSectorsPerMinute - seconds * kCdSectorsPerSecond;
     return (minutes * 60u + seconds) * 1000u + frames * 1000u / kCdSectorsPerSecond;
 }
+
+} // namespace cdaudio

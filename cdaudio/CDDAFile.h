@@ -11,16 +11,15 @@
 #include <vector>
 
 #include "cdaudio/CDTrackEntry.h"
-#include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/CddbSettings.h"
+#include "cdaudio/TitleTable.h"
+#include "cdaudio/TrackReadPath.h"
 #include "engine/WaveFile.h"
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/mmio/MmioFile.h"
 
 namespace cdaudio {
-class OffsetTrackReader;
-class TrackChecksum;
-} // namespace cdaudio
 
 // The drive letter of a CD-ROM drive, or 0. A path of the form "X:\..." names drive X when X is
 // a CD-ROM drive (returned in the case written); otherwise the letters from `start` up to 'Z' are
@@ -28,15 +27,14 @@ class TrackChecksum;
 char FindCDDrive(std::string_view path, char start);
 
 // The player's one source: sound files (WAV, FLAC, Ogg, MP3) through CWaveFile, audio-CD tracks
-// through raw sector reads, plus the drive access, the CD-Text reader
-// and the FreeDB client that fill the track and title tables.
+// through raw sector reads, plus the drive access, the CD-Text reader and the CDDB settings behind
+// the track and title tables.
 //
 // Threads: the operations that open, close or query the drive (Open, OpenDrive, OpenDevice,
-// CloseDevice, ReadTOC, ReadCDText, GetAudioTrackRange, QueryFreeDB, ReadQueryMatch,
-// ReadFreeDBRecord) run on the controlling thread: the user-interface thread, or the import job
-// while it runs (which stops the output first). ReadBlock and with it ReadSectors run on the
-// engine's callback thread while playing and on the import thread in SaveAs, under m_lock. The tables are
-// not locked: the import's rules keep their writers and readers apart. The read window is atomic
+// CloseDevice, ReadTOC, ReadCDText, GetAudioTrackRange) run on the controlling thread: the user-interface
+// thread, or the import job while it runs (which stops the output first). ReadBlock and with it ReadSectors
+// run on the engine's callback thread while playing and on the import thread in SaveAs, under m_lock. The
+// tables are not locked: the import's rules keep their writers and readers apart. The read window is atomic
 // because the time display reads the length while another thread may open a track.
 class CDDAFile : public CWaveFile {
 public:
@@ -48,8 +46,6 @@ public:
     static constexpr std::size_t kTrackSlots = 101;
     // Sessions 1 to 98 have a place in the session table, indexed by number.
     static constexpr std::size_t kSessionSlots = 99;
-    // Title table rows: CD-Text pack types 0x80 to 0x8F.
-    static constexpr std::size_t kTitleRows = 16;
     // Attempts of the CD-Text read that OpenDrive makes.
     static constexpr int kCdTextAttempts = 5;
 
@@ -75,6 +71,12 @@ public:
     std::uint32_t TrackLengthMs(std::string_view path) const;
     // Always kCopyBlockBytes.
     std::uint32_t GetCopyBlockSize() const override;
+    // The copy of the open track (SaveAs) and a read of it (ReadBlock) along `path` for this one
+    // call: the import's verified reading and checksums.
+    using CWaveFile::SaveAs;
+    SaveResult SaveAs(const std::string& target, const std::atomic<bool>* stop, cdaudio::TrackReadPath path);
+    SourceRead ReadBlock(
+        std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position, cdaudio::TrackReadPath path);
     // Gapless: while a CD track plays, another audio track of the same disc (a ".cdda" name) is
     // queued, and the drive reads on into it when the playing one ends; while a file plays, the
     // base's queue. A CD track never follows a file, nor a file a CD track.
@@ -124,19 +126,10 @@ public:
     // packs): steps 4 and 5 of ReadCDText, on bytes.
     void TakeCdText(std::span<const std::uint8_t> reply);
 
-    // --- FreeDB client ------------------------------------------------------------------------
+    // --- Titles -------------------------------------------------------------------------------
     // The CDDB disc identifier of the audio range.
     std::uint32_t GetDiscId() const;
-    // Sends the CDDB query; the number of matches in m_matches (0 on any failure).
-    int QueryFreeDB();
-    // The same query for the identifier of the given tracks (absolute starts) and the end of the
-    // last: how a disc is also looked up under the identifier other programs computed for it.
-    int QueryFreeDB(std::span<const std::uint32_t> trackStarts, std::uint32_t lastEnd);
-    // Reads the entry named by line `index` of m_matches.
-    bool ReadQueryMatch(int index);
-    // Sends the CDDB read command and fills m_titles from the entry.
-    bool ReadFreeDBRecord(const std::string& category, const std::string& discId);
-    // Row 0 of m_titles has an entry (a CD-Text or FreeDB read succeeded).
+    // Row 0 of m_titles has an entry (a CD-Text read or a title lookup filled the table).
     bool HasTitles() const;
 
     // --- Drive and tables ---------------------------------------------------------------------
@@ -167,34 +160,33 @@ public:
     std::uint64_t m_bytesToEnd = 0; // bytes of the open track: the read window's
     std::optional<TrackWindow> m_nextTrack; // the queued track, under m_lock
 
-    // --- FreeDB settings and results ----------------------------------------------------------
+    // --- CDDB settings ------------------------------------------------------------------------
     std::string m_serverUrl {cdaudio::kDefaultServerUrl};
     std::string m_helloUser {cdaudio::kDefaultHelloUser};
     std::string m_helloHost {cdaudio::kDefaultHelloHost};
     std::string m_clientName {cdaudio::kClientName};
     std::string m_clientVersion {cdaudio::kClientVersion};
     int m_protoLevel = cdaudio::kDefaultProtoLevel;
-    std::vector<std::string> m_matches; // lines of the last query reply: category, id, title
     // When set, an HTTP exchange of the lookup is abandoned once it is true: how the CD import
     // ends a lookup that waits for a slow server. Set by the import thread while it looks up.
     const std::atomic<bool>* m_cancelLookup = nullptr;
-    // When set, the track's sectors are read through it (secure reading, the drive's read offset)
-    // and every block read is summed into m_importChecksum when that is set too. Set by the
-    // import thread around each copy, null otherwise.
-    cdaudio::OffsetTrackReader* m_importReader = nullptr;
-    cdaudio::TrackChecksum* m_importChecksum = nullptr;
 
-    // Title table: row r holds CD-Text pack type 0x80 + r; index 0 the disc, index i track i.
-    // Texts are UTF-8, decoded by the rule of the source that filled the table (the CD-Text
-    // block's character code, the CDDB protocol level).
-    std::vector<std::vector<std::string>> m_titles;
-    // The disc's year (DYEAR) from the CDDB entry read last, UTF-8; CD-Text has no pack for it,
-    // so every other way of filling the table empties it.
+    // The title table (see TitleTable.h), decoded by the rule of the source that filled it (the
+    // CD-Text block's character code, the CDDB protocol level).
+    cdaudio::TitleTable m_titles;
+    // The disc's year as the title entry found gave it (a CDDB entry's DYEAR), UTF-8; CD-Text has
+    // no pack for it, so every other way of filling the table empties it.
     std::string m_discYear;
 
 private:
+    // The read path of the copy under way; plain reads otherwise.
+    class ReadPathScope;
+    cdaudio::TrackReadPath m_readPath;
+
     void ClearReadWindow();
     void ClearTables();
     // Two-step READ TOC of the open device (length first, then the whole reply).
     bool ReadTocReply(const platform::TocRequest& request, std::vector<std::uint8_t>& reply);
 };
+
+} // namespace cdaudio

@@ -2,6 +2,8 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/CdTextDecoder.h"
 
+namespace cdaudio {
+
 namespace {
 
 constexpr platform::TocRequest kCdTextRequest {platform::kTocFormatCdText, false, 0};
@@ -33,3 +35,5 @@ void CDDAFile::TakeCdText(std::span<const std::uint8_t> reply)
 {
     m_titles = cdaudio::DecodeCdText(reply, m_trackCount);
 }
+
+} // namespace cdaudio

@@ -3,19 +3,17 @@
 #include <cstdio>
 
 #include "cdaudio/CDDAFile.h"
-#include "cdaudio/OffsetTrackReader.h"
 #include "cdaudio/ReadCddaWithRetry.h"
-#include "cdaudio/TrackChecksum.h"
 #include "platform/cdrom/CdSector.h"
+#include "platform/cdrom/DiscFormat.h"
 #include "platform/cdrom/DriveTable.h"
+
+namespace cdaudio {
 
 namespace {
 
-constexpr std::uint8_t kPointLeadOut = 0xA2;
-constexpr std::uint8_t kAdrPosition = 1;
-constexpr std::size_t kTocHeaderBytes = 4;
-constexpr std::size_t kTocDescriptorBytes = 11;
-constexpr int kMaxTrackNumber = 99;
+using platform::kAdrPosition, platform::kMaxTrackNumber, platform::kTocDescriptorBytes,
+    platform::kTocHeaderBytes;
 constexpr int kMaxSessionNumber = 98;
 constexpr int kLettersScanned = 24;
 
@@ -130,7 +128,7 @@ void CDDAFile::TakeFullToc(std::span<const std::uint8_t> reply)
         const std::uint8_t session = d[0];
         const std::uint8_t adr = d[1] >> 4;
         const std::uint8_t point = d[3];
-        if (point == kPointLeadOut) {
+        if (point == platform::kTocPointLeadOut) {
             m_leadOut = Address(d[8], d[9], d[10]);
             continue;
         }
@@ -219,8 +217,8 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size, bo
         return 0;
     }
     const auto out = std::span(buffer, size);
-    const bool read = m_importReader != nullptr ? m_importReader->Read(at, count, out)
-                                                : ReadCddaWithRetry(*m_hDevice, at, count, out);
+    const bool read = m_readPath.reader != nullptr ? m_readPath.reader->Read(at, count, out)
+                                                   : cdaudio::ReadCddaWithRetry(*m_hDevice, at, count, out);
     if (!read) {
         if (failed != nullptr) {
             *failed = true;
@@ -228,8 +226,8 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size, bo
         return 0;
     }
     m_sectorCursor += count;
-    if (m_importChecksum != nullptr) {
-        m_importChecksum->Add(out.first(std::size_t {count} * platform::kCdSectorBytes));
+    if (m_readPath.sink != nullptr) {
+        m_readPath.sink->Add(out.first(std::size_t {count} * platform::kCdSectorBytes));
     }
     return count * platform::kCdSectorBytes;
 }
@@ -252,3 +250,5 @@ bool CDDAFile::TogglePauseDisc()
     }
     return paused;
 }
+
+} // namespace cdaudio

@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "platform/cdrom/DiscFormat.h"
+
+namespace cdaudio {
+
 // One track of the disc's table of contents. Addresses are absolute CD frames (minutes * 4500 +
 // seconds * 75 + frames), so logical sector 0 is address 150.
 struct CDTrackEntry {
@@ -11,6 +15,7 @@ struct CDTrackEntry {
     std::uint8_t adr = 0; // Q-channel ADR nibble
     std::uint8_t session = 0;
 
-    static constexpr std::uint8_t kControlData = 0x4;
-    bool IsData() const { return (control & kControlData) != 0; }
+    bool IsData() const { return (control & platform::kControlData) != 0; }
 };
+
+} // namespace cdaudio

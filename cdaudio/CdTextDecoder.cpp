@@ -5,19 +5,19 @@
 #include <optional>
 
 #include "platform/cdrom/CdTextPacks.h"
+#include "platform/cdrom/DiscFormat.h"
 #include "platform/text/TitleCharsets.h"
 
 namespace cdaudio {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 4;
-constexpr std::size_t kPackBytes = 18;
-constexpr std::size_t kTextOffset = 4;
-constexpr std::size_t kTextBytes = 12;
-constexpr std::size_t kRows = 16;
-constexpr std::uint8_t kFirstPackType = 0x80;
-constexpr std::uint8_t kLastPackType = 0x8F;
-constexpr std::uint8_t kDoubleByteFlag = 0x80;
+constexpr std::size_t kHeaderBytes = platform::kTocHeaderBytes;
+constexpr std::size_t kPackBytes = platform::kCdTextPackBytes;
+constexpr std::size_t kTextOffset = platform::kCdTextPayloadOffset;
+constexpr std::size_t kTextBytes = platform::kCdTextPayloadBytes;
+constexpr std::uint8_t kFirstPackType = platform::kCdTextFirstType;
+constexpr std::uint8_t kLastPackType = platform::kCdTextSizeInfoType;
+constexpr std::uint8_t kDoubleByteFlag = platform::kCdTextDoubleByteFlag;
 constexpr unsigned kPositionUnknown = 15; // "15 or more characters precede this pack"
 constexpr std::size_t kBlocks = 8;
 constexpr std::uint8_t kJapanese = 0x69;
@@ -136,7 +136,7 @@ void Store(std::vector<std::string>& row, std::size_t index, std::string text)
         row[index] = std::move(text);
 }
 
-void TakePacks(const std::vector<Pack>& packs, std::vector<std::vector<std::string>>& rows)
+void TakePacks(const std::vector<Pack>& packs, TitleTable& rows)
 {
     std::string carry;
     for (const Pack pack : packs) {
@@ -186,10 +186,9 @@ void RepeatTabs(std::vector<std::string>& row)
 
 } // namespace
 
-std::vector<std::vector<std::string>> DecodeCdText(
-    std::span<const std::uint8_t> reply, std::size_t trackCount)
+TitleTable DecodeCdText(std::span<const std::uint8_t> reply, std::size_t trackCount)
 {
-    std::vector<std::vector<std::string>> rows(kRows, std::vector<std::string>(trackCount + 1));
+    TitleTable rows = EmptyTitleTable(trackCount);
     const std::vector<Pack> packs = SoundPacks(reply);
     const auto infos = SizeInfos(packs);
     const unsigned block = ChosenBlock(packs, infos);

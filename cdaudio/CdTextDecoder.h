@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
-#include <vector>
+
+#include "cdaudio/TitleTable.h"
 
 // The title table from a drive's CD-Text reply (4-byte header, 18-byte packs), in UTF-8.
 //
@@ -17,7 +17,6 @@
 namespace cdaudio {
 
 // Rows for pack types 0x80 to 0x8F, each of trackCount + 1 entries.
-std::vector<std::vector<std::string>> DecodeCdText(
-    std::span<const std::uint8_t> reply, std::size_t trackCount);
+TitleTable DecodeCdText(std::span<const std::uint8_t> reply, std::size_t trackCount);
 
 } // namespace cdaudio

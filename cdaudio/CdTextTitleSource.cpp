@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "cdaudio/FreeDBRecord.h"
-
 namespace cdaudio {
 
 std::vector<TitleCandidate> CdTextTitleSource::Lookup(const DiscToc&)
@@ -13,7 +11,9 @@ std::vector<TitleCandidate> CdTextTitleSource::Lookup(const DiscToc&)
         || std::all_of(
             titles[kTitleRow].begin(), titles[kTitleRow].end(), [](const auto& t) { return t.empty(); }))
         return {};
-    return {TitleCandidate {"CD-Text", "CD-Text", [titles] { return std::optional<TitleTable>(titles); }}};
+    return {TitleCandidate {"CD-Text", "CD-Text", [titles] {
+                                return std::optional<TitleEntry>(TitleEntry {titles, {}});
+                            }}};
 }
 
 } // namespace cdaudio

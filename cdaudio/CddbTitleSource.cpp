@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "cdaudio/CddbClient.h"
+#include "cdaudio/CddbQuery.h"
 #include "cdaudio/DiscId.h"
-#include "cdaudio/FreeDBQuery.h"
 #include "cdaudio/XmcdRecord.h"
 #include "platform/text/TitleCharsets.h"
 #include "platform/text/TitleText.h"
@@ -29,15 +29,17 @@ std::string LabelOf(std::string_view line, int level)
 
 std::vector<TitleCandidate> CddbTitleSource::Lookup(const DiscToc& toc)
 {
-    if (toc.audioStarts.empty())
+    const std::vector<std::uint32_t> audio = toc.AudioStarts();
+    if (audio.empty())
         return {};
     std::string which = "the audio session";
-    std::uint32_t id = CddbDiscId(toc.audioStarts, toc.audioEnd);
-    int count = m_client.Query(toc.audioStarts, toc.audioEnd);
-    if (count == 0 && toc.sessions > 1 && toc.allStarts.size() > toc.audioStarts.size()) {
+    std::uint32_t id = CddbDiscId(toc);
+    int count = m_client.Query(toc);
+    const std::vector<std::uint32_t> all = toc.AllStarts();
+    if (count == 0 && toc.sessions > 1 && all.size() > audio.size()) {
         which = "every track and the last lead-out";
-        id = CddbDiscId(toc.allStarts, toc.leadOut);
-        count = m_client.Query(toc.allStarts, toc.leadOut);
+        id = CddbDiscId(all, toc.leadOut);
+        count = m_client.Query(all, toc.leadOut);
     }
     if (count == 0)
         return {};
@@ -46,18 +48,13 @@ std::vector<TitleCandidate> CddbTitleSource::Lookup(const DiscToc& toc)
 
     std::vector<TitleCandidate> candidates;
     CddbClient& client = m_client;
-    const FreeDBSettings& settings = client.Settings();
+    const CddbSettings& settings = client.Settings();
     for (std::size_t i = 0; i < client.Matches().size(); ++i) {
         const std::string& line = client.Matches()[i];
         const auto name = SplitMatchLine(line);
         const std::string entry = name ? name->category + " " + name->discId : line;
         candidates.push_back({LabelOf(line, settings.protoLevel), settings.serverUrl + "  entry " + entry,
-            [&client, i]() -> std::optional<TitleTable> {
-                auto read = client.ReadMatch(i);
-                if (!read)
-                    return std::nullopt;
-                return std::move(read->titles);
-            }});
+            [&client, i] { return client.ReadMatch(i); }});
     }
     return candidates;
 }

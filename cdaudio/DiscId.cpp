@@ -1,6 +1,7 @@
 #include "cdaudio/DiscId.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/cdrom/CdSector.h"
 
@@ -38,6 +39,12 @@ std::uint32_t CddbDiscId(std::span<const std::uint32_t> trackStarts, std::uint32
     const std::uint32_t playingTime = CddbSeconds(lastTrackEnd) - firstSeconds;
     const auto count = static_cast<std::uint32_t>(trackStarts.size());
     return ((((digitSum % 255) << 16) | playingTime) << 8) | count;
+}
+
+std::uint32_t CddbDiscId(const DiscToc& toc)
+{
+    const std::vector<std::uint32_t> starts = toc.AudioStarts();
+    return starts.empty() ? 0 : CddbDiscId(starts, toc.AudioEnd());
 }
 
 std::string DiscIdText(std::uint32_t discId)

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "cdaudio/DiscToc.h"
+
 // The CDDB disc identifier, computed over the audio range of a disc: the start addresses of its
 // tracks (absolute frames, lead-in offset included) and the end address of the last of them.
 namespace cdaudio {
@@ -13,6 +15,9 @@ namespace cdaudio {
 std::uint32_t CddbSeconds(std::uint32_t address);
 
 std::uint32_t CddbDiscId(std::span<const std::uint32_t> trackStarts, std::uint32_t lastTrackEnd);
+
+// The identifier of the disc's audio range; 0 without one.
+std::uint32_t CddbDiscId(const DiscToc& toc);
 
 // Eight lowercase hex digits.
 std::string DiscIdText(std::uint32_t discId);

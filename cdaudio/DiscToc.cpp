@@ -3,8 +3,52 @@
 #include <algorithm>
 
 #include "cdaudio/CDDAFile.h"
+#include "platform/cdrom/CdSector.h"
 
 namespace cdaudio {
+
+const DiscTrack* DiscToc::Track(std::uint32_t number) const
+{
+    const auto at = std::find_if(
+        tracks.begin(), tracks.end(), [number](const DiscTrack& track) { return track.number == number; });
+    return at == tracks.end() ? nullptr : &*at;
+}
+
+std::vector<std::uint32_t> DiscToc::AudioStarts() const
+{
+    std::vector<std::uint32_t> starts;
+    if (firstAudio == 0)
+        return starts;
+    for (const DiscTrack& track : tracks) {
+        if (track.number >= firstAudio && track.number <= lastAudio)
+            starts.push_back(track.start);
+    }
+    return starts;
+}
+
+std::uint32_t DiscToc::AudioEnd() const
+{
+    const DiscTrack* last = firstAudio == 0 ? nullptr : Track(lastAudio);
+    return last == nullptr ? 0 : last->end;
+}
+
+std::uint32_t DiscToc::AudioEndSector() const
+{
+    return SectorOf(AudioEnd());
+}
+
+std::vector<std::uint32_t> DiscToc::AllStarts() const
+{
+    std::vector<std::uint32_t> starts;
+    for (const DiscTrack& track : tracks)
+        starts.push_back(track.start);
+    return starts;
+}
+
+std::uint32_t SectorOf(std::uint32_t address)
+{
+    return address >= platform::kCdLeadInSectors ? address - platform::kCdLeadInSectors : 0;
+}
 
 DiscToc TocOf(const CDDAFile& player)
 {
@@ -13,18 +57,19 @@ DiscToc TocOf(const CDDAFile& player)
     std::uint32_t last = 0;
     if (!player.GetAudioTrackRange(&first, &last))
         return toc;
-    toc.trackCount = player.m_trackCount;
     toc.sessions = player.m_sessionCount;
     toc.leadOut = player.m_leadOut;
     if (first >= 1 && first <= last && last < CDDAFile::kTrackSlots) {
-        for (std::uint32_t n = first; n <= last; ++n)
-            toc.audioStarts.push_back(player.m_tracks[n].start);
-        toc.audioEnd = player.m_tracks[last].end;
+        toc.firstAudio = static_cast<std::uint8_t>(first);
+        toc.lastAudio = static_cast<std::uint8_t>(last);
     }
     const std::size_t end = std::min<std::size_t>(
         player.m_firstTrack + std::size_t {player.m_trackCount}, CDDAFile::kTrackSlots);
-    for (std::size_t n = player.m_firstTrack; n < end; ++n)
-        toc.allStarts.push_back(player.m_tracks[n].start);
+    for (std::size_t n = player.m_firstTrack; n < end; ++n) {
+        const CDTrackEntry& entry = player.m_tracks[n];
+        toc.tracks.push_back({static_cast<std::uint8_t>(n), entry.start, entry.end, entry.control,
+            entry.session, !entry.IsData()});
+    }
     return toc;
 }
 

@@ -4,19 +4,46 @@
 #include <cstdint>
 #include <vector>
 
-class CDDAFile;
-
 namespace cdaudio {
 
-// What a title source is given of the disc: its table of contents. Addresses are absolute frames.
+class CDDAFile;
+
+// One track as the disc's table of contents gives it. Addresses are absolute frames (logical
+// sector 0 is address 150). What later readers learn of a track (INDEX 00, ISRC) has its place here.
+struct DiscTrack {
+    std::uint8_t number = 0;
+    std::uint32_t start = 0; // INDEX 01
+    std::uint32_t end = 0; // the frame after its last one
+    std::uint8_t control = 0; // Q-channel control nibble
+    std::uint8_t session = 0;
+    bool audio = true;
+};
+
+// The disc's table of contents: the one value from which the disc's identifiers derive (CDDB,
+// the checksum database's) and what a title source is given of the disc.
 struct DiscToc {
-    std::vector<std::uint32_t> audioStarts; // the tracks of the audio range, in order
-    std::uint32_t audioEnd = 0; // the end of the last of them
-    std::vector<std::uint32_t> allStarts; // every track of the disc, data and later sessions too
+    std::vector<DiscTrack> tracks; // every track in order, data and later sessions too
+    // The audio range, as the player's GetAudioTrackRange gives it: the tracks that are played
+    // and imported. 0 when the disc has none.
+    std::uint8_t firstAudio = 0;
+    std::uint8_t lastAudio = 0;
     std::uint32_t leadOut = 0; // the lead-out of the last session
     std::uint32_t sessions = 0;
-    std::size_t trackCount = 0;
+
+    // The track of that number; null when the table has none.
+    const DiscTrack* Track(std::uint32_t number) const;
+    // The starts of the audio range's tracks, in order; empty without one.
+    std::vector<std::uint32_t> AudioStarts() const;
+    // The end of the audio range's last track; 0 without one.
+    std::uint32_t AudioEnd() const;
+    // The logical sector after the audio range: where reads of audio end.
+    std::uint32_t AudioEndSector() const;
+    // The starts of every track.
+    std::vector<std::uint32_t> AllStarts() const;
 };
+
+// The logical sector of an absolute address; 0 for one in the lead-in.
+std::uint32_t SectorOf(std::uint32_t address);
 
 // The table of contents of the disc open in the player; empty without a disc.
 DiscToc TocOf(const CDDAFile& player);

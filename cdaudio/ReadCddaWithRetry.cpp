@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace cdaudio {
+
 bool ReadCddaWithRetry(
     platform::CdDevice& device, std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out)
 {
@@ -26,3 +28,5 @@ bool ReadCddaWithRetry(
     }
     return true;
 }
+
+} // namespace cdaudio

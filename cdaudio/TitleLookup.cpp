@@ -10,9 +10,9 @@ namespace {
 TitleLookupResult Read(const TitleCandidate& candidate)
 {
     TitleLookupResult result;
-    if (auto titles = candidate.read()) {
+    if (auto entry = candidate.read()) {
         result.outcome = TitleLookupResult::Outcome::Found;
-        result.titles = *std::move(titles);
+        result.entry = *std::move(entry);
         result.origin = candidate.origin;
     }
     return result;

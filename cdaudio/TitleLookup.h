@@ -18,7 +18,7 @@ using ChooseTitles = std::function<std::optional<std::size_t>(const std::vector<
 struct TitleLookupResult {
     enum class Outcome { Found, NotFound, Cancelled };
     Outcome outcome = Outcome::NotFound;
-    TitleTable titles; // when found
+    TitleEntry entry; // when found
     std::string origin; // when found: which source and entry, for stderr
 };
 

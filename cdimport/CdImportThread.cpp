@@ -13,14 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "cdaudio/AccurateRipLookup.h"
-#include "cdaudio/AccurateRipMatch.h"
 #include "cdaudio/CDDAFile.h"
-#include "cdaudio/DiscReader.h"
-#include "cdaudio/OffsetTrackReader.h"
-#include "cdaudio/PlayerDisc.h"
-#include "cdaudio/RipSettings.h"
-#include "cdaudio/TrackChecksum.h"
+#include "cdaudio/DiscToc.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
@@ -40,6 +34,12 @@
 #include "engine/Crc32.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
+#include "ripverify/AccurateRipLookup.h"
+#include "ripverify/AccurateRipMatch.h"
+#include "ripverify/DiscReader.h"
+#include "ripverify/OffsetTrackReader.h"
+#include "ripverify/RipSettings.h"
+#include "ripverify/TrackChecksum.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ private:
     // one entry per row.
     bool CopyRows(const std::string& outDir);
     // Reads the open track whole, for the encoders, with the CRC-32 of its bytes.
-    TrackResult::Status ReadTrack(std::vector<std::uint8_t>& samples, std::uint32_t& crc);
+    TrackResult::Status ReadTrack(
+        std::vector<std::uint8_t>& samples, std::uint32_t& crc, cdaudio::TrackReadPath readPath);
     // GUI thread: the rows of the FLAC files written get their paths.
     bool ShowEncoded(
         const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<std::string>& targets);
@@ -92,26 +93,25 @@ private:
 
     ImportWindow& m_window;
     CdImportJob& m_job;
-    CDDAFile& m_player;
+    cdaudio::CDDAFile& m_player;
     std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
     std::string m_titleSource; // the source and the entry the titles came from
     ImportFormat m_format = ImportFormat::Wav;
     std::vector<TrackResult> m_results;
     std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
-    cdaudio::RipSettings m_settings;
+    ripverify::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
-    std::vector<std::optional<cdaudio::TrackChecksum>> m_sums;
+    std::vector<std::optional<ripverify::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
 };
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
-std::vector<int> AudioTrackNumbers(const CDDAFile& player)
+std::vector<int> AudioTrackNumbers(const cdaudio::CDDAFile& player)
 {
     std::vector<int> numbers;
-    const std::vector<cdaudio::TocTrack> toc = cdaudio::TocTracksOf(player);
-    for (std::size_t i = 0; i < toc.size(); ++i) {
-        if (toc[i].audio)
-            numbers.push_back(player.m_firstTrack + static_cast<int>(i));
+    for (const cdaudio::DiscTrack& track : cdaudio::TocOf(player).tracks) {
+        if (track.audio)
+            numbers.push_back(track.number);
     }
     return numbers;
 }
@@ -120,7 +120,7 @@ std::vector<int> AudioTrackNumbers(const CDDAFile& player)
 std::pair<std::uint32_t, std::uint32_t> SectorsRead(
     std::uint32_t start, std::uint32_t sectors, std::int32_t offset)
 {
-    const std::int64_t samples = cdaudio::OffsetTrackReader::kSamplesPerSector;
+    const std::int64_t samples = ripverify::OffsetTrackReader::kSamplesPerSector;
     const std::int64_t first = std::int64_t {start} * samples + offset;
     const std::int64_t last = first + std::int64_t {sectors} * samples - 1;
     const auto sector = [&](std::int64_t sample) {
@@ -166,7 +166,7 @@ bool ImportRun::LookUp()
 bool ImportRun::ListNumberedRows()
 {
     const std::string title = cdimport::WindowTitle(m_player);
-    const char letter = FindCDDrive({}, 'C');
+    const char letter = cdaudio::FindCDDrive({}, 'C');
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     m_player.GetAudioTrackRange(&first, &last);
@@ -220,7 +220,7 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
 // While the tracks are copied, the player's notices reach the frame through a throttle.
 class ThrottledProgress {
 public:
-    explicit ThrottledProgress(CDDAFile& player)
+    explicit ThrottledProgress(cdaudio::CDDAFile& player)
         : m_player(player)
         , m_owner(player.m_owner)
     {
@@ -243,16 +243,16 @@ private:
     // Fifty updates a second keep the bar moving smoothly.
     static constexpr std::chrono::milliseconds kInterval {20};
 
-    CDDAFile& m_player;
+    cdaudio::CDDAFile& m_player;
     platform::MessageOwner* m_owner;
     std::optional<ProgressThrottle> m_throttle;
 };
 
-std::uint32_t SectorsOf(const CDDAFile& player, int number)
+std::uint32_t SectorsOf(const cdaudio::CDDAFile& player, int number)
 {
-    if (number < 1 || number >= static_cast<int>(CDDAFile::kTrackSlots))
+    if (number < 1 || number >= static_cast<int>(cdaudio::CDDAFile::kTrackSlots))
         return 0;
-    const CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
+    const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
     return track.end > track.start ? track.end - track.start : 0;
 }
 
@@ -275,10 +275,10 @@ bool ImportRun::CopyRows(const std::string& outDir)
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     const int firstAudio = audio.empty() ? 0 : audio.front();
     const int lastAudio = audio.empty() ? 0 : audio.back();
-    std::optional<cdaudio::DiscReader> disc;
-    std::optional<cdaudio::OffsetTrackReader> reader;
+    std::optional<ripverify::DiscReader> disc;
+    std::optional<ripverify::OffsetTrackReader> reader;
     if (m_player.m_hDevice) {
-        disc.emplace(*m_player.m_hDevice, m_settings.mode, cdaudio::AudioEndSector(m_player));
+        disc.emplace(*m_player.m_hDevice, m_settings.mode, cdaudio::TocOf(m_player).AudioEndSector());
         reader.emplace(*disc, m_settings.readOffset);
     }
     m_sums.assign(rows.size(), std::nullopt);
@@ -288,13 +288,13 @@ bool ImportRun::CopyRows(const std::string& outDir)
     std::vector<std::string> targets(rows.size());
     std::uint32_t lastTrack = 0;
     if (m_format == ImportFormat::Flac) {
-        pool.emplace(CDDAFile::kTrackFormat, &m_job.CloseFlag());
+        pool.emplace(cdaudio::CDDAFile::kTrackFormat, &m_job.CloseFlag());
         m_player.GetAudioTrackRange(nullptr, &lastTrack);
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
         TrackResult& track = m_results.emplace_back();
-        track.number = static_cast<int>(CDDAFile::TrackNumberOf(rows[k].path));
+        track.number = static_cast<int>(cdaudio::CDDAFile::TrackNumberOf(rows[k].path));
         track.rowText = rows[k].text;
         track.fileName = rows[k].fileName;
         SanitizeFileName(track.fileName);
@@ -327,20 +327,17 @@ bool ImportRun::CopyRows(const std::string& outDir)
             disc->SetRangeEnd(to);
         auto& sums = m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
             track.number == firstAudio, track.number == lastAudio);
-        m_player.m_importReader = reader ? &*reader : nullptr;
-        m_player.m_importChecksum = &sums;
+        const cdaudio::TrackReadPath readPath {reader ? &*reader : nullptr, &sums};
         if (pool) {
             std::vector<std::uint8_t> samples;
-            track.status = ReadTrack(samples, track.crc32);
-            m_player.m_importReader = nullptr;
-            m_player.m_importChecksum = nullptr;
+            track.status = ReadTrack(samples, track.crc32, readPath);
             progress.Flush();
             ended = track.status == TrackResult::Status::Stopped;
             if (track.status != TrackResult::Status::Ok) {
                 m_sums[k].reset();
                 continue;
             }
-            if (disc && m_settings.mode == cdaudio::ReadMode::Secure)
+            if (disc && m_settings.mode == ripverify::ReadMode::Secure)
                 track.verification.emplace().suspicious = disc->Unresolved(from, to);
             track.status = TrackResult::Status::Stopped; // until its encoder tells
             targets[k] = target;
@@ -350,15 +347,13 @@ bool ImportRun::CopyRows(const std::string& outDir)
         }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
         // unfinished file.
-        const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag());
-        m_player.m_importReader = nullptr;
-        m_player.m_importChecksum = nullptr;
+        const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag(), readPath);
         progress.Flush();
         track.status = StatusOf(saved);
         track.crc32 = saved.crc32;
         if (!saved) {
             m_sums[k].reset();
-        } else if (disc && m_settings.mode == cdaudio::ReadMode::Secure) {
+        } else if (disc && m_settings.mode == ripverify::ReadMode::Secure) {
             track.verification.emplace().suspicious = disc->Unresolved(from, to);
             if (*track.verification->suspicious > 0)
                 track.status = TrackResult::Status::Suspicious;
@@ -373,7 +368,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
     return !m_job.StopRequested();
 }
 
-TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std::uint32_t& crc)
+TrackResult::Status ImportRun::ReadTrack(
+    std::vector<std::uint8_t>& samples, std::uint32_t& crc, cdaudio::TrackReadPath readPath)
 {
     const std::uint32_t block = m_player.GetCopyBlockSize();
     samples.reserve(m_player.m_dataLength);
@@ -384,7 +380,7 @@ TrackResult::Status ImportRun::ReadTrack(std::vector<std::uint8_t>& samples, std
             return TrackResult::Status::Stopped;
         const std::size_t at = samples.size();
         samples.resize(at + block);
-        const SourceRead read = m_player.ReadBlock(samples.data() + at, block, &position);
+        const SourceRead read = m_player.ReadBlock(samples.data() + at, block, &position, readPath);
         samples.resize(at + read.bytes);
         if (read.failed)
             return TrackResult::Status::ReadError;
@@ -441,13 +437,13 @@ void ImportRun::AddDataTracksWithoutRows()
 
 std::vector<std::string> ImportRun::Verify()
 {
-    const cdaudio::AccurateRipIds ids = cdaudio::AccurateRipIdsOf(m_player);
-    cdaudio::AccurateRipLookup lookup;
+    const ripverify::AccurateRipIds ids = ripverify::AccurateRipIdsOf(cdaudio::TocOf(m_player));
+    ripverify::AccurateRipLookup lookup;
     if (m_job.StopFlag()) {
-        lookup.status = cdaudio::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
+        lookup.status = ripverify::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
     } else {
-        lookup = cdaudio::LookUpAccurateRip(
-            m_settings.accurateRipUrl, ids, cdaudio::AccurateRipLimits(&m_job.StopFlag()));
+        lookup = ripverify::LookUpAccurateRip(
+            m_settings.accurateRipUrl, ids, ripverify::AccurateRipLimits(&m_job.StopFlag()));
     }
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     for (std::size_t k = 0; k < m_sums.size() && k < m_results.size(); ++k) {
@@ -456,7 +452,8 @@ std::vector<std::string> ImportRun::Verify()
         TrackResult& track = m_results[k];
         const auto at = std::find(audio.begin(), audio.end(), track.number);
         const auto index = static_cast<std::size_t>(at - audio.begin());
-        const cdaudio::TrackVerdict verdict = cdaudio::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
+        const ripverify::TrackVerdict verdict
+            = ripverify::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
         TrackVerification& verification
             = track.verification ? *track.verification : track.verification.emplace();
         verification.v1 = m_sums[k]->V1();
@@ -553,7 +550,7 @@ int ImportRun::Run()
     ImportLog::Header header = LogHeader();
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
-            m_settings = cdaudio::ReadRipSettings(m_window.Profile());
+            m_settings = ripverify::ReadRipSettings(m_window.Profile());
         }))
         return 0;
     const bool copied = CopyRows(outDir);

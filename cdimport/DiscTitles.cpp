@@ -11,15 +11,14 @@
 
 namespace cdimport {
 
-DiscQuery DiscQueryOf(const CDDAFile& player)
+DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player)
 {
-    return {
-        player.m_titles, cdaudio::TocOf(player), cdaudio::FreeDBSettingsOf(player), player.m_cancelLookup};
+    return {player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup};
 }
 
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)
 {
-    cdaudio::CddbClient cddb(disc.cddb, disc.toc.trackCount, disc.cancel);
+    cdaudio::CddbClient cddb(disc.cddb, disc.toc.tracks.size(), disc.cancel);
     const auto sources = cdaudio::MakeTitleSources(disc.cdText, cddb);
     std::vector<cdaudio::TitleSource*> order;
     for (const auto& source : sources)
@@ -34,9 +33,8 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
         found.outcome = DiscTitles::Found;
         found.origin = platform::ForTerminal(result.origin);
         std::fprintf(stderr, "tolvane: titles: from %s\n", found.origin.c_str());
-        found.titles = std::move(result.titles);
-        // Only a CDDB entry has a year; the CD-Text, when it answered, left the client unread.
-        found.year = cddb.LastYear();
+        found.titles = std::move(result.entry.titles);
+        found.year = std::move(result.entry.year);
         return found;
     case cdaudio::TitleLookupResult::Outcome::NotFound:
         break;
@@ -46,7 +44,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     return found;
 }
 
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
 {
     FoundTitles found = LookUpDiscTitles(DiscQueryOf(player), choose);
     switch (found.outcome) {

@@ -4,11 +4,13 @@
 #include <cstddef>
 #include <string>
 
+#include "cdaudio/CddbSettings.h"
 #include "cdaudio/DiscToc.h"
-#include "cdaudio/FreeDBSettings.h"
 #include "cdaudio/TitleLookup.h"
 
+namespace cdaudio {
 class CDDAFile;
+}
 
 namespace cdimport {
 
@@ -23,13 +25,13 @@ enum class DiscTitles {
 struct DiscQuery {
     cdaudio::TitleTable cdText; // the player's title table as the drive's CD-Text filled it
     cdaudio::DiscToc toc;
-    cdaudio::FreeDBSettings cddb;
+    cdaudio::CddbSettings cddb;
     // When set, an exchange with a server is abandoned once it is true.
     const std::atomic<bool>* cancel = nullptr;
 };
 
 // Controlling thread: the query for the disc open in the player, with its cancel flag.
-DiscQuery DiscQueryOf(const CDDAFile& player);
+DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player);
 
 struct FoundTitles {
     DiscTitles outcome = DiscTitles::Defaults;
@@ -45,6 +47,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
 // Import thread. LookUpDiscTitles for the player's disc, and what the first that knows the disc
 // gave, or the default names, put into the player's title table; `origin` says where the titles
 // came from. A cancelled choice leaves the table as it was.
-DiscTitles FindDiscTitles(CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin);
+DiscTitles FindDiscTitles(
+    cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin);
 
 } // namespace cdimport

@@ -6,7 +6,7 @@
 #include "cdaudio/DiscId.h"
 #include "cdimport/ImportTexts.h"
 
-TrackTags FlacTrackTags(const CDDAFile& player, int n, int total)
+TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
 {
     TrackTags tags;
     tags.title = cdimport::TrackTitle(player, n);

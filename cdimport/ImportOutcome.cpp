@@ -25,7 +25,10 @@ ImportOutcome ImportOutcome::Of(
     int failed = 0;
     std::string lines;
     std::string mismatches;
+    bool unreadable = false;
     for (const TrackResult& track : tracks) {
+        unreadable
+            = unreadable || (track.Written() && track.verification && track.verification->Unreadable());
         if (track.status == TrackResult::Status::Ok)
             ++written;
         if (track.Written() && track.verification && track.verification->Mismatch())
@@ -54,6 +57,10 @@ ImportOutcome ImportOutcome::Of(
         outcome.message += "書き込めなかったファイルがあります。";
         for (const std::string& name : unwrittenFiles)
             outcome.message += "\n" + name;
+    }
+    if (unreadable) {
+        outcome.message += outcome.message.empty() ? "" : "\n\n";
+        outcome.message += std::string(kUnreadableReply);
     }
     return outcome;
 }

@@ -8,12 +8,9 @@
 namespace cdimport {
 namespace {
 
-// Rows of the title table, by CD-Text pack type: 0x80 titles, 0x81 performers.
-constexpr std::size_t kTitleRow = 0;
-constexpr std::size_t kPerformerRow = 1;
-constexpr std::size_t kGenreRow = 7; // 0x87
+using cdaudio::kGenreRow, cdaudio::kPerformerRow, cdaudio::kTitleRow;
 
-std::string Lookup(const CDDAFile& player, std::size_t row, int index)
+std::string Lookup(const cdaudio::CDDAFile& player, std::size_t row, int index)
 {
     if (index < 0 || row >= player.m_titles.size())
         return {};
@@ -26,12 +23,12 @@ constexpr std::string_view kPerformerSeparator = " / ";
 
 } // namespace
 
-std::string TrackTitle(const CDDAFile& player, int n)
+std::string TrackTitle(const cdaudio::CDDAFile& player, int n)
 {
     return Lookup(player, kTitleRow, n);
 }
 
-std::string RowTitle(const CDDAFile& player, int n)
+std::string RowTitle(const cdaudio::CDDAFile& player, int n)
 {
     const std::string title = TrackTitle(player, n);
     const std::string performer = Lookup(player, kPerformerRow, n);
@@ -41,32 +38,32 @@ std::string RowTitle(const CDDAFile& player, int n)
     return performer + " - " + title.substr(prefix.size());
 }
 
-std::string DiscTitle(const CDDAFile& player)
+std::string DiscTitle(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kTitleRow, 0);
 }
 
-std::string Performer(const CDDAFile& player)
+std::string Performer(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kPerformerRow, 0);
 }
 
-std::string TrackPerformer(const CDDAFile& player, int n)
+std::string TrackPerformer(const cdaudio::CDDAFile& player, int n)
 {
     return Lookup(player, kPerformerRow, n);
 }
 
-std::string Genre(const CDDAFile& player)
+std::string Genre(const cdaudio::CDDAFile& player)
 {
     return Lookup(player, kGenreRow, 0);
 }
 
-std::string Year(const CDDAFile& player)
+std::string Year(const cdaudio::CDDAFile& player)
 {
     return player.m_discYear;
 }
 
-std::string WindowTitle(const CDDAFile& player)
+std::string WindowTitle(const cdaudio::CDDAFile& player)
 {
     return Performer(player) + " - " + DiscTitle(player);
 }
@@ -97,8 +94,7 @@ std::string TrackFileName(int n, std::string_view title, ImportFormat format)
 
 std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std::uint32_t discId)
 {
-    std::vector<std::vector<std::string>> titles(
-        CDDAFile::kTitleRows, std::vector<std::string>(trackCount + 1));
+    cdaudio::TitleTable titles = cdaudio::EmptyTitleTable(trackCount);
     char album[64];
     std::snprintf(album, sizeof album, "%s (%08x)", std::string(kUnknownAlbum).c_str(), discId);
     titles[kTitleRow][0] = album;

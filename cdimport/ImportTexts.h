@@ -8,7 +8,9 @@
 
 #include "cdimport/ImportFormat.h"
 
+namespace cdaudio {
 class CDDAFile;
+}
 
 // The texts the CD import makes from the disc: titles from the player's title table, decoded to
 // UTF-8 (they are kept as the bytes that came from the disc or the server), and the formats of the
@@ -29,19 +31,19 @@ inline constexpr std::string_view kUnknownTrack = "トラック";
 
 // Title of track n (0: the disc), empty when the table has none. Titles are for one line: line
 // breaks and tabs become spaces.
-std::string TrackTitle(const CDDAFile& player, int n);
+std::string TrackTitle(const cdaudio::CDDAFile& player, int n);
 // What the row of track n shows: "artist - title" when the track has a performer of its own that
 // its title names first ("artist / title", as on discs of various artists); else the title.
-std::string RowTitle(const CDDAFile& player, int n);
-std::string DiscTitle(const CDDAFile& player);
-std::string Performer(const CDDAFile& player);
+std::string RowTitle(const cdaudio::CDDAFile& player, int n);
+std::string DiscTitle(const cdaudio::CDDAFile& player);
+std::string Performer(const cdaudio::CDDAFile& player);
 // Performer of track n, empty when the table has none.
-std::string TrackPerformer(const CDDAFile& player, int n);
-std::string Genre(const CDDAFile& player);
+std::string TrackPerformer(const cdaudio::CDDAFile& player, int n);
+std::string Genre(const cdaudio::CDDAFile& player);
 // The disc's year, empty when the titles did not come from a CDDB entry that names one.
-std::string Year(const CDDAFile& player);
+std::string Year(const cdaudio::CDDAFile& player);
 // "performer - disc title": the window title once titles are known, and the output folder's name.
-std::string WindowTitle(const CDDAFile& player);
+std::string WindowTitle(const cdaudio::CDDAFile& player);
 
 // "%c:\Track%2.2d.cdda": the path the player opens for track n of the drive.
 std::string CdTrackPath(char letter, int n);

@@ -7,7 +7,9 @@
 
 #include "cdimport/ImportFormat.h"
 
+namespace cdaudio {
 class CDDAFile;
+}
 
 namespace platform {
 class FolderPicker;
@@ -26,7 +28,7 @@ public:
     virtual ~ImportWindow() = default;
 
     // The one player of the run; the job owns it while it runs.
-    virtual CDDAFile& Player() = 0;
+    virtual cdaudio::CDDAFile& Player() = 0;
 
     // true: the state Importing (every transport command and the playlist shut); false: Stopped.
     virtual void SetImporting(bool importing) = 0;

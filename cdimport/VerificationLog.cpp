@@ -16,10 +16,10 @@ std::string Hex32(std::uint32_t value)
 
 } // namespace
 
-std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::TrackVerdict& verdict)
+std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict)
 {
-    using Lookup = cdaudio::AccurateRipLookup::Status;
-    using Verdict = cdaudio::TrackVerdict::Status;
+    using Lookup = ripverify::AccurateRipLookup::Status;
+    using Verdict = ripverify::TrackVerdict::Status;
     switch (lookup) {
     case Lookup::NoLookup:
         return "off";
@@ -28,6 +28,7 @@ std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::T
     case Lookup::NotInDatabase:
         return "absent";
     case Lookup::Found:
+    case Lookup::Unreadable:
         break;
     }
     switch (verdict.status) {
@@ -38,7 +39,8 @@ std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::T
     case Verdict::Absent:
         break;
     }
-    return "absent";
+    // What an unreadable reply lacks says nothing of the database.
+    return lookup == Lookup::Unreadable ? "unreadable" : "absent";
 }
 
 std::string ArFields(const TrackVerification& track)
@@ -54,25 +56,28 @@ std::string OffsetText(std::int32_t offset)
     return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
 }
 
-std::vector<std::string> ArHeaderLines(
-    const cdaudio::AccurateRipIds& ids, const std::string& url, std::int32_t offset, cdaudio::ReadMode mode)
+std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
+    std::int32_t offset, ripverify::ReadMode mode)
 {
     return {
         "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"
             + cdaudio::DiscIdText(ids.cddb) + "  tracks " + std::to_string(ids.audioTracks),
         "database  " + (url.empty() ? std::string("(none)") : url),
         "read offset  " + OffsetText(offset),
-        std::string("mode  ") + (mode == cdaudio::ReadMode::Secure ? "secure" : "burst"),
+        std::string("mode  ") + (mode == ripverify::ReadMode::Secure ? "secure" : "burst"),
     };
 }
 
 std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks)
 {
     int accurate = 0;
+    int unreadable = 0;
     std::vector<std::string> hints;
     for (const auto& [number, track] : tracks) {
         if (track.Accurate())
             ++accurate;
+        if (track.Unreadable())
+            ++unreadable;
         if (track.matchingOffset) {
             char head[16];
             std::snprintf(head, sizeof head, "track %02d", number);
@@ -82,6 +87,9 @@ std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVe
     }
     std::vector<std::string> lines {
         "accurate  " + std::to_string(accurate) + " of " + std::to_string(tracks.size()) + " tracks"};
+    if (unreadable > 0)
+        lines.push_back("unreadable  " + std::to_string(unreadable) + " of " + std::to_string(tracks.size())
+            + " tracks: the database's reply could not be read");
     lines.insert(lines.end(), hints.begin(), hints.end());
     return lines;
 }

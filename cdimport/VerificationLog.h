@@ -5,28 +5,29 @@
 #include <string>
 #include <vector>
 
-#include "cdaudio/AccurateRipLookup.h"
-#include "cdaudio/AccurateRipMatch.h"
-#include "cdaudio/ReadMode.h"
 #include "cdimport/TrackVerification.h"
+#include "ripverify/AccurateRipLookup.h"
+#include "ripverify/AccurateRipMatch.h"
+#include "ripverify/ReadMode.h"
 
 // The verification's parts of import.log: the header's lines, the fields of a track's line and
 // the summary.
 namespace cdimport {
 
-// "accurate:N", "mismatch", "absent", "unreachable", or "off" when no server is configured.
-std::string ArStatus(cdaudio::AccurateRipLookup::Status lookup, const cdaudio::TrackVerdict& verdict);
+// "accurate:N", "mismatch", "absent", "unreachable", "unreadable" (an answer that is not the
+// disc's file: a track no whole chunk of it has), or "off" when no server is configured.
+std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict);
 
 // "arv1 XXXXXXXX  arv2 XXXXXXXX  ar STATUS", then "  suspicious N" in secure mode.
 std::string ArFields(const TrackVerification& track);
 
 // "accuraterip  <id1>-<id2>-<cddb>  tracks N", "database  <url>" (or "(none)"),
 // "read offset  +N", "mode  secure|burst".
-std::vector<std::string> ArHeaderLines(
-    const cdaudio::AccurateRipIds& ids, const std::string& url, std::int32_t offset, cdaudio::ReadMode mode);
+std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
+    std::int32_t offset, ripverify::ReadMode mode);
 
-// "accurate  A of N tracks", and for each track that another read offset would match
-// "track nn  read offset +M would match the database".
+// "accurate  A of N tracks", "unreadable  U of N tracks: ..." when U > 0, and for each track that another
+// read offset would match "track nn  read offset +M would match the database".
 std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks);
 
 // "+6", "0", "-1164".

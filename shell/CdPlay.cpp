@@ -18,18 +18,18 @@
 namespace {
 
 // The disc's CD-Text names something: by the rule of the lookup's own CD-Text source.
-bool HasCdTextTitles(const CDDAFile& player)
+bool HasCdTextTitles(const cdaudio::CDDAFile& player)
 {
     return !cdaudio::CdTextTitleSource(player.m_titles).Lookup({}).empty();
 }
 
-std::string ShownTitle(const CDDAFile& player, int number)
+std::string ShownTitle(const cdaudio::CDDAFile& player, int number)
 {
     std::string title = cdimport::TrackTitle(player, number);
     return title.empty() ? "トラック " + std::to_string(number) : title;
 }
 
-std::string ShownWindowTitle(const CDDAFile& player)
+std::string ShownWindowTitle(const cdaudio::CDDAFile& player)
 {
     return cdimport::DiscTitle(player).empty() ? std::string(cdimport::kDefaultTitle)
                                                : cdimport::WindowTitle(player);
@@ -56,7 +56,7 @@ void CMainFrame::OnCdPlay()
 
     CSoundListCtrl& list = m_view->GetListCtrl();
     list.DeleteAllItems();
-    for (std::uint32_t n = first; n <= last && n != 0 && n < CDDAFile::kTrackSlots; ++n) {
+    for (std::uint32_t n = first; n <= last && n != 0 && n < cdaudio::CDDAFile::kTrackSlots; ++n) {
         // Data tracks have nothing to play.
         if (m_player->m_tracks[n].IsData())
             continue;
@@ -106,9 +106,9 @@ void CMainFrame::ShowDiscTitles(char letter, std::uint32_t discId, const cdimpor
     CSoundListCtrl& list = m_view->GetListCtrl();
     for (int row = 0; row < list.GetItemCount(); ++row) {
         const std::string path = list.GetItemText(row, CSoundListCtrl::kPathColumn);
-        if (!CDDAFile::IsTrackName(path))
+        if (!cdaudio::CDDAFile::IsTrackName(path))
             continue;
-        const int number = static_cast<int>(CDDAFile::TrackNumberOf(path));
+        const int number = static_cast<int>(cdaudio::CDDAFile::TrackNumberOf(path));
         if (path != cdimport::CdTrackPath(letter, number))
             continue;
         const std::string title = ShownTitle(*m_player, number);

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "cdaudio/FreeDBQuery.h"
+#include "cdaudio/CddbQuery.h"
 #include "platform/http/HttpGet.h"
 
 namespace {
@@ -43,14 +43,14 @@ CddbConnectionTest::~CddbConnectionTest()
         m_worker.join();
 }
 
-bool CddbConnectionTest::Start(const cdaudio::FreeDBSettings& settings, Done done)
+bool CddbConnectionTest::Start(const cdaudio::CddbSettings& settings, Done done)
 {
     if (m_running.load())
         return false;
     if (m_worker.joinable())
         m_worker.join();
     m_running = true;
-    m_worker = std::thread([this, url = cdaudio::FreeDBVersionUrl(settings), done = std::move(done)] {
+    m_worker = std::thread([this, url = cdaudio::CddbVersionUrl(settings), done = std::move(done)] {
         const Outcome outcome = AskServer(url, m_cancel);
         m_calls.Post([this, done, outcome] {
             m_running = false;

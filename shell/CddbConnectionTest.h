@@ -5,7 +5,7 @@
 #include <string>
 #include <thread>
 
-#include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/CddbSettings.h"
 #include "platform/ui/qt/GuiCallQueue.h"
 
 // The settings dialog's connection test: one request that looks nothing up ("ver") to a CDDB
@@ -25,7 +25,7 @@ public:
     CddbConnectionTest& operator=(const CddbConnectionTest&) = delete;
 
     // False, and nothing started, while an earlier test is still under way.
-    bool Start(const cdaudio::FreeDBSettings& settings, Done done);
+    bool Start(const cdaudio::CddbSettings& settings, Done done);
     bool IsRunning() const { return m_running.load(); }
 
 private:

@@ -22,7 +22,7 @@ FrameImportWindow::FrameImportWindow(CMainFrame& frame)
 
 FrameImportWindow::~FrameImportWindow() = default;
 
-CDDAFile& FrameImportWindow::Player()
+cdaudio::CDDAFile& FrameImportWindow::Player()
 {
     return *m_frame.m_player;
 }

@@ -20,7 +20,7 @@ public:
     FrameImportWindow(const FrameImportWindow&) = delete;
     FrameImportWindow& operator=(const FrameImportWindow&) = delete;
 
-    CDDAFile& Player() override;
+    cdaudio::CDDAFile& Player() override;
     void SetImporting(bool importing) override;
     std::string Title() const override;
     void SetTitle(const std::string& title) override;

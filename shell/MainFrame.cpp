@@ -59,7 +59,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app)
         return WindowProc(message, wparam, lparam);
     })
     , m_app(app)
-    , m_player(std::make_unique<CDDAFile>(this))
+    , m_player(std::make_unique<cdaudio::CDDAFile>(this))
     , m_feed(std::make_unique<SpectrumFeed>())
 {
     setObjectName(QStringLiteral("mainFrame"));
@@ -516,7 +516,8 @@ void CMainFrame::QueueFollowingRow()
     const std::string path = m_view->GetItemPath(next);
     // A CD track follows a track of the same disc, and a file a file of the same format, without a
     // gap; any other row starts on a fresh device when its turn comes.
-    if (path.empty() || CDDAFile::IsTrackName(path) != m_player->IsDeviceOpen() || !m_player->QueueNext(path))
+    if (path.empty() || cdaudio::CDDAFile::IsTrackName(path) != m_player->IsDeviceOpen()
+        || !m_player->QueueNext(path))
         m_player->ClearQueued();
 }
 
@@ -654,7 +655,7 @@ char CMainFrame::OpenDiscDrive()
     bool ok = false;
     {
         const WaitCursor wait;
-        letter = FindCDDrive({}, 'C');
+        letter = cdaudio::FindCDDrive({}, 'C');
         ok = m_player->OpenDrive(letter);
     }
     if (!ok) {

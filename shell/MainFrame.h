@@ -15,7 +15,9 @@
 #include "shell/PlayerState.h"
 #include "shell/PlaylistStore.h"
 
+namespace cdaudio {
 class CDDAFile;
+}
 class CRecoderStatusBar;
 class CTolvaneApp;
 class CTolvaneView;
@@ -168,7 +170,7 @@ public:
     // Members shared with the view, the playlist and the import window (names as the program had
     // them on the old platform).
     std::atomic<int> m_itemCount {0}; // written only by the view's AddItem
-    std::unique_ptr<CDDAFile> m_player; // the one player of the run, made in the constructor
+    std::unique_ptr<cdaudio::CDDAFile> m_player; // the one player of the run, made in the constructor
     std::string m_importFolder; // last folder chosen for a CD import
     ImportFormat m_importFormat = ImportFormat::Wav; // what an import writes, kept in the profile
     QAction* m_importFormatActions[2] {}; // 操作 > 取込形式: WAV, FLAC

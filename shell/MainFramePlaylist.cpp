@@ -188,7 +188,7 @@ PlaylistStore::Contents CMainFrame::KeptPlaylist()
             kept.current = static_cast<int>(kept.rows.size());
         const std::string path = m_view->GetItemPath(row);
         // A CD track is only there while its disc is.
-        if (path.empty() || CDDAFile::IsTrackName(path))
+        if (path.empty() || cdaudio::CDDAFile::IsTrackName(path))
             continue;
         if (row == current && (state == PlayerState::Playing || state == PlayerState::Paused))
             kept.positionMs = m_player->GetPositionMs();

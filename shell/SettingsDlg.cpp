@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <charconv>
 
-#include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/CddbSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "shell/CddbConnectionTest.h"
 
@@ -190,7 +190,7 @@ void CSettingsDlg::accept()
 void CSettingsDlg::OnConnectionTest()
 {
     const SettingsValues values = Values();
-    cdaudio::FreeDBSettings settings;
+    cdaudio::CddbSettings settings;
     settings.serverUrl = values.serverUrl;
     settings.helloUser = values.helloUser;
     settings.helloHost = values.helloHost;

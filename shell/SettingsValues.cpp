@@ -3,10 +3,10 @@
 #include <charconv>
 #include <optional>
 
-#include "cdaudio/FreeDBSettings.h"
-#include "cdaudio/RipSettings.h"
+#include "cdaudio/CddbSettings.h"
 #include "cdimport/ImportFormat.h"
 #include "platform/ui/Profile.h"
+#include "ripverify/RipSettings.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -52,19 +52,18 @@ SettingsValues SettingsValues::Load(platform::Profile& profile)
 {
     SettingsValues values;
     // What the client sends for what the profile leaves empty.
-    const cdaudio::FreeDBSettings freedb
-        = cdaudio::ResolveFreeDBSettings(cdaudio::ReadFreeDBProfile(profile));
+    const cdaudio::CddbSettings freedb = cdaudio::ResolveCddbSettings(cdaudio::ReadCddbProfile(profile));
     values.serverUrl = freedb.serverUrl;
     values.helloUser = freedb.helloUser;
     values.helloHost = freedb.helloHost;
     values.protoLevel = std::to_string(freedb.protoLevel);
 
-    const cdaudio::RipSettings rip = cdaudio::ReadRipSettings(profile);
+    const ripverify::RipSettings rip = ripverify::ReadRipSettings(profile);
     values.format
         = profile.GetString(shell::kImportSection, kImportFormatKey, "wav") == "flac" ? "flac" : "wav";
     values.destination = profile.GetString(shell::kImportSection, shell::kImportFolderKey, "");
     values.readOffset = std::to_string(rip.readOffset);
-    values.mode = rip.mode == cdaudio::ReadMode::Burst ? "burst" : "secure";
+    values.mode = rip.mode == ripverify::ReadMode::Burst ? "burst" : "secure";
     values.accurateRip = !rip.accurateRipUrl.empty();
 
     values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "cdaudio/FreeDBSettings.h"
+#include "cdaudio/CddbSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/AlsaPcmList.h"
@@ -94,9 +94,9 @@ void CTolvaneApp::ApplyLookupSettings()
 {
     if (!m_frame)
         return;
-    cdaudio::FreeDBOverrides freedb = cdaudio::ReadFreeDBProfile(*m_profile);
+    cdaudio::CddbOverrides freedb = cdaudio::ReadCddbProfile(*m_profile);
     freedb.commandLineUrl = m_commandLineUrl;
-    cdaudio::ApplyFreeDBSettings(*m_frame->m_player, cdaudio::ResolveFreeDBSettings(freedb));
+    cdaudio::ApplyCddbSettings(*m_frame->m_player, cdaudio::ResolveCddbSettings(freedb));
 }
 
 void CTolvaneApp::OnSettings()

@@ -71,7 +71,7 @@ Disc& TheDisc()
     return disc;
 }
 
-std::uint64_t SaveAllTracks(CDDAFile& player, const std::filesystem::path& folder)
+std::uint64_t SaveAllTracks(cdaudio::CDDAFile& player, const std::filesystem::path& folder)
 {
     std::uint64_t bytes = 0;
     for (int t = 1; t <= kTracks; ++t) {
@@ -91,7 +91,7 @@ std::uint64_t PlainCopy(const std::string& from, const std::filesystem::path& to
 {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(from.c_str(), "rb"), std::fclose);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(to.c_str(), "wb"), std::fclose);
-    std::vector<char> block(CDDAFile::kCopyBlockBytes);
+    std::vector<char> block(cdaudio::CDDAFile::kCopyBlockBytes);
     std::uint64_t bytes = 0;
     for (std::size_t n; (n = std::fread(block.data(), 1, block.size(), in.get())) > 0; bytes += n) {
         std::fwrite(block.data(), 1, n, out.get());
@@ -102,7 +102,7 @@ std::uint64_t PlainCopy(const std::string& from, const std::filesystem::path& to
 void BM_SaveAsAgainstPlainCopy(benchmark::State& state)
 {
     Disc& disc = TheDisc();
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     double saveSeconds = 0;
     double copySeconds = 0;
     std::uint64_t bytes = 0;

@@ -301,7 +301,7 @@ BENCHMARK(BM_ImportSecureAgainstBurst)->Unit(benchmark::kMillisecond)->UseManual
 void BM_TrackCopiesAgainstPlainCopy(benchmark::State& state)
 {
     Setup& s = TheSetup();
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     double copySeconds = 0;
     double saveSeconds = 0;
     for (auto _ : state) {

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    static CDDAFile player(nullptr);
+    static cdaudio::CDDAFile player(nullptr);
     player.m_trackCount = static_cast<std::uint8_t>(data[0] % 100);
     player.m_hDevice = std::make_unique<FuzzDevice>(std::span(data + 1, size - 1));
     player.ReadCDText(1);

@@ -8,7 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     auto file = platform::MmioFile::OpenMemory({data, size});
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     (void)player.ParseCdaFile(*file);
     return 0;
 }

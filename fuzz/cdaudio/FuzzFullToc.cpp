@@ -8,18 +8,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static CDDAFile player(nullptr);
+    static cdaudio::CDDAFile player(nullptr);
     player.m_hDevice = std::make_unique<FuzzDevice>(std::span(data, size));
     player.ReadTOC();
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     player.GetAudioTrackRange(&first, &last);
-    if (first >= CDDAFile::kTrackSlots || last >= CDDAFile::kTrackSlots
-        || player.m_trackCount >= CDDAFile::kTrackSlots || player.m_sessionCount >= CDDAFile::kSessionSlots) {
+    if (first >= cdaudio::CDDAFile::kTrackSlots || last >= cdaudio::CDDAFile::kTrackSlots
+        || player.m_trackCount >= cdaudio::CDDAFile::kTrackSlots
+        || player.m_sessionCount >= cdaudio::CDDAFile::kSessionSlots) {
         __builtin_trap();
     }
-    for (std::uint32_t t = first; t <= last && t < CDDAFile::kTrackSlots; ++t) {
-        const CDTrackEntry& track = player.m_tracks[t];
+    for (std::uint32_t t = first; t <= last && t < cdaudio::CDDAFile::kTrackSlots; ++t) {
+        const cdaudio::CDTrackEntry& track = player.m_tracks[t];
         if (track.adr == 1 && track.end > track.start && track.start >= platform::kCdLeadInSectors) {
             player.m_firstSector = track.start - platform::kCdLeadInSectors;
             player.m_endSector = track.end - platform::kCdLeadInSectors;

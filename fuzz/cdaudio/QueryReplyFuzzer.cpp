@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cdaudio/FreeDBQuery.h"
+#include "cdaudio/CddbQuery.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view reply(reinterpret_cast<const char*>(data), size);
-    const cdaudio::FreeDBSettings settings;
+    const cdaudio::CddbSettings settings;
     for (const auto& line : cdaudio::ParseQueryReply(reply)) {
         if (const auto name = cdaudio::SplitMatchLine(line)) {
-            const std::string url = cdaudio::FreeDBReadUrl(settings, name->category, name->discId);
+            const std::string url = cdaudio::CddbReadUrl(settings, name->category, name->discId);
             // Nothing from the reply may add a parameter or a raw byte to the read URL.
             const bool plain
                 = std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7F; });

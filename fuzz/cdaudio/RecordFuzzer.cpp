@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "cdaudio/FreeDBRecord.h"
+#include "cdaudio/CddbRecord.h"
 #include "fuzz/cdimport/NameCheck.h"
 #include "platform/text/TitleCharsets.h"
 
@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t trackCount = data[0] % 100;
     const int level = data[0] >= 128 ? 6 : 5;
     const std::string_view reply(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (const auto rows = cdaudio::ParseFreeDBRecord(reply, trackCount)) {
+    if (const auto entry = cdaudio::ParseCddbRecord(reply, trackCount)) {
+        const cdaudio::TitleTable* rows = &entry->titles;
         for (const auto& row : *rows) {
             if (row.size() != trackCount + 1) {
                 __builtin_trap();

@@ -6,19 +6,17 @@
 #include <string>
 
 #include "platform/cdrom/CdSector.h"
+#include "platform/cdrom/DiscFormat.h"
 
 namespace platform {
 
 // What a READ TOC request asks for: the format code of the MMC READ TOC/PMA/ATIP command
-// (2 = full TOC, 5 = CD-Text), the MSF bit and the session or track number.
+// (kTocFormatFullToc, kTocFormatCdText), the MSF bit and the session or track number.
 struct TocRequest {
     std::uint8_t format = 0;
     bool msf = false;
     std::uint8_t sessionTrack = 0;
 };
-
-inline constexpr std::uint8_t kTocFormatFullToc = 0x2;
-inline constexpr std::uint8_t kTocFormatCdText = 0x5;
 
 // An open CD-ROM drive with a disc in it, as the CD code sees it. Every request answers as the
 // drive does: false when the drive reports failure (no disc, tray open, medium error, a format

@@ -117,7 +117,7 @@ std::vector<std::uint8_t> BuildCdTextPacks(std::span<const CdTextBlock> blocks)
         const CdTextBlock& block = blocks[b];
         PackWriter writer(out, static_cast<std::uint8_t>(b), sequence);
         std::array<std::uint8_t, 16> packCounts {};
-        const std::uint8_t dbcc = block.doubleByte ? 0x80 : 0x00;
+        const std::uint8_t dbcc = block.doubleByte ? kCdTextDoubleByteFlag : 0x00;
         for (std::size_t type = 0; type < block.texts.size(); ++type) {
             if (!HasText(block.texts[type])) {
                 continue;

@@ -7,19 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdrom/DiscFormat.h"
+
 // Builds CD-Text as it is stored in a disc's lead-in: packs of 18 bytes (type, track, sequence
 // number, block/character position, 12 text bytes, CRC), in blocks of up to eight languages.
 namespace platform {
-
-inline constexpr std::size_t kCdTextPackBytes = 18;
-inline constexpr std::size_t kCdTextPayloadBytes = 12;
-inline constexpr std::uint8_t kCdTextFirstType = 0x80;
-inline constexpr std::uint8_t kCdTextSizeInfoType = 0x8F;
-inline constexpr std::size_t kCdTextTextTypes = 15; // 0x80 to 0x8E; 0x8F is the size information
-
-// Character codes of a block's size information.
-inline constexpr std::uint8_t kCdTextCharsetLatin1 = 0x00;
-inline constexpr std::uint8_t kCdTextCharsetMsJis = 0x80;
 
 // One language block. texts[type - 0x80][i] is the text of pack type `type` for the disc (i = 0)
 // or track i; missing or empty entries are written as empty texts while a type has any text.

@@ -12,6 +12,7 @@
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdTextPacks.h"
 #include "platform/cdrom/CueSheetFiles.h"
+#include "platform/cdrom/DiscFormat.h"
 #include "platform/cdrom/WaveDataLocator.h"
 #include "platform/text/IconvConverter.h"
 
@@ -20,9 +21,6 @@ namespace {
 
 constexpr std::uint32_t kMaxAddress = 256 * kCdSectorsPerMinute - 1; // what a minutes byte can hold
 constexpr std::uint64_t kMaxSheetBytes = 1 << 20;
-constexpr std::uint8_t kControlData = 0x4;
-constexpr std::uint8_t kAdrPosition = 0x1; // Q-channel mode 1: position
-constexpr std::uint8_t kAdrMultiSession = 0x5;
 constexpr std::uint8_t kDiscTypeCdDa = 0x00;
 constexpr std::uint8_t kDiscTypeXa = 0x20;
 // The language code of Japanese, as the EBU language codes number it.
@@ -41,8 +39,9 @@ void AddDescriptor(std::vector<std::uint8_t>& out, std::uint8_t session, std::ui
     std::uint8_t control, std::uint8_t point, std::array<std::uint8_t, 3> atime,
     std::array<std::uint8_t, 3> ptime)
 {
-    const std::uint8_t descriptor[11] = {session, static_cast<std::uint8_t>(adr << 4 | (control & 0xF)), 0,
-        point, atime[0], atime[1], atime[2], 0, ptime[0], ptime[1], ptime[2]};
+    const std::uint8_t descriptor[kTocDescriptorBytes]
+        = {session, static_cast<std::uint8_t>(adr << 4 | (control & 0xF)), 0, point, atime[0], atime[1],
+            atime[2], 0, ptime[0], ptime[1], ptime[2]};
     out.insert(out.end(), std::begin(descriptor), std::end(descriptor));
 }
 
@@ -328,13 +327,15 @@ void DiscImage::BuildFullToc()
         const Track& first = m_tracks[session.firstTrack];
         const Track& last = m_tracks[session.lastTrack];
         const std::uint8_t n = session.number;
-        AddDescriptor(toc, n, kAdrPosition, first.control, 0xA0, {}, {first.number, discType, 0});
-        AddDescriptor(toc, n, kAdrPosition, last.control, 0xA1, {}, {last.number, 0, 0});
-        AddDescriptor(toc, n, kAdrPosition, last.control, 0xA2, {}, Msf(session.leadOut + kCdLeadInSectors));
+        AddDescriptor(
+            toc, n, kAdrPosition, first.control, kTocPointFirstTrack, {}, {first.number, discType, 0});
+        AddDescriptor(toc, n, kAdrPosition, last.control, kTocPointLastTrack, {}, {last.number, 0, 0});
+        AddDescriptor(toc, n, kAdrPosition, last.control, kTocPointLeadOut, {},
+            Msf(session.leadOut + kCdLeadInSectors));
         if (s + 1 < m_sessions.size()) {
             // Where the next session's program area may start, and the outermost lead-out.
             const std::uint32_t next = m_tracks[m_sessions[s + 1].firstTrack].start + kCdLeadInSectors;
-            AddDescriptor(toc, n, kAdrMultiSession, 0, 0xB0, Msf(next), {79, 59, 74});
+            AddDescriptor(toc, n, kAdrMultiSession, 0, kTocPointNextSession, Msf(next), {79, 59, 74});
         }
         for (std::size_t t = session.firstTrack; t <= session.lastTrack; ++t) {
             const Track& track = m_tracks[t];

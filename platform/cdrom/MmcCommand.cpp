@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/cdrom/DiscFormat.h"
+
 namespace platform {
 namespace {
 
@@ -136,12 +138,11 @@ bool IsEmptyCdTextReply(std::span<const std::uint8_t> received)
 {
     // The length counts the two reserved header bytes and the 18-byte packs after them.
     constexpr std::size_t kHeaderAfterLength = 2;
-    constexpr std::size_t kPackBytes = 18;
     if (received.size() < 2) {
         return false;
     }
     const std::size_t length = std::size_t {received[0]} << 8 | received[1];
-    return length < kHeaderAfterLength + kPackBytes;
+    return length < kHeaderAfterLength + kCdTextPackBytes;
 }
 
 std::uint32_t ReadCdSectorsPerCommand(std::size_t maxTransferBytes, std::uint32_t maxSectors)

@@ -51,7 +51,7 @@ TEST_F(CdPlayback, PlayedTrackIsRecordedSectorForSector)
     {
         const auto previous = platform::InstallWaveOutBackend(platform::MakeWavFileWaveOut(recording));
         test::QueueOwner owner;
-        CDDAFile player(&owner);
+        cdaudio::CDDAFile player(&owner);
         ASSERT_TRUE(player.Open("D:\\Track02.cdda"));
         ASSERT_TRUE(player.Start(player.m_sourceFormat, 100));
         EXPECT_EQ(player.m_buffers[0].size(), 7u * 2352);
@@ -81,7 +81,7 @@ TEST_F(CdPlayback, ATrackOfTheSameDiscFollowsWithoutAGap)
     {
         const auto previous = platform::InstallWaveOutBackend(platform::MakeWavFileWaveOut(recording));
         test::QueueOwner owner;
-        CDDAFile player(&owner);
+        cdaudio::CDDAFile player(&owner);
         EXPECT_FALSE(player.QueueNext("D:\\Track02.cdda")) << "nothing plays yet";
         ASSERT_TRUE(player.Open("D:\\Track02.cdda"));
         // The data track, a track the disc does not have, a file.
@@ -133,7 +133,7 @@ TEST_F(CdPlayback, SaveAsCopiesEveryTrackBitForBit)
         Attach(disc, c.name);
 
         test::QueueOwner owner;
-        CDDAFile player(&owner);
+        cdaudio::CDDAFile player(&owner);
         for (int track = 1; track <= 4; ++track) {
             char path[32];
             std::snprintf(path, sizeof path, "%c:\\Track%02d.cdda", letter, track);

@@ -41,11 +41,11 @@ std::vector<std::uint8_t> Reply(std::initializer_list<Pack> packs)
 
 Rows ReadRows(std::uint8_t trackCount, const std::vector<std::uint8_t>& reply)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     player.m_trackCount = trackCount;
     player.m_hDevice = std::make_unique<cdtest::FakeCdDevice>(
         std::make_shared<cdtest::DriveLog>(), cdtest::TocBuilder().Bytes(), reply);
-    EXPECT_TRUE(player.ReadCDText(CDDAFile::kCdTextAttempts));
+    EXPECT_TRUE(player.ReadCDText(cdaudio::CDDAFile::kCdTextAttempts));
     return player.m_titles;
 }
 
@@ -229,7 +229,7 @@ TEST(CdTextReader, AttemptsAndFailures)
         {"refuses five times", 5, true, false}, {"a disc without CD-Text", 0, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         player.m_trackCount = 1;
         player.m_titles[0] = {"old", "titles"};
         auto log = std::make_shared<cdtest::DriveLog>();
@@ -244,7 +244,7 @@ TEST(CdTextReader, AttemptsAndFailures)
             }
         }
     }
-    CDDAFile noDevice(nullptr);
+    cdaudio::CDDAFile noDevice(nullptr);
     noDevice.m_titles[0] = {"kept"};
     EXPECT_FALSE(noDevice.ReadCDText(5));
     EXPECT_EQ(noDevice.m_titles[0], (std::vector<std::string> {"kept"}));

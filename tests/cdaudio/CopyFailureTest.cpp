@@ -1,5 +1,5 @@
 // A track copied from a drive that fails reads: retried requests, bad sectors, an image file that
-// cannot be read. What is left in the folder and what SaveAs says.
+// cannot be read, a read path of the caller's. What is left in the folder and what SaveAs says.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,6 +9,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/ReadCddaWithRetry.h"
+#include "cdaudio/TrackReadPath.h"
 #include "platform/cdrom/DriveTable.h"
 #include "tests/cdaudio/FakeCdDevice.h"
 #include "tests/support/WavWriter.h"
@@ -39,7 +40,7 @@ std::uint32_t Crc(const std::uint8_t* data, std::size_t size)
 }
 
 // A player whose track is open on a fake drive, as CDDAFile::Open leaves it.
-void OpenFakeTrack(CDDAFile& player, std::unique_ptr<FakeCdDevice> device)
+void OpenFakeTrack(cdaudio::CDDAFile& player, std::unique_ptr<FakeCdDevice> device)
 {
     player.m_hDevice = std::move(device);
     player.m_firstSector = kFirst;
@@ -63,9 +64,9 @@ TEST(CopyFailure, BadSectorsFailTheTrackAndPassingFailuresDoNot)
         {"middle sector bad", {kFirst + 30}, 0, SaveResult::Status::ReadError, {kFirst + 30, 1}},
         {"last sector bad", {kFirst + kSectors - 1}, 0, SaveResult::Status::ReadError,
             {kFirst + kSectors - 1, 1}},
-        {"five failures, then the request reads", {}, kReadRetries, SaveResult::Status::Written,
+        {"five failures, then the request reads", {}, cdaudio::kReadRetries, SaveResult::Status::Written,
             {kFirst + 50, 10}},
-        {"six failures, then sector by sector", {}, kReadRetries + 1, SaveResult::Status::Written,
+        {"six failures, then sector by sector", {}, cdaudio::kReadRetries + 1, SaveResult::Status::Written,
             {kFirst + 50, 10}},
     };
     for (const Case& c : cases) {
@@ -75,7 +76,7 @@ TEST(CopyFailure, BadSectorsFailTheTrackAndPassingFailuresDoNot)
         auto device = std::make_unique<FakeCdDevice>(log, cdtest::TocBuilder().Bytes());
         device->badSectors = c.bad;
         device->failNextReads = c.failNext;
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         OpenFakeTrack(player, std::move(device));
 
         const std::string target = dir.File(" 2 title.wav");
@@ -112,7 +113,7 @@ TEST(CopyFailure, RetriesBeforeReadingSectorBySector)
     device.badSectors = {12};
     std::vector<std::uint8_t> buffer(5 * 2352);
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(ReadCddaWithRetry(device, 10, 5, buffer));
+    EXPECT_FALSE(cdaudio::ReadCddaWithRetry(device, 10, 5, buffer));
     testing::internal::GetCapturedStderr();
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected
         = {{10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 5}, {10, 1}, {11, 1}, {12, 1}};
@@ -136,7 +137,7 @@ TEST(CopyFailure, UnreadableImageFileIsAReadError)
     ASSERT_FALSE(data.empty());
     std::filesystem::resize_file(data, std::filesystem::file_size(data) / 2 + 1000);
 
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     const std::string out = dir.File("out");
     std::filesystem::create_directory(out);
     ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
@@ -147,6 +148,48 @@ TEST(CopyFailure, UnreadableImageFileIsAReadError)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("(end of file)"), std::string::npos) << said;
     EXPECT_EQ(FilesIn(out), std::vector<std::string> {"1.wav"});
+    platform::ResetDriveTable(true);
+}
+
+// The caller's reader replaces the drive's reads and its sink sees every byte copied, for that copy
+// only: the next plain copy reads the drive again.
+TEST(CopyFailure, AReadPathHoldsForOneCopy)
+{
+    class RefusingReader : public cdaudio::SectorReader {
+    public:
+        bool Read(std::uint32_t lba, std::uint32_t, std::span<std::uint8_t>) override
+        {
+            asked.push_back(lba);
+            return asked.size() < 2;
+        }
+        std::vector<std::uint32_t> asked;
+    };
+    class CountingSink : public cdaudio::TrackBlockSink {
+    public:
+        void Add(std::span<const std::uint8_t> bytes) override { total += bytes.size(); }
+        std::size_t total = 0;
+    };
+    platform::ResetDriveTable(false);
+    test::TempDir dir;
+    std::string error;
+    const std::string cue = discmaker::WriteDisc(discmaker::AudioDisc({0.5}), dir.Path(), "disc", error);
+    ASSERT_TRUE(platform::AttachImage(cue)) << error;
+    cdaudio::CDDAFile player(nullptr);
+    ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
+    RefusingReader reader;
+    CountingSink sink;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(
+        player.SaveAs(dir.File("a.wav"), nullptr, {&reader, &sink}).status, SaveResult::Status::ReadError);
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(reader.asked.size(), 2u);
+    EXPECT_EQ(reader.asked[1] - reader.asked[0], 25u); // blocks of 25 sectors from the track's start
+    EXPECT_EQ(sink.total, cdaudio::CDDAFile::kCopyBlockBytes) << "the block read, not the one refused";
+
+    ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
+    EXPECT_TRUE(player.SaveAs(dir.File("b.wav")));
+    EXPECT_EQ(reader.asked.size(), 2u);
+    EXPECT_EQ(sink.total, cdaudio::CDDAFile::kCopyBlockBytes);
     platform::ResetDriveTable(true);
 }
 

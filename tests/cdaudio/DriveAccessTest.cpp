@@ -49,11 +49,11 @@ TEST_F(TwoDrives, FindCDDriveFollowsTheLetterRules)
         {"", 'f', 0}, // lower-case scans stop after 'z'
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FindCDDrive(c.path, c.start), c.expected) << c.path << " from " << c.start;
+        EXPECT_EQ(cdaudio::FindCDDrive(c.path, c.start), c.expected) << c.path << " from " << c.start;
     }
     platform::ResetDriveTable(false);
-    EXPECT_EQ(FindCDDrive("D:\\Track01.cdda", 'C'), 0) << "no CD-ROM drive at all";
-    CDDAFile player(nullptr);
+    EXPECT_EQ(cdaudio::FindCDDrive("D:\\Track01.cdda", 'C'), 0) << "no CD-ROM drive at all";
+    cdaudio::CDDAFile player(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(player.OpenDrive('D'));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("no CD-ROM drive"), std::string::npos);
@@ -61,7 +61,7 @@ TEST_F(TwoDrives, FindCDDriveFollowsTheLetterRules)
 
 TEST_F(TwoDrives, OpenDeviceFreesTheTrayAndKeepsTheOldDeviceOnFailure)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     EXPECT_EQ(player.m_driveLetter, 'D');
     ASSERT_TRUE(player.OpenDevice(0));
     EXPECT_EQ(player.m_driveLetter, 'D');
@@ -153,7 +153,7 @@ TEST(FullToc, ReadsTracksSessionsAndTheAudioRange)
 {
     for (const TocCase& c : TocCases()) {
         SCOPED_TRACE(c.name);
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         auto log = std::make_shared<DriveLog>();
         player.m_hDevice = std::make_unique<FakeCdDevice>(log, c.reply);
         ASSERT_TRUE(player.ReadTOC());
@@ -191,7 +191,7 @@ TEST(FullToc, DataTracksAreThoseTheTocMarks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         player.m_hDevice = std::make_unique<FakeCdDevice>(std::make_shared<DriveLog>(), c.reply);
         ASSERT_TRUE(player.ReadTOC());
         std::vector<std::uint32_t> data;
@@ -206,7 +206,7 @@ TEST(FullToc, DataTracksAreThoseTheTocMarks)
 
 TEST(FullToc, AsksForTheLengthFirstAndKeepsTheTablesWhenTheDriveFails)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     EXPECT_FALSE(player.ReadTOC()) << "no device";
     std::uint32_t first = 77;
     EXPECT_FALSE(player.GetAudioTrackRange(&first, nullptr));
@@ -251,7 +251,7 @@ TEST(ReadSectors, ReadsWholeSectorsOfTheWindowOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         auto log = std::make_shared<DriveLog>();
         player.m_hDevice = std::make_unique<FakeCdDevice>(log, TocBuilder().Bytes());
         player.m_firstSector = 1000;
@@ -271,7 +271,7 @@ TEST(ReadSectors, ReadsWholeSectorsOfTheWindowOnly)
 
 TEST(ReadSectors, FailedReadReturnsNothingAndKeepsTheCursor)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     auto log = std::make_shared<DriveLog>();
     auto device = std::make_unique<FakeCdDevice>(log, TocBuilder().Bytes());
     device->failReads = true;
@@ -288,7 +288,7 @@ TEST(DriveRequests, PauseResumeAndStopFollowTheEngine)
     test::ScopedFakeWaveOut fake;
     auto log = std::make_shared<DriveLog>();
     {
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         player.m_hDevice = std::make_unique<FakeCdDevice>(log, TocBuilder().Bytes());
         EXPECT_TRUE(player.TogglePauseDisc());
         EXPECT_EQ(log->pauses, 1);

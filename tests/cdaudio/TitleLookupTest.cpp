@@ -30,11 +30,11 @@ public:
         std::vector<TitleCandidate> candidates;
         for (const std::string& title : m_titles) {
             candidates.push_back(
-                {"label " + title, "origin " + title, [this, title]() -> std::optional<TitleTable> {
+                {"label " + title, "origin " + title, [this, title]() -> std::optional<cdaudio::TitleEntry> {
                      reads.push_back(title);
                      if (title == "unreadable")
                          return std::nullopt;
-                     return TitleTable {{title}};
+                     return cdaudio::TitleEntry {TitleTable {{title}}, "year " + title};
                  }});
         }
         return candidates;
@@ -90,7 +90,8 @@ TEST(TitleLookup, SourcesInOrderAndTheChoiceAmongMatches)
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(asked, c.asked);
         if (c.outcome == Outcome::Found) {
-            EXPECT_EQ(result.titles, (TitleTable {{c.title}}));
+            EXPECT_EQ(result.entry.titles, (TitleTable {{c.title}}));
+            EXPECT_EQ(result.entry.year, "year " + c.title);
             EXPECT_EQ(result.origin, "origin " + c.title);
         }
         std::vector<std::string> reads;
@@ -110,7 +111,7 @@ TEST(CdTextTitleSource, TextsOrNothing)
     titles[0][2] = "Track two";
     const auto candidates = cdaudio::CdTextTitleSource(titles).Lookup({});
     ASSERT_EQ(candidates.size(), 1u);
-    EXPECT_EQ(candidates[0].read().value()[0][2], "Track two");
+    EXPECT_EQ(candidates[0].read().value().titles[0][2], "Track two");
 }
 
 } // namespace

@@ -88,7 +88,7 @@ TEST_F(TrackSource, PathsChooseDriveAndTrack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         test::QueueOwner owner;
-        CDDAFile player(&owner);
+        cdaudio::CDDAFile player(&owner);
         ASSERT_EQ(player.Open(c.path), c.opens);
         EXPECT_TRUE(player.IsDeviceOpen()) << "the drive stays open either way";
         EXPECT_EQ(player.m_driveLetter, c.drive);
@@ -97,7 +97,7 @@ TEST_F(TrackSource, PathsChooseDriveAndTrack)
             EXPECT_EQ(player.m_sectorCount, 0u);
             continue;
         }
-        const CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(c.track)];
+        const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(c.track)];
         EXPECT_EQ(player.m_firstSector, track.start - 150);
         EXPECT_EQ(player.m_endSector, track.end - 150);
         const std::uint32_t bytes = (track.end - track.start) * 2352;
@@ -118,7 +118,7 @@ TEST_F(TrackSource, PathsChooseDriveAndTrack)
 TEST_F(TrackSource, AnEmptyPathOpensNoTrack)
 {
     test::QueueOwner owner;
-    CDDAFile player(&owner);
+    cdaudio::CDDAFile player(&owner);
     EXPECT_FALSE(player.Open(""));
     EXPECT_FALSE(player.IsOpen());
     EXPECT_FALSE(player.IsDeviceOpen());
@@ -127,7 +127,7 @@ TEST_F(TrackSource, AnEmptyPathOpensNoTrack)
 
 TEST_F(TrackSource, CdaFileThatFailsTheCheckIsNoTrack)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(player.Open(CdaFile("Track02.cda", 23)));
     EXPECT_FALSE(player.Open(m_dir.File("Track02.cda-missing.cda")));
@@ -138,7 +138,7 @@ TEST_F(TrackSource, CdaFileThatFailsTheCheckIsNoTrack)
 
 TEST_F(TrackSource, SameDriveKeepsItsTableAnotherDriveIsReadAgain)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
     // A table read again would undo this.
     player.m_tracks[2].end = player.m_tracks[2].start + 5;
@@ -153,7 +153,7 @@ TEST_F(TrackSource, SameDriveKeepsItsTableAnotherDriveIsReadAgain)
 
 TEST_F(TrackSource, WaveFileClosesTheDrive)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     ASSERT_TRUE(player.Open("D:\\Track01.cdda"));
     EXPECT_EQ(player.GetBufferGranularity(), 2352u);
     const std::string wav = m_dir.File("a.wav");
@@ -172,7 +172,7 @@ TEST_F(TrackSource, WaveFileClosesTheDrive)
 
 TEST(TrackRead, ReadAtStartsAtTheSectorHoldingThePosition)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     auto log = std::make_shared<cdtest::DriveLog>();
     player.m_hDevice = std::make_unique<cdtest::FakeCdDevice>(log, cdtest::TocBuilder().Bytes());
     player.m_sourceFormat = {1, 2, 44100, 176400, 4, 16, 18};
@@ -199,11 +199,11 @@ TEST(TrackRead, LengthIsTheSectorCountInMilliseconds)
     };
     const Case cases[] = {{1, 13}, {74, 986}, {75, 1000}, {4500, 60000}, {4501, 60013}, {333000, 4440000}};
     for (const Case& c : cases) {
-        CDDAFile player(nullptr);
+        cdaudio::CDDAFile player(nullptr);
         player.m_sectorCount = c.sectors;
         EXPECT_EQ(player.GetLengthMs(), c.ms) << c.sectors;
     }
-    CDDAFile closed(nullptr);
+    cdaudio::CDDAFile closed(nullptr);
     EXPECT_EQ(closed.GetLengthMs(), 0u);
 }
 

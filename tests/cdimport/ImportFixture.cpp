@@ -112,7 +112,7 @@ bool ImportTest::RunImport()
 
 FaultyDevice& ImportTest::InstallFaultyDevice()
 {
-    CDDAFile& player = *Frame().m_player;
+    cdaudio::CDDAFile& player = *Frame().m_player;
     auto device = std::make_unique<FaultyDevice>(std::move(player.m_hDevice));
     FaultyDevice& faulty = *device;
     player.m_hDevice = std::move(device);

@@ -7,10 +7,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "cdaudio/AccurateRipDisc.h"
-#include "cdaudio/DbarFile.h"
 #include "cdaudio/DiscId.h"
+#include "cdimport/ImportOutcome.h"
 #include "platform/cdrom/CdSector.h"
+#include "ripverify/AccurateRipDisc.h"
+#include "ripverify/DbarFile.h"
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/support/ChecksumReference.h"
 
@@ -63,28 +64,29 @@ protected:
         AttachDisc(kDisc);
         AddEntry(kDisc, "Band / Record", {"One", "Two", "Three"});
         const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
-        std::vector<cdaudio::TocTrack> toc;
-        for (const std::uint32_t start : layout.trackStart)
-            toc.push_back({start - platform::kCdLeadInSectors, true});
-        m_ids
-            = cdaudio::ComputeAccurateRipIds(toc, layout.sessionLeadOut.back() - platform::kCdLeadInSectors);
+        cdaudio::DiscToc toc;
+        for (std::size_t t = 0; t < layout.trackStart.size(); ++t)
+            toc.tracks.push_back(
+                {static_cast<std::uint8_t>(t + 1), layout.trackStart[t], layout.trackEnd[t], 0, 1, true});
+        toc.leadOut = layout.sessionLeadOut.back();
+        m_ids = ripverify::AccurateRipIdsOf(toc);
     }
 
     // The database file of a pressing read at `offset`.
     void WriteDatabase(std::int32_t offset)
     {
-        cdaudio::DbarChunk chunk {m_ids, {}};
+        ripverify::DbarChunk chunk {m_ids, {}};
         for (std::size_t t = 0; t < 3; ++t) {
             const auto track = TrackAt(t, offset);
             m_sums[t] = artest::ReferenceSums(track, t == 0, t == 2);
             const std::uint32_t frame450 = *artest::ReferenceFrame450(track, 0);
-            chunk.tracks.push_back(t == 0 ? cdaudio::DbarTrack {7, m_sums[t].v1, frame450}
-                    : t == 1              ? cdaudio::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
-                                          : cdaudio::DbarTrack {0, 0, 0});
+            chunk.tracks.push_back(t == 0 ? ripverify::DbarTrack {7, m_sums[t].v1, frame450}
+                    : t == 1              ? ripverify::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
+                                          : ripverify::DbarTrack {0, 0, 0});
         }
-        const std::filesystem::path file = m_accurateRip / cdaudio::DbarPath(m_ids);
+        const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
         std::filesystem::create_directories(file.parent_path());
-        const auto bytes = cdaudio::EncodeDbar(std::vector {chunk});
+        const auto bytes = ripverify::EncodeDbar(std::vector {chunk});
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -97,7 +99,7 @@ protected:
         return text;
     }
 
-    cdaudio::AccurateRipIds m_ids;
+    ripverify::AccurateRipIds m_ids;
     artest::Sums m_sums[3];
 };
 
@@ -120,7 +122,7 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
             EXPECT_EQ(WavSamples(outDir + "/" + names[t]), TrackAt(t, offset)) << names[t];
 
         const std::string log = LogText(outDir);
-        const std::string url = m_server.Url("/accuraterip/") + cdaudio::DbarPath(m_ids);
+        const std::string url = m_server.Url("/accuraterip/") + ripverify::DbarPath(m_ids);
         EXPECT_NE(
             log.find("accuraterip  " + cdaudio::DiscIdText(m_ids.id1) + "-" + cdaudio::DiscIdText(m_ids.id2)
                 + "-" + cdaudio::DiscIdText(m_ids.cddb) + "  tracks 3\n" + "database  " + url
@@ -157,6 +159,41 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
                   "\"Band\"\n"
                   "    INDEX 01 00:00:00\n");
         EXPECT_EQ(ReadText(outDir + "/" + kFolder + ".m3u8"), " 1 One.wav\n 2 Two.wav\n 3 Three.wav\n");
+    }
+}
+
+// A server that answers 200 with bytes that are not the disc's file: no track is verified, none is
+// said to be absent from the database, and the outcome tells it.
+TEST_F(ImportVerifyTest, AReplyThatCannotBeReadIsToldApart)
+{
+    StartApp();
+    const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
+    for (const bool truncated : {false, true}) {
+        SCOPED_TRACE(truncated ? "truncated" : "junk");
+        WriteDatabase(0);
+        if (truncated)
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) - 5);
+        else
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << "<html>busy</html>";
+        const std::string chosen = MakeFolder(truncated ? "truncated" : "junk");
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        const std::string outDir = chosen + "/" + kFolder;
+        const std::vector<std::string> lines = LogTrackLines(outDir);
+        ASSERT_EQ(lines.size(), 3u);
+        for (std::size_t t = 0; t < 3; ++t)
+            EXPECT_NE(lines[t].find(Fields(t, "unreadable") + "  suspicious 0  ok"), std::string::npos)
+                << lines[t];
+        const std::string log = LogText(outDir);
+        EXPECT_NE(log.find("\naccurate  0 of 3 tracks\n"
+                           "unreadable  3 of 3 tracks: the database's reply could not be read\n"),
+            std::string::npos)
+            << log;
+        EXPECT_EQ(StatusText(), "3 曲を取り込みました");
+        ASSERT_EQ(m_dialogs->messages.size(), 1u);
+        EXPECT_EQ(m_dialogs->messages[0], ImportOutcome::kUnreadableReply);
+        m_dialogs->messages.clear();
+        m_dialogs->captions.clear();
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/CdTextDecoder.h"
-#include "cdaudio/FreeDBRecord.h"
+#include "cdaudio/CddbRecord.h"
 #include "cdimport/ImportTexts.h"
 #include "cdimport/SanitizeFileName.h"
 #include "platform/cdrom/CdTextPacks.h"
@@ -30,7 +30,7 @@ void PrintTo(const Names& n, std::ostream* os)
 
 Names NamesOf(std::vector<std::vector<std::string>> titles)
 {
-    CDDAFile player(nullptr);
+    cdaudio::CDDAFile player(nullptr);
     player.m_titles = std::move(titles);
     std::string file = cdimport::WavFileName(1, cdimport::TrackTitle(player, 1));
     SanitizeFileName(file);
@@ -95,10 +95,10 @@ TEST(TitleNames, CddbRecordsThroughToTheFileName)
     };
     for (const RecordCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto rows = cdaudio::ParseFreeDBRecord(c.reply, 2);
-        ASSERT_TRUE(rows.has_value());
-        cdaudio::DecodeTitleRows(*rows, c.level);
-        EXPECT_EQ(NamesOf({rows->begin(), rows->end()}), c.names);
+        auto entry = cdaudio::ParseCddbRecord(c.reply, 2);
+        ASSERT_TRUE(entry.has_value());
+        cdaudio::DecodeCddbEntry(*entry, c.level);
+        EXPECT_EQ(NamesOf(entry->titles), c.names);
     }
 }
 

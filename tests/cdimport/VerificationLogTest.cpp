@@ -5,8 +5,8 @@
 
 namespace {
 
-using cdaudio::TrackVerdict;
-using Lookup = cdaudio::AccurateRipLookup::Status;
+using ripverify::TrackVerdict;
+using Lookup = ripverify::AccurateRipLookup::Status;
 
 TEST(VerificationLog, Status)
 {
@@ -19,6 +19,11 @@ TEST(VerificationLog, Status)
     EXPECT_EQ(cdimport::ArStatus(Lookup::NotInDatabase, absent), "absent");
     EXPECT_EQ(cdimport::ArStatus(Lookup::Unreachable, absent), "unreachable");
     EXPECT_EQ(cdimport::ArStatus(Lookup::NoLookup, absent), "off");
+    // A reply that could not be read: what its whole chunks say stands, a track they lack is no
+    // claim that the database lacks it.
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, accurate), "accurate:17");
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, mismatch), "mismatch");
+    EXPECT_EQ(cdimport::ArStatus(Lookup::Unreadable, absent), "unreadable");
 }
 
 TEST(VerificationLog, Lines)
@@ -28,12 +33,16 @@ TEST(VerificationLog, Lines)
     EXPECT_EQ(cdimport::ArFields(one), "arv1 0001ABCD  arv2 FFFFFFFF  ar accurate:3");
     EXPECT_EQ(cdimport::ArFields(two), "arv1 00000001  arv2 00000002  ar mismatch  suspicious 4");
     EXPECT_EQ(
-        cdimport::ArHeaderLines({0x00015dce, 0x00048e9b, 0x08025603, 3}, "", -6, cdaudio::ReadMode::Burst),
+        cdimport::ArHeaderLines({0x00015dce, 0x00048e9b, 0x08025603, 3}, "", -6, ripverify::ReadMode::Burst),
         (std::vector<std::string> {"accuraterip  00015dce-00048e9b-08025603  tracks 3", "database  (none)",
             "read offset  -6", "mode  burst"}));
     EXPECT_EQ(cdimport::ArSummaryLines({{1, one}, {2, two}}),
         (std::vector<std::string> {
             "accurate  1 of 2 tracks", "track 02  read offset +12 would match the database"}));
+    TrackVerification three {3, 4, "unreadable", std::nullopt, std::nullopt};
+    EXPECT_EQ(cdimport::ArSummaryLines({{1, one}, {3, three}}),
+        (std::vector<std::string> {
+            "accurate  1 of 2 tracks", "unreadable  1 of 2 tracks: the database's reply could not be read"}));
 }
 
 } // namespace

@@ -288,7 +288,7 @@ TEST_F(AppTest, DroppedFilesAndFoldersJoinThePlaylistInOrder)
     EXPECT_EQ(m_app->GetRecentFileList().Entries(), (std::vector<std::string> {m_dir.File("album"), first}));
 }
 
-TEST_F(AppTest, FreeDBSettingsComeFromTheProfileAndTheCommandLine)
+TEST_F(AppTest, CddbSettingsComeFromTheProfileAndTheCommandLine)
 {
     m_initialProfile["FreeDB/ServerUrl"] = "http://profile.example/cddb.cgi";
     m_initialProfile["FreeDB/HelloUser"] = "someone";

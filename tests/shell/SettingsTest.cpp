@@ -93,7 +93,7 @@ TEST_F(SettingsTest, TheDialogShowsTheProfilesValuesAndTheDefaultsItLeavesEmpty)
     EXPECT_EQ(Text(*dialog, "serverUrl"), "https://cddb.example.org/~cddb/cddb.cgi");
     EXPECT_EQ(Text(*dialog, "helloUser"), "me");
     // The host the client sends when the profile has none.
-    EXPECT_EQ(Text(*dialog, "helloHost"), std::string(cdaudio::ResolveFreeDBSettings({}).helloHost));
+    EXPECT_EQ(Text(*dialog, "helloHost"), std::string(cdaudio::ResolveCddbSettings({}).helloHost));
     EXPECT_EQ(Text(*dialog, "protoLevel"), "5");
     EXPECT_EQ(Chosen(*dialog, "format"), "flac");
     EXPECT_EQ(Text(*dialog, "destination"), "/music");
