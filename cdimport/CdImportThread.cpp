@@ -34,12 +34,12 @@
 #include "engine/Crc32.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
-#include "ripverify/AccurateRipLookup.h"
-#include "ripverify/AccurateRipMatch.h"
-#include "ripverify/DiscReader.h"
-#include "ripverify/OffsetTrackReader.h"
-#include "ripverify/RipSettings.h"
-#include "ripverify/TrackChecksum.h"
+#include "rip/AccurateRipLookup.h"
+#include "rip/AccurateRipMatch.h"
+#include "rip/DiscReader.h"
+#include "rip/OffsetTrackReader.h"
+#include "rip/RipSettings.h"
+#include "rip/TrackChecksum.h"
 
 namespace {
 
@@ -99,9 +99,9 @@ private:
     ImportFormat m_format = ImportFormat::Wav;
     std::vector<TrackResult> m_results;
     std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
-    ripverify::RipSettings m_settings;
+    rip::RipSettings m_settings;
     // The checksums of each track read to its end, by index into m_results.
-    std::vector<std::optional<ripverify::TrackChecksum>> m_sums;
+    std::vector<std::optional<rip::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
 };
 
@@ -120,7 +120,7 @@ std::vector<int> AudioTrackNumbers(const cdaudio::CDDAFile& player)
 std::pair<std::uint32_t, std::uint32_t> SectorsRead(
     std::uint32_t start, std::uint32_t sectors, std::int32_t offset)
 {
-    const std::int64_t samples = ripverify::OffsetTrackReader::kSamplesPerSector;
+    const std::int64_t samples = rip::OffsetTrackReader::kSamplesPerSector;
     const std::int64_t first = std::int64_t {start} * samples + offset;
     const std::int64_t last = first + std::int64_t {sectors} * samples - 1;
     const auto sector = [&](std::int64_t sample) {
@@ -275,8 +275,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     const int firstAudio = audio.empty() ? 0 : audio.front();
     const int lastAudio = audio.empty() ? 0 : audio.back();
-    std::optional<ripverify::DiscReader> disc;
-    std::optional<ripverify::OffsetTrackReader> reader;
+    std::optional<rip::DiscReader> disc;
+    std::optional<rip::OffsetTrackReader> reader;
     if (m_player.m_hDevice) {
         disc.emplace(*m_player.m_hDevice, m_settings.mode, cdaudio::TocOf(m_player).AudioEndSector());
         reader.emplace(*disc, m_settings.readOffset);
@@ -337,7 +337,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 m_sums[k].reset();
                 continue;
             }
-            if (disc && m_settings.mode == ripverify::ReadMode::Secure)
+            if (disc && m_settings.mode == rip::ReadMode::Secure)
                 track.verification.emplace().suspicious = disc->Unresolved(from, to);
             track.status = TrackResult::Status::Stopped; // until its encoder tells
             targets[k] = target;
@@ -353,7 +353,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
         track.crc32 = saved.crc32;
         if (!saved) {
             m_sums[k].reset();
-        } else if (disc && m_settings.mode == ripverify::ReadMode::Secure) {
+        } else if (disc && m_settings.mode == rip::ReadMode::Secure) {
             track.verification.emplace().suspicious = disc->Unresolved(from, to);
             if (*track.verification->suspicious > 0)
                 track.status = TrackResult::Status::Suspicious;
@@ -437,13 +437,13 @@ void ImportRun::AddDataTracksWithoutRows()
 
 std::vector<std::string> ImportRun::Verify()
 {
-    const ripverify::AccurateRipIds ids = ripverify::AccurateRipIdsOf(cdaudio::TocOf(m_player));
-    ripverify::AccurateRipLookup lookup;
+    const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(cdaudio::TocOf(m_player));
+    rip::AccurateRipLookup lookup;
     if (m_job.StopFlag()) {
-        lookup.status = ripverify::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
+        lookup.status = rip::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
     } else {
-        lookup = ripverify::LookUpAccurateRip(
-            m_settings.accurateRipUrl, ids, ripverify::AccurateRipLimits(&m_job.StopFlag()));
+        lookup = rip::LookUpAccurateRip(
+            m_settings.accurateRipUrl, ids, rip::AccurateRipLimits(&m_job.StopFlag()));
     }
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     for (std::size_t k = 0; k < m_sums.size() && k < m_results.size(); ++k) {
@@ -452,8 +452,8 @@ std::vector<std::string> ImportRun::Verify()
         TrackResult& track = m_results[k];
         const auto at = std::find(audio.begin(), audio.end(), track.number);
         const auto index = static_cast<std::size_t>(at - audio.begin());
-        const ripverify::TrackVerdict verdict
-            = ripverify::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
+        const rip::TrackVerdict verdict
+            = rip::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
         TrackVerification& verification
             = track.verification ? *track.verification : track.verification.emplace();
         verification.v1 = m_sums[k]->V1();
@@ -550,7 +550,7 @@ int ImportRun::Run()
     ImportLog::Header header = LogHeader();
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
-            m_settings = ripverify::ReadRipSettings(m_window.Profile());
+            m_settings = rip::ReadRipSettings(m_window.Profile());
         }))
         return 0;
     const bool copied = CopyRows(outDir);

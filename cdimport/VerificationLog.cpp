@@ -16,10 +16,10 @@ std::string Hex32(std::uint32_t value)
 
 } // namespace
 
-std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict)
+std::string ArStatus(rip::AccurateRipLookup::Status lookup, const rip::TrackVerdict& verdict)
 {
-    using Lookup = ripverify::AccurateRipLookup::Status;
-    using Verdict = ripverify::TrackVerdict::Status;
+    using Lookup = rip::AccurateRipLookup::Status;
+    using Verdict = rip::TrackVerdict::Status;
     switch (lookup) {
     case Lookup::NoLookup:
         return "off";
@@ -56,15 +56,15 @@ std::string OffsetText(std::int32_t offset)
     return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
 }
 
-std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
-    std::int32_t offset, ripverify::ReadMode mode)
+std::vector<std::string> ArHeaderLines(const rip::AccurateRipIds& ids, const std::string& url,
+    std::int32_t offset, rip::ReadMode mode)
 {
     return {
         "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"
             + cdaudio::DiscIdText(ids.cddb) + "  tracks " + std::to_string(ids.audioTracks),
         "database  " + (url.empty() ? std::string("(none)") : url),
         "read offset  " + OffsetText(offset),
-        std::string("mode  ") + (mode == ripverify::ReadMode::Secure ? "secure" : "burst"),
+        std::string("mode  ") + (mode == rip::ReadMode::Secure ? "secure" : "burst"),
     };
 }
 

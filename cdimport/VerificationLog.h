@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cdimport/TrackVerification.h"
-#include "ripverify/AccurateRipLookup.h"
-#include "ripverify/AccurateRipMatch.h"
-#include "ripverify/ReadMode.h"
+#include "rip/AccurateRipLookup.h"
+#include "rip/AccurateRipMatch.h"
+#include "rip/ReadMode.h"
 
 // The verification's parts of import.log: the header's lines, the fields of a track's line and
 // the summary.
@@ -16,15 +16,15 @@ namespace cdimport {
 
 // "accurate:N", "mismatch", "absent", "unreachable", "unreadable" (an answer that is not the
 // disc's file: a track no whole chunk of it has), or "off" when no server is configured.
-std::string ArStatus(ripverify::AccurateRipLookup::Status lookup, const ripverify::TrackVerdict& verdict);
+std::string ArStatus(rip::AccurateRipLookup::Status lookup, const rip::TrackVerdict& verdict);
 
 // "arv1 XXXXXXXX  arv2 XXXXXXXX  ar STATUS", then "  suspicious N" in secure mode.
 std::string ArFields(const TrackVerification& track);
 
 // "accuraterip  <id1>-<id2>-<cddb>  tracks N", "database  <url>" (or "(none)"),
 // "read offset  +N", "mode  secure|burst".
-std::vector<std::string> ArHeaderLines(const ripverify::AccurateRipIds& ids, const std::string& url,
-    std::int32_t offset, ripverify::ReadMode mode);
+std::vector<std::string> ArHeaderLines(const rip::AccurateRipIds& ids, const std::string& url,
+    std::int32_t offset, rip::ReadMode mode);
 
 // "accurate  A of N tracks", "unreadable  U of N tracks: ..." when U > 0, and for each track that another
 // read offset would match "track nn  read offset +M would match the database".

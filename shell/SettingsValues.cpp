@@ -6,7 +6,7 @@
 #include "cdaudio/CddbSettings.h"
 #include "cdimport/ImportFormat.h"
 #include "platform/ui/Profile.h"
-#include "ripverify/RipSettings.h"
+#include "rip/RipSettings.h"
 #include "shell/CommandIds.h"
 
 namespace {
@@ -52,19 +52,19 @@ SettingsValues SettingsValues::Load(platform::Profile& profile)
 {
     SettingsValues values;
     // What the client sends for what the profile leaves empty.
-    const cdaudio::CddbSettings freedb = cdaudio::ResolveCddbSettings(cdaudio::ReadCddbProfile(profile));
-    values.serverUrl = freedb.serverUrl;
-    values.helloUser = freedb.helloUser;
-    values.helloHost = freedb.helloHost;
-    values.protoLevel = std::to_string(freedb.protoLevel);
+    const cdaudio::CddbSettings cddb = cdaudio::ResolveCddbSettings(cdaudio::ReadCddbProfile(profile));
+    values.serverUrl = cddb.serverUrl;
+    values.helloUser = cddb.helloUser;
+    values.helloHost = cddb.helloHost;
+    values.protoLevel = std::to_string(cddb.protoLevel);
 
-    const ripverify::RipSettings rip = ripverify::ReadRipSettings(profile);
+    const rip::RipSettings ripSettings = rip::ReadRipSettings(profile);
     values.format
         = profile.GetString(shell::kImportSection, kImportFormatKey, "wav") == "flac" ? "flac" : "wav";
     values.destination = profile.GetString(shell::kImportSection, shell::kImportFolderKey, "");
-    values.readOffset = std::to_string(rip.readOffset);
-    values.mode = rip.mode == ripverify::ReadMode::Burst ? "burst" : "secure";
-    values.accurateRip = !rip.accurateRipUrl.empty();
+    values.readOffset = std::to_string(ripSettings.readOffset);
+    values.mode = ripSettings.mode == rip::ReadMode::Burst ? "burst" : "secure";
+    values.accurateRip = !ripSettings.accurateRipUrl.empty();
 
     values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");
     if (values.audioOutput.empty())

@@ -3,18 +3,18 @@
 #include <vector>
 
 #include "fuzz/seeds/SeedWriters.h"
-#include "ripverify/DbarFile.h"
+#include "rip/DbarFile.h"
 
 namespace fuzzseeds {
 
 bool WriteDbarSeeds(const std::filesystem::path& folder)
 {
-    const ripverify::AccurateRipIds three {0x00015dce, 0x00048e9b, 0x08025603, 3};
-    const ripverify::DbarChunk first {three, {{12, 0x12345678, 0x9abcdef0}, {3, 1, 2}, {200, 0xffffffff, 0}}};
-    const ripverify::DbarChunk second {three, {{1, 0x0badf00d, 7}, {0, 0, 0}, {9, 5, 6}}};
-    const ripverify::DbarChunk single {{1, 2, 3, 1}, {{1, 4, 5}}};
-    const auto one = ripverify::EncodeDbar(std::vector {first});
-    const auto two = ripverify::EncodeDbar(std::vector {first, second, single});
+    const rip::AccurateRipIds three {0x00015dce, 0x00048e9b, 0x08025603, 3};
+    const rip::DbarChunk first {three, {{12, 0x12345678, 0x9abcdef0}, {3, 1, 2}, {200, 0xffffffff, 0}}};
+    const rip::DbarChunk second {three, {{1, 0x0badf00d, 7}, {0, 0, 0}, {9, 5, 6}}};
+    const rip::DbarChunk single {{1, 2, 3, 1}, {{1, 4, 5}}};
+    const auto one = rip::EncodeDbar(std::vector {first});
+    const auto two = rip::EncodeDbar(std::vector {first, second, single});
     std::vector<std::uint8_t> cut(two.begin(), two.end() - 5);
     std::vector<std::uint8_t> empty = one;
     empty.insert(empty.end(), 13, 0);

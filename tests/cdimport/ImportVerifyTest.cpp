@@ -10,8 +10,8 @@
 #include "cdaudio/DiscId.h"
 #include "cdimport/ImportOutcome.h"
 #include "platform/cdrom/CdSector.h"
-#include "ripverify/AccurateRipDisc.h"
-#include "ripverify/DbarFile.h"
+#include "rip/AccurateRipDisc.h"
+#include "rip/DbarFile.h"
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/support/ChecksumReference.h"
 
@@ -69,24 +69,24 @@ protected:
             toc.tracks.push_back(
                 {static_cast<std::uint8_t>(t + 1), layout.trackStart[t], layout.trackEnd[t], 0, 1, true});
         toc.leadOut = layout.sessionLeadOut.back();
-        m_ids = ripverify::AccurateRipIdsOf(toc);
+        m_ids = rip::AccurateRipIdsOf(toc);
     }
 
     // The database file of a pressing read at `offset`.
     void WriteDatabase(std::int32_t offset)
     {
-        ripverify::DbarChunk chunk {m_ids, {}};
+        rip::DbarChunk chunk {m_ids, {}};
         for (std::size_t t = 0; t < 3; ++t) {
             const auto track = TrackAt(t, offset);
             m_sums[t] = artest::ReferenceSums(track, t == 0, t == 2);
             const std::uint32_t frame450 = *artest::ReferenceFrame450(track, 0);
-            chunk.tracks.push_back(t == 0 ? ripverify::DbarTrack {7, m_sums[t].v1, frame450}
-                    : t == 1              ? ripverify::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
-                                          : ripverify::DbarTrack {0, 0, 0});
+            chunk.tracks.push_back(t == 0 ? rip::DbarTrack {7, m_sums[t].v1, frame450}
+                    : t == 1              ? rip::DbarTrack {4, m_sums[t].v1 ^ 0x100, frame450}
+                                          : rip::DbarTrack {0, 0, 0});
         }
-        const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
+        const std::filesystem::path file = m_accurateRip / rip::DbarPath(m_ids);
         std::filesystem::create_directories(file.parent_path());
-        const auto bytes = ripverify::EncodeDbar(std::vector {chunk});
+        const auto bytes = rip::EncodeDbar(std::vector {chunk});
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
@@ -99,7 +99,7 @@ protected:
         return text;
     }
 
-    ripverify::AccurateRipIds m_ids;
+    rip::AccurateRipIds m_ids;
     artest::Sums m_sums[3];
 };
 
@@ -122,7 +122,7 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
             EXPECT_EQ(WavSamples(outDir + "/" + names[t]), TrackAt(t, offset)) << names[t];
 
         const std::string log = LogText(outDir);
-        const std::string url = m_server.Url("/accuraterip/") + ripverify::DbarPath(m_ids);
+        const std::string url = m_server.Url("/accuraterip/") + rip::DbarPath(m_ids);
         EXPECT_NE(
             log.find("accuraterip  " + cdaudio::DiscIdText(m_ids.id1) + "-" + cdaudio::DiscIdText(m_ids.id2)
                 + "-" + cdaudio::DiscIdText(m_ids.cddb) + "  tracks 3\n" + "database  " + url
@@ -167,7 +167,7 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
 TEST_F(ImportVerifyTest, AReplyThatCannotBeReadIsToldApart)
 {
     StartApp();
-    const std::filesystem::path file = m_accurateRip / ripverify::DbarPath(m_ids);
+    const std::filesystem::path file = m_accurateRip / rip::DbarPath(m_ids);
     for (const bool truncated : {false, true}) {
         SCOPED_TRACE(truncated ? "truncated" : "junk");
         WriteDatabase(0);
