@@ -1,0 +1,141 @@
+#include "shell/CommandTable.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QWidget>
+#include <utility>
+
+#include "shell/CommandEnabling.h"
+
+namespace shell {
+namespace {
+
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The commands whose keys act only while the playlist or the display has the focus: elsewhere
+// (the volume slider) the same keys keep their own meaning.
+constexpr CommandId kFocusKeyCommands[] = {ID_PLAY, ID_PAUSE, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK,
+    ID_SEEK_FORWARD, ID_PLAY_SELECTED, ID_REMOVE_ITEMS};
+
+} // namespace
+
+CommandTable::CommandTable(QWidget& owner)
+    : m_owner(owner)
+{
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        const Command& command = kCommands[i];
+        auto* action = new QAction(FromUtf8(command.menuText), &m_owner);
+        action->setObjectName(QStringLiteral("command%1").arg(command.id));
+        action->setData(command.id);
+        action->setStatusTip(FromUtf8(PromptOf(command)));
+        action->setToolTip(FromUtf8(ToolTipOf(command)));
+        if (!command.icon.empty())
+            action->setIcon(QIcon(FromUtf8(command.icon)));
+        // The pictures belong to the tool bar; the menus show the texts alone.
+        action->setIconVisibleInMenu(false);
+        if (!command.key.empty())
+            action->setShortcut(QKeySequence(FromUtf8(command.key)));
+        m_actions[i] = action;
+    }
+    // Ctrl+O opens through the command, so that it follows its enabling.
+    Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+QAction* CommandTable::Action(CommandId id) const
+{
+    for (std::size_t i = 0; i < kCommands.size(); ++i) {
+        if (kCommands[i].id == id)
+            return m_actions[i];
+    }
+    return nullptr;
+}
+
+void CommandTable::Connect(CommandId id, std::function<void()> handler)
+{
+    if (QAction* action = Action(id))
+        QObject::connect(
+            action, &QAction::triggered, &m_owner, [handler = std::move(handler)] { handler(); });
+}
+
+void CommandTable::AddWindowKey(const QKeySequence& key, std::function<void()> handler)
+{
+    auto* action = new QAction(&m_owner);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, &m_owner, [handler = std::move(handler)] { handler(); });
+    m_owner.addAction(action);
+}
+
+CommandTable::MenuPlaces CommandTable::BuildMenus(QMenuBar& bar)
+{
+    MenuPlaces places;
+    for (const MenuDef& menuDef : kMenus) {
+        QMenu* menu = bar.addMenu(FromUtf8(menuDef.title));
+        // The file menu's two separators frame the recent-file list: both are shown, even empty.
+        menu->setSeparatorsCollapsible(false);
+        bool recentFilesBefore = false;
+        for (std::size_t i = 0; i < menuDef.count; ++i) {
+            const CommandId id = menuDef.items[i];
+            if (id == ID_SEPARATOR) {
+                QAction* separator = menu->addSeparator();
+                if (recentFilesBefore)
+                    places.recentFilesEnd = separator;
+                recentFilesBefore = false;
+            } else if (id == ID_FILE_MRU_FILE1) {
+                places.fileMenu = menu;
+                recentFilesBefore = true;
+            } else {
+                menu->addAction(Action(id));
+            }
+        }
+        if (std::string_view(menuDef.title) == "操作")
+            places.transportMenu = menu;
+    }
+    return places;
+}
+
+bool CommandTable::BuildToolBar(QToolBar& bar)
+{
+    for (const CommandId id : kToolBar) {
+        if (id == ID_SEPARATOR) {
+            bar.addSeparator();
+            continue;
+        }
+        QAction* action = Action(id);
+        if (!action)
+            return false;
+        bar.addAction(action);
+    }
+    return true;
+}
+
+void CommandTable::BindFocusKeys(QWidget& view, QWidget& list)
+{
+    view.setFocusPolicy(Qt::StrongFocus);
+    for (const CommandId id : kFocusKeyCommands) {
+        QAction* action = Action(id);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        view.addAction(action);
+        list.addAction(action);
+    }
+    Action(ID_FILE_ADD)->setShortcutContext(Qt::WindowShortcut);
+    // The keypad's Enter plays the selected row as Return does.
+    QAction* playSelected = Action(ID_PLAY_SELECTED);
+    playSelected->setShortcuts({playSelected->shortcut(), QKeySequence(Qt::Key_Enter)});
+}
+
+void CommandTable::ApplyState(PlayerState state)
+{
+    for (const CommandId id : kStateCommands) {
+        if (QAction* action = Action(id))
+            action->setEnabled(IsCommandEnabled(state, id));
+    }
+}
+
+} // namespace shell
