@@ -407,6 +407,13 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void CMainFrame::FinishStoppedImport()
+{
+    // Its calls are carried out here; a dialog among them closes at once, the run being over.
+    if (m_importJob && m_importJob->StopFlag().load() && !m_importJob->StopRequested())
+        m_importJob->Wait();
+}
+
 void CMainFrame::StopImportJob()
 {
     if (!m_importJob)

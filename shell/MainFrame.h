@@ -110,6 +110,9 @@ public:
     void OnCdImport() { m_discCommands.CdImport(); }
     void OnCdPlay() { m_discCommands.CdPlay(); }
     void AbandonDiscLookup() { m_discCommands.AbandonDiscLookup(); }
+    // At the end of the run, out of every event loop: an import asked to stop (停止) ends as it
+    // ends then, its last files finished. Nothing without one.
+    void FinishStoppedImport();
 
     // --- Message handlers (all return 0).
     platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);
