@@ -1,6 +1,7 @@
 #include "shell/CommandTable.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,6 +136,40 @@ void CommandTable::ApplyState(PlayerState state)
     for (const CommandId id : kStateCommands) {
         if (QAction* action = Action(id))
             action->setEnabled(IsCommandEnabled(state, id));
+    }
+}
+
+void CommandTable::AddImportFormatMenu(
+    QMenu& menu, ImportFormat shown, std::function<void(ImportFormat)> chosen)
+{
+    QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
+    auto* group = new QActionGroup(formats);
+    const std::array kinds {ImportFormat::Wav, ImportFormat::Flac};
+    const std::array names {QStringLiteral("WAV"), QStringLiteral("FLAC")};
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        QAction* action = formats->addAction(names[i]);
+        action->setCheckable(true);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &m_owner, [chosen, kind = kinds[i]] { chosen(kind); });
+        m_importFormatActions[i] = action;
+    }
+    ShowImportFormat(shown);
+}
+
+void CommandTable::ShowImportFormat(ImportFormat format)
+{
+    if (QAction* action = m_importFormatActions[format == ImportFormat::Flac ? 1 : 0])
+        action->setChecked(true);
+}
+
+void CommandTable::BindBarCommands(QWidget& toolBar, QWidget& statusBar)
+{
+    for (const auto& [id, bar] :
+        {std::pair {ID_VIEW_TOOLBAR, &toolBar}, std::pair {ID_VIEW_STATUS_BAR, &statusBar}}) {
+        QAction* action = Action(id);
+        action->setCheckable(true);
+        action->setChecked(true);
+        QObject::connect(action, &QAction::toggled, bar, &QWidget::setVisible);
     }
 }
 

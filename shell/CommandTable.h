@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "cdimport/ImportFormat.h"
 #include "shell/CommandIds.h"
 #include "shell/PlayerState.h"
 
@@ -47,10 +48,16 @@ public:
     void BindFocusKeys(QWidget& view, QWidget& list);
     // Enables the commands that belong to `state`.
     void ApplyState(PlayerState state);
+    // 操作 > 取込形式: WAV or FLAC as radio items, `shown` checked; `chosen` runs when one is picked.
+    void AddImportFormatMenu(QMenu& menu, ImportFormat shown, std::function<void(ImportFormat)> chosen);
+    void ShowImportFormat(ImportFormat format);
+    // ツール バー and ステータス バー show or hide the bars and carry a check mark that follows them.
+    void BindBarCommands(QWidget& toolBar, QWidget& statusBar);
 
 private:
     QWidget& m_owner;
     std::array<QAction*, kCommands.size()> m_actions {};
+    std::array<QAction*, 2> m_importFormatActions {}; // WAV, FLAC
 };
 
 } // namespace shell

@@ -1,7 +1,6 @@
 #include "shell/MainFrame.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -100,8 +99,12 @@ bool CMainFrame::Create()
     const shell::CommandTable::MenuPlaces places = m_commands->BuildMenus(*menuBar());
     m_fileMenu = places.fileMenu;
     m_recentFilesEnd = places.recentFilesEnd;
+    m_importFormat = ImportFormatFromProfile(GetProfile().GetString(
+        kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav)));
     if (places.transportMenu)
-        AddImportFormatMenu(*places.transportMenu);
+        m_commands->AddImportFormatMenu(
+            *places.transportMenu, m_importFormat, [this](ImportFormat format) { SetImportFormat(format); });
+    m_commands->BindBarCommands(*m_wndToolBar, *m_wndStatusBar);
     CreateKeys();
     UpdateRecentFileMenu();
     m_importFolder = GetProfile().GetString(shell::kImportSection, shell::kImportFolderKey, "");
@@ -146,16 +149,6 @@ void CMainFrame::CreateCommands()
     commands.Connect(shell::ID_FILE_SETTINGS, [this] { m_app.OnSettings(); });
     commands.Connect(shell::ID_APP_EXIT, [this] { close(); });
 
-    // The show/hide commands carry a check mark that follows the bar.
-    QAction* toolBarCommand = CommandAction(shell::ID_VIEW_TOOLBAR);
-    QAction* statusBarCommand = CommandAction(shell::ID_VIEW_STATUS_BAR);
-    toolBarCommand->setCheckable(true);
-    toolBarCommand->setChecked(true);
-    statusBarCommand->setCheckable(true);
-    statusBarCommand->setChecked(true);
-    connect(toolBarCommand, &QAction::toggled, this, [this](bool on) { m_wndToolBar->setVisible(on); });
-    connect(statusBarCommand, &QAction::toggled, this, [this](bool on) { m_wndStatusBar->setVisible(on); });
-
     // The keyboard table: Ctrl+N makes a new document, Ctrl+S saves nothing, Ctrl+P prints the
     // view. The editing keys of the table belong to no command and do nothing.
     commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
@@ -169,28 +162,10 @@ void CMainFrame::CreateCommands()
     });
 }
 
-void CMainFrame::AddImportFormatMenu(QMenu& menu)
-{
-    QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
-    auto* group = new QActionGroup(formats);
-    const ImportFormat kinds[] = {ImportFormat::Wav, ImportFormat::Flac};
-    const char* names[] = {"WAV", "FLAC"};
-    for (int i = 0; i < 2; ++i) {
-        QAction* action = formats->addAction(QString::fromUtf8(names[i]));
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, kind = kinds[i]] { SetImportFormat(kind); });
-        m_importFormatActions[i] = action;
-    }
-    m_importFormat = ImportFormatFromProfile(m_app.GetProfile().GetString(
-        kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav)));
-    m_importFormatActions[m_importFormat == ImportFormat::Flac ? 1 : 0]->setChecked(true);
-}
-
 void CMainFrame::SetImportFormat(ImportFormat format)
 {
     m_importFormat = format;
-    m_importFormatActions[format == ImportFormat::Flac ? 1 : 0]->setChecked(true);
+    m_commands->ShowImportFormat(format);
     m_app.GetProfile().WriteString(kImportSection, kImportFormatKey, ImportFormatProfileValue(format));
 }
 

@@ -166,7 +166,6 @@ public:
     std::unique_ptr<CDDAFile> m_player; // the one player of the run, made in the constructor
     std::string m_importFolder; // last folder chosen for a CD import
     ImportFormat m_importFormat = ImportFormat::Wav; // what an import writes, kept in the profile
-    QAction* m_importFormatActions[2] {}; // 操作 > 取込形式: WAV, FLAC
     std::unique_ptr<SpectrumFeed> m_feed; // filled from each returned buffer, read by the view
     CRecoderStatusBar* m_wndStatusBar = nullptr; // owned by Qt (child of the frame)
     QToolBar* m_wndToolBar = nullptr; // owned by Qt (child of the frame)
@@ -203,8 +202,6 @@ private:
     void StopImport() override;
 
     void CreateCommands();
-    // 操作 > 取込形式: WAV or FLAC as radio items, chosen as the profile says.
-    void AddImportFormatMenu(QMenu& menu);
     bool CreateToolBar();
     void CreateKeys();
     void StopImportJob();
