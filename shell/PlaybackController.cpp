@@ -21,6 +21,19 @@ bool IsSounding(PlayerState state)
 
 } // namespace
 
+std::string_view RefusalText(CommandRefusal refusal)
+{
+    switch (refusal) {
+    case CommandRefusal::Importing:
+        return "a CD import is running: the player and the playlist are the import's until it ends";
+    case CommandRefusal::NotNow:
+        return "the command is disabled in the player's present state";
+    case CommandRefusal::None:
+        break;
+    }
+    return {};
+}
+
 PlaybackController::PlaybackController(PlaybackPlayer& player, PlaylistRows& rows, PlaybackFrame& frame)
     : m_player(player)
     , m_rows(rows)

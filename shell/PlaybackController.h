@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "shell/CommandIds.h"
 #include "shell/PlayerState.h"
@@ -19,6 +20,9 @@ enum class CommandRefusal {
     Importing, // a CD import owns the player and the list
     NotNow, // the command is disabled in this state (Pause while stopped, a seek while stopped)
 };
+
+// The reason in words, for a remote control's error reply; empty for None.
+std::string_view RefusalText(CommandRefusal refusal);
 
 // The player state, the current row (the cursor), seeking and gapless queueing: what 再生,
 // 一時停止, 停止, the row commands, the seek bar and the engine's end notices do. The menu, the tool
