@@ -9,6 +9,7 @@
 #include "cdimport/DiscTitles.h"
 #include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/qt/QtMessageOwner.h"
 #include "shell/CdTrackRows.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
@@ -119,6 +120,33 @@ void DiscCommands::AbandonDiscLookup()
 {
     if (m_frame.m_discLookup)
         m_frame.m_discLookup->Abandon();
+}
+
+void DiscCommands::StopImport()
+{
+    if (m_frame.m_importJob)
+        m_frame.m_importJob->StopImport();
+}
+
+void DiscCommands::FinishStoppedImport()
+{
+    CdImportJob* job = m_frame.m_importJob.get();
+    if (job && job->StopFlag().load() && !job->StopRequested())
+        job->Wait();
+}
+
+void DiscCommands::EndWork(platform::QtMessageOwner& windowQueue)
+{
+    // Cancels the exchange under way and waits for the lookup's thread, which then ends at once.
+    m_frame.m_discLookup.reset();
+    if (!m_frame.m_importJob)
+        return;
+    // The job may be waiting for the GUI thread in a call: the stop releases it (its calls now
+    // return false) so that it reaches its next stop check.
+    m_frame.m_importJob->RequestStop();
+    windowQueue.Close();
+    m_frame.m_importJob->Wait();
+    m_frame.m_importJob.reset();
 }
 
 char DiscCommands::OpenDiscDrive()

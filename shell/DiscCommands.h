@@ -5,6 +5,10 @@
 class CMainFrame;
 class CTolvaneApp;
 
+namespace platform {
+class QtMessageOwner;
+} // namespace platform
+
 namespace cdimport {
 struct FoundTitles;
 } // namespace cdimport
@@ -38,6 +42,16 @@ public:
     // The titles CD再生 looks up will not be put in: the list they were for is going (a new
     // document, files opened, an import, another CD再生).
     void AbandonDiscLookup();
+
+    // 停止 during an import: the job stops at its next block.
+    void StopImport();
+    // Out of every event loop: an import asked to stop ends as it ends after 停止, its last files
+    // finished; its calls are carried out meanwhile.
+    void FinishStoppedImport();
+    // The window closes: the lookup's exchange is cancelled and its thread waited for; the import
+    // job is asked to stop at its next block and waited for, `windowQueue` closing meanwhile so
+    // that a call of the job that waits for the window is released.
+    void EndWork(platform::QtMessageOwner& windowQueue);
 
 private:
     // The lookup settings saved since the last lookup are taken, and the first CD drive is opened

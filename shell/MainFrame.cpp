@@ -24,6 +24,7 @@
 #include "shell/LockIndicators.h"
 #include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
+#include "shell/ReturnedBufferFeed.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
@@ -67,8 +68,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app)
 
 CMainFrame::~CMainFrame()
 {
-    m_discLookup.reset();
-    StopImportJob();
+    m_discCommands.EndWork(m_messages);
     // Stop the player before anything it reports to goes away; then no more notices can come.
     if (m_player)
         m_player->Stop();
@@ -284,12 +284,6 @@ void CMainFrame::RedrawSpectrum()
         m_view->RedrawSpectrum();
 }
 
-void CMainFrame::StopImport()
-{
-    if (m_importJob)
-        m_importJob->StopImport();
-}
-
 std::string CMainFrame::FormatTime(std::uint32_t ms)
 {
     const std::uint32_t seconds = ms / 1000;
@@ -317,19 +311,8 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
     // Buffers that come back after Pause or Stop change nothing.
     if (GetPlayerState() != PlayerState::Playing || !m_view)
         return 0;
-    // The header's data is the engine's copy of the block just queued; a short one fills the rest
-    // of the feed with zeros and nothing beyond it is read.
-    const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header);
-    if (returned && returned->lpData) {
-        // The blocks are in the open device's format (taken as 16-bit stereo without one).
-        const platform::WAVEFORMATEX& format = m_player->m_format;
-        const SampleFormat layout = format.nBlockAlign == 0
-            ? SampleFormat {}
-            : SampleFormat {format.wFormatTag, format.nChannels, format.wBitsPerSample, format.nBlockAlign};
-        m_player->ReadNotice(*returned, [this, &layout](const void* copy, std::uint32_t length) {
-            m_feed->CopyFrom(std::span(static_cast<const std::byte*>(copy), copy ? length : 0), layout);
-        });
-    }
+    if (const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header))
+        shell::FeedReturnedBuffer(*m_player, *returned, *m_feed);
     m_view->AnalyseFeed();
     m_view->RedrawSpectrum();
     UpdatePlayProgress();
@@ -376,29 +359,8 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Cancels the exchange under way and waits for the lookup's thread, which then ends at once.
-    m_discLookup.reset();
-    StopImportJob();
+    m_discCommands.EndWork(m_messages);
     QMainWindow::closeEvent(event);
-}
-
-void CMainFrame::FinishStoppedImport()
-{
-    // Its calls are carried out here; a dialog among them closes at once, the run being over.
-    if (m_importJob && m_importJob->StopFlag().load() && !m_importJob->StopRequested())
-        m_importJob->Wait();
-}
-
-void CMainFrame::StopImportJob()
-{
-    if (!m_importJob)
-        return;
-    // The job may be waiting for this thread in a call: the stop releases it (its calls now return
-    // false) so that it reaches its next stop check; the window's own queue closes with it.
-    m_importJob->RequestStop();
-    m_messages.Close();
-    m_importJob->Wait();
-    m_importJob.reset();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

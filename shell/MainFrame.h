@@ -112,7 +112,7 @@ public:
     void AbandonDiscLookup() { m_discCommands.AbandonDiscLookup(); }
     // At the end of the run, out of every event loop: an import asked to stop (停止) ends as it
     // ends then, its last files finished. Nothing without one.
-    void FinishStoppedImport();
+    void FinishStoppedImport() { m_discCommands.FinishStoppedImport(); }
 
     // --- Message handlers (all return 0).
     platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);
@@ -199,12 +199,11 @@ private:
     void ShowUnplayable(const std::string& name) override;
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs) override;
     void RedrawSpectrum() override;
-    void StopImport() override;
+    void StopImport() override { m_discCommands.StopImport(); }
 
     void CreateCommands();
     bool CreateToolBar();
     void CreateKeys();
-    void StopImportJob();
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)
     std::unique_ptr<shell::CommandTable> m_commands;
