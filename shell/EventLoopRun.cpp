@@ -23,6 +23,9 @@ int EventLoopRun::Run()
     const int code = m_signals.Requested() ? 0 : QApplication::exec();
     if (CMainFrame* frame = m_app.GetMainFrame())
         frame->FinishStoppedImport();
+    // Out of every loop now, the windows close as closing them by hand does.
+    if (m_signals.Requested())
+        QApplication::closeAllWindows();
     m_app.ExitInstance();
     return code;
 }

@@ -30,7 +30,8 @@ public:
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->objectName() == m_name && !m_sent) {
+        // The object first: events posted from other threads are not looked into.
+        if (!m_sent && watched->objectName() == m_name && event->type() == QEvent::Show) {
             m_sent = true;
             ::kill(::getpid(), SIGTERM);
         }

@@ -41,10 +41,10 @@ class DialogCloser final : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
-            if (auto* dialog = qobject_cast<QDialog*>(watched))
-                QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
-        }
+        // The object first: events posted from other threads are not looked into.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
         return false;
     }
 };
@@ -98,6 +98,14 @@ void QuitOnSignals::Quit()
         return;
     m_requested = true;
     std::fprintf(stderr, "tolvane: signals: signal %d: closing the window\n", byte);
+    if (QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+        // No dialog holds a loop of its own: the windows close from the main loop, which then ends.
+        if (m_beforeQuit)
+            m_beforeQuit();
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+        return;
+    }
     // Nothing asks the user anything from here on.
     m_dialogCloser = std::make_unique<DialogCloser>();
     qApp->installEventFilter(m_dialogCloser.get());
