@@ -1,12 +1,11 @@
 #include "shell/MainFrame.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
-#include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QToolBar>
@@ -17,31 +16,25 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
-#include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
-#include "platform/ui/qt/GuiCallQueue.h"
 #include "platform/waveout/WaveHeader.h"
-#include "shell/CommandEnabling.h"
+#include "shell/CommandTable.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/LockIndicators.h"
 #include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
-#include "shell/SoundListCtrl.h"
+#include "shell/ReturnedBufferFeed.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
-#include "shell/WaitCursor.h"
 #include "spectrum/SpectrumFeed.h"
 
 namespace {
 
-// The frame's size after creation, and the engine's buffer length for playback.
+// The frame's size after creation.
 constexpr int kFrameWidth = 1000;
 constexpr int kFrameHeight = 500;
-constexpr std::uint32_t kPlayBufferMs = 100;
-// ← and → move the play position by this much.
-constexpr std::int64_t kSeekStepMs = 5000;
 
 // The status bar's panes: the message pane, then the three lock indicators.
 constexpr std::array<shell::CommandId, 4> kIndicators {
@@ -61,6 +54,12 @@ CMainFrame::CMainFrame(CTolvaneApp& app)
     , m_app(app)
     , m_player(std::make_unique<cdaudio::CDDAFile>(this))
     , m_feed(std::make_unique<SpectrumFeed>())
+    , m_playerControl(*m_player)
+    , m_rows(*this)
+    , m_playback(m_playerControl, m_rows, *this)
+    , m_discCommands(*this, app, m_playback, m_rows)
+    , m_playerState(m_playback.StateValue())
+    , m_currentItem(m_playback.CurrentValue())
 {
     setObjectName(QStringLiteral("mainFrame"));
     // The window's title never carries the document's name.
@@ -69,8 +68,7 @@ CMainFrame::CMainFrame(CTolvaneApp& app)
 
 CMainFrame::~CMainFrame()
 {
-    m_discLookup.reset();
-    StopImportJob();
+    m_discCommands.EndWork(m_messages);
     // Stop the player before anything it reports to goes away; then no more notices can come.
     if (m_player)
         m_player->Stop();
@@ -98,11 +96,20 @@ bool CMainFrame::Create()
     CreateCommands();
     if (!CreateToolBar())
         return false;
-    CreateMenu();
+    const shell::CommandTable::MenuPlaces places = m_commands->BuildMenus(*menuBar());
+    m_fileMenu = places.fileMenu;
+    m_recentFilesEnd = places.recentFilesEnd;
+    m_importFormat = ImportFormatFromProfile(GetProfile().GetString(
+        kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav)));
+    if (places.transportMenu)
+        m_commands->AddImportFormatMenu(
+            *places.transportMenu, m_importFormat, [this](ImportFormat format) { SetImportFormat(format); });
+    m_commands->BindBarCommands(*m_wndToolBar, *m_wndStatusBar);
     CreateKeys();
     UpdateRecentFileMenu();
     m_importFolder = GetProfile().GetString(shell::kImportSection, shell::kImportFolderKey, "");
-    connect(m_wndStatusBar, &CRecoderStatusBar::SeekRequested, this, &CMainFrame::SeekTo);
+    connect(m_wndStatusBar, &CRecoderStatusBar::SeekRequested, this,
+        [this](std::uint32_t ms) { m_playback.SeekCommand(ms); });
 
     resize(kFrameWidth, kFrameHeight);
     setWindowTitle(FromUtf8(shell::kFrameTitle));
@@ -124,126 +131,41 @@ void CMainFrame::InitialUpdateFrame()
 
 void CMainFrame::CreateCommands()
 {
-    for (std::size_t i = 0; i < shell::kCommands.size(); ++i) {
-        const shell::Command& command = shell::kCommands[i];
-        auto* action = new QAction(FromUtf8(command.menuText), this);
-        action->setObjectName(QStringLiteral("command%1").arg(command.id));
-        action->setData(command.id);
-        action->setStatusTip(FromUtf8(shell::PromptOf(command)));
-        action->setToolTip(FromUtf8(shell::ToolTipOf(command)));
-        if (!command.icon.empty())
-            action->setIcon(QIcon(FromUtf8(command.icon)));
-        // The pictures belong to the tool bar; the menus show the texts alone.
-        action->setIconVisibleInMenu(false);
-        if (!command.key.empty())
-            action->setShortcut(QKeySequence(FromUtf8(command.key)));
-        m_actions[i] = action;
-    }
-
-    connect(CommandAction(shell::ID_PLAY), &QAction::triggered, this, &CMainFrame::OnPlay);
-    connect(CommandAction(shell::ID_PAUSE), &QAction::triggered, this, &CMainFrame::OnPause);
-    connect(CommandAction(shell::ID_STOP), &QAction::triggered, this, &CMainFrame::OnStop);
-    connect(CommandAction(shell::ID_CD_IMPORT), &QAction::triggered, this, &CMainFrame::OnCdImport);
-    connect(CommandAction(shell::ID_CD_PLAY), &QAction::triggered, this, &CMainFrame::OnCdPlay);
-    connect(CommandAction(shell::ID_PREV_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(-1); });
-    connect(CommandAction(shell::ID_NEXT_ITEM), &QAction::triggered, this, [this] { PlayAdjacent(1); });
-    connect(CommandAction(shell::ID_SEEK_BACK), &QAction::triggered, this, [this] { SeekBy(-kSeekStepMs); });
-    connect(
-        CommandAction(shell::ID_SEEK_FORWARD), &QAction::triggered, this, [this] { SeekBy(kSeekStepMs); });
-    connect(CommandAction(shell::ID_PLAY_SELECTED), &QAction::triggered, this, &CMainFrame::PlaySelected);
-    connect(CommandAction(shell::ID_FILE_ADD), &QAction::triggered, this, &CMainFrame::OnFileAdd);
-    connect(
-        CommandAction(shell::ID_REMOVE_ITEMS), &QAction::triggered, this, &CMainFrame::RemoveSelectedRows);
-    connect(CommandAction(shell::ID_FILE_OPEN), &QAction::triggered, this, [this] {
+    m_commands = std::make_unique<shell::CommandTable>(*this);
+    shell::CommandTable& commands = *m_commands;
+    // The transport commands go through the controller as any remote control's do.
+    for (const shell::CommandId id : {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_PREV_ITEM,
+             shell::ID_NEXT_ITEM, shell::ID_SEEK_BACK, shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED})
+        commands.Connect(id, [this, id] { m_playback.Carry(id); });
+    commands.Connect(shell::ID_CD_IMPORT, [this] { OnCdImport(); });
+    commands.Connect(shell::ID_CD_PLAY, [this] { OnCdPlay(); });
+    commands.Connect(shell::ID_FILE_ADD, [this] { OnFileAdd(); });
+    commands.Connect(shell::ID_REMOVE_ITEMS, [this] { RemoveSelectedRows(); });
+    commands.Connect(shell::ID_FILE_OPEN, [this] {
         if (CTolvaneDoc* document = m_app.GetDocument())
             document->OnFileOpen();
     });
-    connect(CommandAction(shell::ID_APP_ABOUT), &QAction::triggered, this, [this] { m_app.OnAppAbout(); });
-    connect(
-        CommandAction(shell::ID_FILE_SETTINGS), &QAction::triggered, this, [this] { m_app.OnSettings(); });
-    connect(CommandAction(shell::ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
+    commands.Connect(shell::ID_APP_ABOUT, [this] { m_app.OnAppAbout(); });
+    commands.Connect(shell::ID_FILE_SETTINGS, [this] { m_app.OnSettings(); });
+    commands.Connect(shell::ID_APP_EXIT, [this] { close(); });
 
-    // The show/hide commands carry a check mark that follows the bar.
-    QAction* toolBarCommand = CommandAction(shell::ID_VIEW_TOOLBAR);
-    QAction* statusBarCommand = CommandAction(shell::ID_VIEW_STATUS_BAR);
-    toolBarCommand->setCheckable(true);
-    toolBarCommand->setChecked(true);
-    statusBarCommand->setCheckable(true);
-    statusBarCommand->setChecked(true);
-    connect(toolBarCommand, &QAction::toggled, this, [this](bool on) { m_wndToolBar->setVisible(on); });
-    connect(statusBarCommand, &QAction::toggled, this, [this](bool on) { m_wndStatusBar->setVisible(on); });
-
-    // The keyboard table: Ctrl+O opens (through the command, so it follows its enabling); Ctrl+N
-    // makes a new document, Ctrl+S saves nothing, Ctrl+P prints the view. The editing keys of the
-    // table belong to no command and do nothing.
-    CommandAction(shell::ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    auto addKey = [this](QKeySequence key, auto handler) {
-        auto* action = new QAction(this);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, handler);
-        addAction(action);
-    };
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+    // The keyboard table: Ctrl+N makes a new document, Ctrl+S saves nothing, Ctrl+P prints the
+    // view. The editing keys of the table belong to no command and do nothing.
+    commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
+    commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (CTolvaneDoc* document = m_app.GetDocument())
             document->OnSaveDocument();
     });
-    addKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
+    commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
         if (m_view)
             m_view->OnFilePrint();
     });
 }
 
-void CMainFrame::CreateMenu()
-{
-    QMenuBar* bar = menuBar();
-    for (const shell::MenuDef& menuDef : shell::kMenus) {
-        QMenu* menu = bar->addMenu(FromUtf8(menuDef.title));
-        // The file menu's two separators frame the recent-file list: both are shown, even empty.
-        menu->setSeparatorsCollapsible(false);
-        bool recentFilesBefore = false;
-        for (std::size_t i = 0; i < menuDef.count; ++i) {
-            const shell::CommandId id = menuDef.items[i];
-            if (id == shell::ID_SEPARATOR) {
-                QAction* separator = menu->addSeparator();
-                if (recentFilesBefore)
-                    m_recentFilesEnd = separator;
-                recentFilesBefore = false;
-            } else if (id == shell::ID_FILE_MRU_FILE1) {
-                m_fileMenu = menu;
-                recentFilesBefore = true;
-            } else {
-                menu->addAction(CommandAction(id));
-            }
-        }
-        if (std::string_view(menuDef.title) == "操作")
-            AddImportFormatMenu(*menu);
-    }
-}
-
-void CMainFrame::AddImportFormatMenu(QMenu& menu)
-{
-    QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
-    auto* group = new QActionGroup(formats);
-    const ImportFormat kinds[] = {ImportFormat::Wav, ImportFormat::Flac};
-    const char* names[] = {"WAV", "FLAC"};
-    for (int i = 0; i < 2; ++i) {
-        QAction* action = formats->addAction(QString::fromUtf8(names[i]));
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this, [this, kind = kinds[i]] { SetImportFormat(kind); });
-        m_importFormatActions[i] = action;
-    }
-    m_importFormat = ImportFormatFromProfile(m_app.GetProfile().GetString(
-        kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav)));
-    m_importFormatActions[m_importFormat == ImportFormat::Flac ? 1 : 0]->setChecked(true);
-}
-
 void CMainFrame::SetImportFormat(ImportFormat format)
 {
     m_importFormat = format;
-    m_importFormatActions[format == ImportFormat::Flac ? 1 : 0]->setChecked(true);
+    m_commands->ShowImportFormat(format);
     m_app.GetProfile().WriteString(kImportSection, kImportFormatKey, ImportFormatProfileValue(format));
 }
 
@@ -256,27 +178,15 @@ bool CMainFrame::CreateToolBar()
     m_wndToolBar->setFloatable(false);
     m_wndToolBar->setIconSize(QSize(16, 15));
     m_wndToolBar->toggleViewAction()->setVisible(false);
-    for (const shell::CommandId id : shell::kToolBar) {
-        if (id == shell::ID_SEPARATOR) {
-            m_wndToolBar->addSeparator();
-            continue;
-        }
-        QAction* action = CommandAction(id);
-        if (!action)
-            return false;
-        m_wndToolBar->addAction(action);
-    }
+    if (!m_commands->BuildToolBar(*m_wndToolBar))
+        return false;
     addToolBar(Qt::TopToolBarArea, m_wndToolBar);
     return true;
 }
 
 QAction* CMainFrame::CommandAction(shell::CommandId id) const
 {
-    for (std::size_t i = 0; i < shell::kCommands.size(); ++i) {
-        if (shell::kCommands[i].id == id)
-            return m_actions[i];
-    }
-    return nullptr;
+    return m_commands ? m_commands->Action(id) : nullptr;
 }
 
 platform::Dialogs& CMainFrame::GetDialogs() const
@@ -336,22 +246,14 @@ platform::LResult CMainFrame::WindowProc(
     }
 }
 
-// --- Player state and transport.
+// --- What the controller shows.
 
-void CMainFrame::SetPlayerState(PlayerState state)
-{
-    m_playerState.store(state);
-    ApplyStateToCommands(state);
-}
-
-void CMainFrame::ApplyStateToCommands(PlayerState state)
+void CMainFrame::StateChanged(PlayerState state)
 {
     // The menu items and the tool-bar buttons are the same actions: one switch sets both, and a
     // disabled action cannot be carried out from the menu, the bar or the keyboard.
-    for (const shell::CommandId id : shell::kStateCommands) {
-        if (QAction* action = CommandAction(id))
-            action->setEnabled(shell::IsCommandEnabled(state, id));
-    }
+    if (m_commands)
+        m_commands->ApplyState(state);
     for (QAction* action : m_recentFileActions)
         action->setEnabled(state != PlayerState::Importing);
     if (m_wndStatusBar) {
@@ -364,170 +266,28 @@ void CMainFrame::ApplyStateToCommands(PlayerState state)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
 }
 
-void CMainFrame::OnPlay()
+void CMainFrame::ShowPartlyPlayed(const std::string& name)
 {
-    // A seek while paused closed the halted device: playing on starts it afresh.
-    if (GetPlayerState() == PlayerState::Paused && m_player->m_hWaveOut != nullptr) {
-        // Resume the halted device where it stopped: what was queued at the pause is still heard.
-        SetPlayerState(PlayerState::Playing);
-        m_player->TogglePauseDisc();
-        return;
-    }
-    // An empty list plays nothing (an empty path is no CD track).
-    if (m_itemCount.load() <= 0)
-        return;
-    PlayFrom(m_currentItem.load(), m_player->IsOpen());
+    if (m_wndStatusBar)
+        m_wndStatusBar->ShowOutcome("一部を再生できませんでした: " + name);
 }
 
-void CMainFrame::OnPause()
+void CMainFrame::ShowUnplayable(const std::string& name)
 {
-    switch (GetPlayerState()) {
-    case PlayerState::Playing:
-        SetPlayerState(PlayerState::Paused);
-        m_player->TogglePauseDisc();
-        break;
-    case PlayerState::Paused:
-        OnPlay();
-        break;
-    default:
-        break;
-    }
-}
-
-void CMainFrame::OnStop()
-{
-    // The player is the import's while it runs: Stop only asks the job to end, and the job
-    // shows what it wrote.
-    if (GetPlayerState() == PlayerState::Importing) {
-        if (m_importJob)
-            m_importJob->StopImport();
-        return;
-    }
-    StopPlayback();
-    OpenCurrentItem();
-}
-
-void CMainFrame::StopPlayback()
-{
-    SetPlayerState(PlayerState::Stopped);
-    m_player->Stop();
-    m_player->ClearQueued();
-}
-
-void CMainFrame::OnCdImport()
-{
-    // The command is disabled while a job runs; the job owns m_player until it ends.
-    if (m_importJob && m_importJob->IsRunning())
-        return;
-    // Opening the drive closes what plays, and the rows are replaced: the sound stops first.
-    StopPlayback();
-    AbandonDiscLookup();
-
-    const char letter = OpenDiscDrive();
-    if (letter == 0)
-        return;
-
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    m_player->GetAudioTrackRange(&first, &last);
-
-    // The disc's own titles, if it has any, until the job has looked the disc up.
-    std::string title(cdimport::kDefaultTitle);
-    if (!cdimport::DiscTitle(*m_player).empty())
-        title = cdimport::WindowTitle(*m_player);
-    setWindowTitle(QString::fromStdString(title));
-
-    m_view->GetListCtrl().DeleteAllItems();
-    for (std::uint32_t n = first; n <= last && n != 0; ++n) {
-        const std::string text = cdimport::TrackTitle(*m_player, static_cast<int>(n));
-        m_view->AddItem(text, text, cdimport::CdTrackPath(letter, static_cast<int>(n)));
-    }
-
-    // After the title and the rows: the job's own changes come after these. The state changes
-    // here already, so that a click queued while the drive was opened finds every transport
-    // command and the playlist shut before the job first reaches the GUI thread.
-    if (!m_importJob)
-        m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
-    SetPlayerState(PlayerState::Importing);
-    if (!m_importJob->Start(GetImportWindow()))
-        SetPlayerState(PlayerState::Stopped);
-}
-
-void CMainFrame::OpenCurrentItem()
-{
-    const std::string path = m_view ? m_view->GetItemPath(m_currentItem.load()) : std::string();
-    // A row that cannot be opened leaves nothing open; Play then names it and moves on.
-    if (path.empty())
-        m_player->CloseFile();
-    else if (!m_player->Open(path))
-        std::fprintf(stderr, "tolvane: player: \"%s\" could not be opened for playing\n", path.c_str());
-}
-
-void CMainFrame::SelectRow(int row)
-{
-    m_currentItem.store(row);
-    if (m_view)
-        m_view->GetListCtrl().SetItemSelected(row);
-}
-
-void CMainFrame::PlayFrom(int row, bool opened)
-{
-    for (int r = std::max(row, 0); r < m_itemCount.load(); ++r) {
-        SelectRow(r);
-        if (StartRow(r, opened && r == row)) {
-            SetPlayerState(PlayerState::Playing);
-            QueueFollowingRow();
-            return;
-        }
-    }
-    EndOfList();
-}
-
-bool CMainFrame::StartRow(int row, bool opened)
-{
-    const std::string path = m_view ? m_view->GetItemPath(row) : std::string();
-    if (!opened && (path.empty() || !m_player->Open(path))) {
-        ReportUnplayable(row, path, "it cannot be opened");
-        return false;
-    }
-    if (!m_player->Start(m_player->m_sourceFormat, kPlayBufferMs)) {
-        ReportUnplayable(row, path, "the sound output cannot play it");
-        return false;
-    }
-    return true;
-}
-
-void CMainFrame::ReportUnplayable(int row, const std::string& path, const char* reason)
-{
-    const std::string name = m_view ? m_view->GetListCtrl().GetItemText(row, 0) : path;
-    std::fprintf(stderr, "tolvane: player: skipping row %d \"%s\" (%s): %s\n", row + 1, name.c_str(),
-        path.c_str(), reason);
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("再生できません: " + name);
 }
 
-void CMainFrame::QueueFollowingRow()
+void CMainFrame::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs)
 {
-    const int next = m_currentItem.load() + 1;
-    if (!m_view || next >= m_itemCount.load()) {
-        m_player->ClearQueued();
-        return;
-    }
-    const std::string path = m_view->GetItemPath(next);
-    // A CD track follows a track of the same disc, and a file a file of the same format, without a
-    // gap; any other row starts on a fresh device when its turn comes.
-    if (path.empty() || cdaudio::CDDAFile::IsTrackName(path) != m_player->IsDeviceOpen()
-        || !m_player->QueueNext(path))
-        m_player->ClearQueued();
+    if (m_wndStatusBar)
+        m_wndStatusBar->ShowPlayPosition(positionMs, lengthMs);
 }
 
-void CMainFrame::EndOfList()
+void CMainFrame::RedrawSpectrum()
 {
-    // The list does not repeat: back to row 0, stopped.
-    SendMessage(platform::UM_SELECT_ITEM, 0, 0);
-    SetPlayerState(PlayerState::Stopped);
-    m_player->Stop();
-    m_player->ClearQueued();
+    if (m_view)
+        m_view->RedrawSpectrum();
 }
 
 std::string CMainFrame::FormatTime(std::uint32_t ms)
@@ -542,12 +302,12 @@ std::string CMainFrame::FormatTime(std::uint32_t ms)
 
 std::string CMainFrame::GetPositionText() const
 {
-    return FormatTime(m_player->GetPositionMs());
+    return FormatTime(m_playback.PositionMs());
 }
 
 std::string CMainFrame::GetLengthText() const
 {
-    return FormatTime(m_player->GetLengthMs());
+    return FormatTime(m_playback.LengthMs());
 }
 
 // --- Message handlers.
@@ -557,20 +317,8 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
     // Buffers that come back after Pause or Stop change nothing.
     if (GetPlayerState() != PlayerState::Playing || !m_view)
         return 0;
-    // The header's data is the engine's copy of the block just queued; a short one fills the rest
-    // of the feed with zeros and nothing beyond it is read.
-    const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header);
-    if (returned && returned->lpData) {
-        // The blocks are in the open device's format (taken as 16-bit stereo without one).
-        const platform::WAVEFORMATEX& format = m_player->m_format;
-        const SampleFormat layout = format.nBlockAlign == 0
-            ? SampleFormat {}
-            : SampleFormat {format.wFormatTag, format.nChannels, format.wBitsPerSample, format.nBlockAlign,
-                format.nSamplesPerSec};
-        m_player->ReadNotice(*returned, [this, &layout](const void* copy, std::uint32_t length) {
-            m_feed->CopyFrom(std::span(static_cast<const std::byte*>(copy), copy ? length : 0), layout);
-        });
-    }
+    if (const auto* returned = reinterpret_cast<const platform::WAVEHDR*>(header))
+        shell::FeedReturnedBuffer(*m_player, *returned, *m_feed);
     m_view->AnalyseFeed();
     m_view->RedrawSpectrum();
     UpdatePlayProgress();
@@ -580,51 +328,27 @@ platform::LResult CMainFrame::OnWaveOutDone(platform::WParam, platform::LParam h
 platform::LResult CMainFrame::OnSelectItem(platform::WParam row, platform::LParam advance)
 {
     if (advance == 0)
-        m_currentItem.store(static_cast<int>(row));
-    else if (m_currentItem.load() < m_itemCount.load())
-        m_currentItem.store(m_currentItem.load() + 1);
-    if (m_view)
-        m_view->GetListCtrl().SetItemSelected(m_currentItem.load());
-    OpenCurrentItem();
+        m_playback.SelectItem(static_cast<int>(row));
+    else
+        m_playback.AdvanceItem();
     return 0;
 }
 
 platform::LResult CMainFrame::OnStartPlayback(platform::WParam, platform::LParam)
 {
-    if (m_itemCount.load() > 0)
-        PlayFrom(m_currentItem.load(), m_player->IsOpen());
+    m_playback.StartPlayback();
     return 0;
 }
 
 platform::LResult CMainFrame::OnPickItem(platform::WParam, platform::LParam row)
 {
-    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+    m_playback.SelectItem(static_cast<int>(row));
     return 0;
 }
 
 platform::LResult CMainFrame::OnSourceEnd(platform::WParam wparam, platform::LParam playNumber)
 {
-    // An end posted just before Pause, Stop or the start of another row arrives after it: the
-    // user's command wins, and the list neither advances nor starts again.
-    if (GetPlayerState() != PlayerState::Playing
-        || static_cast<std::uint32_t>(playNumber) != m_player->PlayNumber())
-        return 0;
-    const int next = m_currentItem.load() + 1;
-    // The engine told stderr what it could not decode; the window names the row.
-    if (m_player->TakePartlyPlayed(wparam == CWaveOut::kNextSourcePlays) && m_wndStatusBar && m_view)
-        m_wndStatusBar->ShowOutcome(
-            "一部を再生できませんでした: " + m_view->GetListCtrl().GetItemText(next - 1, 0));
-    if (wparam == CWaveOut::kNextSourcePlays) {
-        // The queued row is being heard now: the highlight follows, and the row after it queues.
-        if (next < m_itemCount.load())
-            SelectRow(next);
-        QueueFollowingRow();
-        return 0;
-    }
-    if (next < m_itemCount.load())
-        PlayFrom(next, false);
-    else
-        EndOfList();
+    m_playback.SourceEnded(wparam == CWaveOut::kNextSourcePlays, static_cast<std::uint32_t>(playNumber));
     return 0;
 }
 
@@ -641,40 +365,8 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    // Cancels the exchange under way and waits for the lookup's thread, which then ends at once.
-    m_discLookup.reset();
-    StopImportJob();
+    m_discCommands.EndWork(m_messages);
     QMainWindow::closeEvent(event);
-}
-
-char CMainFrame::OpenDiscDrive()
-{
-    // Settings saved since the last lookup count for this one.
-    m_app.ApplyLookupSettings();
-    char letter = 0;
-    bool ok = false;
-    {
-        const WaitCursor wait;
-        letter = cdaudio::FindCDDrive({}, 'C');
-        ok = m_player->OpenDrive(letter);
-    }
-    if (!ok) {
-        GetDialogs().MessageBox(cdimport::kUnreadableText, cdimport::kUnreadableCaption, platform::MB_OK);
-        return 0;
-    }
-    return letter;
-}
-
-void CMainFrame::StopImportJob()
-{
-    if (!m_importJob)
-        return;
-    // The job may be waiting for this thread in a call: the stop releases it (its calls now return
-    // false) so that it reaches its next stop check; the window's own queue closes with it.
-    m_importJob->RequestStop();
-    m_messages.Close();
-    m_importJob->Wait();
-    m_importJob.reset();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)

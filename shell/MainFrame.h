@@ -11,7 +11,12 @@
 #include "cdimport/ImportFormat.h"
 #include "platform/ui/MessageOwner.h"
 #include "platform/ui/qt/QtMessageOwner.h"
+#include "shell/CddaPlayer.h"
 #include "shell/CommandIds.h"
+#include "shell/DiscCommands.h"
+#include "shell/ListCtrlRows.h"
+#include "shell/PlaybackController.h"
+#include "shell/PlaybackFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/PlaylistStore.h"
 
@@ -29,18 +34,20 @@ class QMenu;
 class QToolBar;
 struct SpectrumFeed;
 
-namespace cdimport {
-struct FoundTitles;
-} // namespace cdimport
-
 namespace platform {
 class Dialogs;
 class Profile;
 } // namespace platform
 
-// The main window: owns the player (the one CDDAFile of the run), the spectrum feed, the status bar
-// and the tool bar; holds the player state and the playlist cursor; carries out Play, Pause and
-// Stop and turns the engine's notices into display updates and playlist advances.
+namespace shell {
+class CommandTable;
+} // namespace shell
+
+// The main window: owns the player (the one CDDAFile of the run), the spectrum feed, the status bar,
+// the tool bar and the menu, and the parts that do the work: the playback controller (player
+// state, current row, seeking, gapless queueing), the disc commands (CD取込, CD再生) and the command
+// table. The transport operations here are the controller's, under the names the rest of the
+// program calls them by.
 //
 // The frame is the engine's MessageOwner: the engine posts MM_WOM_DONE and UM_SOURCE_END from its
 // callback thread, the player posts UM_SET_PROGRESS from the import job's; every message is
@@ -49,7 +56,7 @@ class Profile;
 // Threads: GUI thread only, except PostMessage, SendMessage and GuiCalls(); a worker reaches the
 // window through those. m_playerState, m_itemCount and m_currentItem are atomics read by any
 // thread.
-class CMainFrame : public QMainWindow, public platform::MessageOwner {
+class CMainFrame : public QMainWindow, public platform::MessageOwner, private shell::PlaybackFrame {
     Q_OBJECT
 
     // Declared first: destroyed last, after the player whose notices it carries.
@@ -76,38 +83,38 @@ public:
     // The window's way onto the GUI thread, the one its messages take; closed once the window
     // begins closing.
     platform::GuiCallQueue& GuiCalls() { return m_messages.Calls(); }
-
     // Dispatch of the message table; GUI thread.
     platform::LResult WindowProc(
         platform::MessageId message, platform::WParam wparam, platform::LParam lparam);
 
-    // --- Player state and transport.
-    void SetPlayerState(PlayerState state);
-    PlayerState GetPlayerState() const { return m_playerState.load(); }
-    void OpenCurrentItem();
+    // --- Player state and transport: the playback controller's (shell/PlaybackController.h),
+    // which a remote control drives as the menu does.
+    shell::PlaybackController& Playback() { return m_playback; }
+    void SetPlayerState(PlayerState state) { m_playback.SetState(state); }
+    PlayerState GetPlayerState() const { return m_playback.State(); }
+    void OpenCurrentItem() { m_playback.OpenCurrentItem(); }
     std::string GetPositionText() const;
     std::string GetLengthText() const;
     // "%02d:%02d:%03d" of minutes (past 59 too: "75:03:200"), seconds and milliseconds.
     static std::string FormatTime(std::uint32_t ms);
+    void OnPlay() { m_playback.Play(); }
+    void OnPause() { m_playback.Pause(); }
+    void OnStop() { m_playback.Stop(); }
+    void StopPlayback() { m_playback.StopPlayback(); }
+    void PlayRow(int row) { m_playback.PlayRow(row); }
+    void PlayAdjacent(int step) { m_playback.PlayAdjacent(step); }
+    void PlaySelected() { m_playback.PlaySelected(); }
+    void SeekTo(std::uint32_t ms) { m_playback.SeekTo(ms); }
+    void SeekBy(std::int64_t deltaMs) { m_playback.SeekBy(deltaMs); }
+    void UpdatePlayProgress() { m_playback.UpdatePlayProgress(); }
 
-    void OnPlay();
-    void OnPause();
-    void OnStop();
-    // Stops the sound and sets Stopped: what every path that empties or replaces the playlist
-    // does first (a new document, File > Open, the CD import). The current row stays open.
-    void StopPlayback();
-    // The CD import command: lists the disc's tracks and, when the disc brought no titles, starts
-    // the import job (cdimport/CdImportJob.h) on the frame's ImportWindow.
-    void OnCdImport();
-    // 操作 > CD再生 (CdPlay.cpp): lists the first drive's audio tracks, copies nothing, and plays
-    // from row 0 at once, under the disc's CD-Text titles or "トラック n". A disc without them is
-    // looked up meanwhile on the lookup's thread (the first CDDB match that reads); the titles found
-    // replace the rows' texts and file names and the window title, as the import sets it, without
-    // touching what plays; none found says so on the status line.
-    void OnCdPlay();
-    // The titles CD再生 looks up will not be put in: the list they were for is going (a new
-    // document, files opened, an import, another CD再生).
-    void AbandonDiscLookup();
+    // --- The disc commands (shell/DiscCommands.h).
+    void OnCdImport() { m_discCommands.CdImport(); }
+    void OnCdPlay() { m_discCommands.CdPlay(); }
+    void AbandonDiscLookup() { m_discCommands.AbandonDiscLookup(); }
+    // At the end of the run, out of every event loop: an import asked to stop (停止) ends as it
+    // ends then, its last files finished. Nothing without one.
+    void FinishStoppedImport() { m_discCommands.FinishStoppedImport(); }
 
     // --- Message handlers (all return 0).
     platform::LResult OnWaveOutDone(platform::WParam device, platform::LParam header);
@@ -121,17 +128,7 @@ public:
     // first plays when nothing is playing.
     void OnDropFiles(const std::vector<std::string>& paths);
 
-    // --- Playlist and seeking (MainFramePlaylist.cpp).
-    // Plays `row` from its start, whatever plays or pauses now; nothing for a row out of range or
-    // during an import.
-    void PlayRow(int row);
-    // The previous (-1) or next (+1) row plays; nothing past either end.
-    void PlayAdjacent(int step);
-    // The selected row plays (Enter, a double click).
-    void PlaySelected();
-    // Moves the play position of the item playing or paused; a pause stays a pause.
-    void SeekTo(std::uint32_t ms);
-    void SeekBy(std::int64_t deltaMs);
+    // --- Playlist editing (MainFramePlaylist.cpp).
     // Removes the selected rows; removing the row being played stops it first.
     void RemoveSelectedRows();
     // A row dragged from `from` to `to`: the current row stays the same item.
@@ -147,8 +144,6 @@ public:
     void RestorePlaylist(const PlaylistStore::Contents& kept);
     // ファイル > 追加: the file dialog, then AddFiles without playing.
     void OnFileAdd();
-    // The status bar's pane shows the play position while Playing or Paused.
-    void UpdatePlayProgress();
     // The recent-file entries of the file menu, after the list changed.
     void UpdateRecentFileMenu();
 
@@ -173,12 +168,20 @@ public:
     std::unique_ptr<cdaudio::CDDAFile> m_player; // the one player of the run, made in the constructor
     std::string m_importFolder; // last folder chosen for a CD import
     ImportFormat m_importFormat = ImportFormat::Wav; // what an import writes, kept in the profile
-    QAction* m_importFormatActions[2] {}; // 操作 > 取込形式: WAV, FLAC
     std::unique_ptr<SpectrumFeed> m_feed; // filled from each returned buffer, read by the view
     CRecoderStatusBar* m_wndStatusBar = nullptr; // owned by Qt (child of the frame)
     QToolBar* m_wndToolBar = nullptr; // owned by Qt (child of the frame)
-    std::atomic<PlayerState> m_playerState {PlayerState::Stopped};
-    std::atomic<int> m_currentItem {0}; // written only by OnSelectItem
+
+private:
+    // Declared before the names below that refer into the controller.
+    shell::CddaPlayer m_playerControl;
+    shell::ListCtrlRows m_rows;
+    shell::PlaybackController m_playback;
+    shell::DiscCommands m_discCommands;
+
+public:
+    std::atomic<PlayerState>& m_playerState; // the controller's state
+    std::atomic<int>& m_currentItem; // the controller's current row
     // The running CD import, if any (cdimport/CdImportJob.h), and the window it works on; the job
     // goes first. Closing the window asks the job to stop and waits for it.
     std::unique_ptr<FrameImportWindow> m_importWindow;
@@ -193,34 +196,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // --- PlaybackFrame: what the controller shows.
+    void StateChanged(PlayerState state) override;
+    void ShowUnplayable(const std::string& name) override;
+    void ShowPartlyPlayed(const std::string& name) override;
+    void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs) override;
+    void RedrawSpectrum() override;
+    void StopImport() override { m_discCommands.StopImport(); }
+
     void CreateCommands();
-    void CreateMenu();
-    // 操作 > 取込形式: WAV or FLAC as radio items, chosen as the profile says.
-    void AddImportFormatMenu(QMenu& menu);
     bool CreateToolBar();
-    void ApplyStateToCommands(PlayerState state);
     void CreateKeys();
-    // Makes `row` the current row and highlights it, opening nothing.
-    void SelectRow(int row);
-    // Plays from `row` on: each row that cannot be opened (or, when `opened`, the open first one)
-    // or whose format the output refuses is named on the status line and stderr and skipped.
-    // When none plays: Stopped on row 0, without looping.
-    void PlayFrom(int row, bool opened);
-    bool StartRow(int row, bool opened);
-    void ReportUnplayable(int row, const std::string& path, const char* reason);
-    // Opens the row after the current one behind it, so that it follows without a gap.
-    void QueueFollowingRow();
-    // After the last row: row 0 selected and open, Stopped.
-    void EndOfList();
-    void StopImportJob();
-    // For CD取込 and CD再生: the lookup settings saved since the last lookup are taken, and the first
-    // CD drive is opened under the wait cursor; its letter, or 0 after "CDが読めません" was shown.
-    char OpenDiscDrive();
-    // The titles CD再生 looked up, for the rows of the disc in drive `letter` listed then.
-    void ShowDiscTitles(char letter, std::uint32_t discId, const cdimport::FoundTitles& found);
 
     CTolvaneView* m_view = nullptr; // owned by Qt (central widget)
-    std::array<QAction*, shell::kCommands.size()> m_actions {};
+    std::unique_ptr<shell::CommandTable> m_commands;
     QMenu* m_fileMenu = nullptr; // owned by the menu bar
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file entries
     std::vector<QAction*> m_recentFileActions; // owned by the frame

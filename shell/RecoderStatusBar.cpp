@@ -189,7 +189,7 @@ bool CRecoderStatusBar::SeekAt(int x)
         return false;
     const double fraction = std::clamp(static_cast<double>(x) / width, 0.0, 1.0);
     const auto length = static_cast<double>(m_progress->maximum());
-    emit SeekRequested(static_cast<std::uint32_t>(fraction * length));
+    Q_EMIT SeekRequested(static_cast<std::uint32_t>(fraction * length));
     return true;
 }
 

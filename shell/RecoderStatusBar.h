@@ -61,7 +61,7 @@ public:
     // What the message pane shows when no prompt covers it.
     std::string IdleText() const;
 
-signals:
+Q_SIGNALS:
     void SeekRequested(std::uint32_t positionMs);
 
 protected:

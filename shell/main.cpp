@@ -13,10 +13,10 @@
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/qt/QtDialogs.h"
 #include "platform/ui/qt/QtProfile.h"
-#include "platform/ui/qt/QuitOnSignals.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/EventLoopRun.h"
 #include "shell/TolvaneApp.h"
 
 namespace {
@@ -136,11 +136,10 @@ int main(int argc, char** argv)
     CTolvaneApp app(platform::CreateQtDialogs(),
         platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication),
         (profileFile.parent_path() / "playlist.m3u8").string());
-    // A logout or Ctrl+C ends the program as closing its window does, keeping the playlist.
-    const platform::QuitOnSignals quitOnSignals;
+    // A logout or Ctrl+C ends the program as closing its window does, keeping the playlist, also
+    // while a dialog is open.
+    shell::EventLoopRun run(app);
     if (!app.InitInstance(commandLine))
         return 1;
-    const int code = QApplication::exec();
-    app.ExitInstance();
-    return code;
+    return run.Run();
 }

@@ -236,3 +236,53 @@ TEST(Program, TermHangUpAndInterruptEndItAsClosingTheWindowAndKeepThePlaylist)
 }
 
 } // namespace
+
+namespace {
+
+// Reads the program's output into `said` until it holds `text`; false when the program ends or
+// says nothing more for 20 s first.
+bool WaitForOutput(const Player& player, std::string_view text, std::string& said)
+{
+    char buffer[4096];
+    while (said.find(text) == std::string::npos) {
+        pollfd readable {player.output, POLLIN, 0};
+        if (::poll(&readable, 1, 20000) <= 0)
+            return false;
+        const ssize_t n = ::read(player.output, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// One logout signal while the start-up's "cannot open" box is open: the box closes as if
+// answered, the window does not stay, and the playlist of the run is kept.
+TEST(Program, OneTermWithAMessageBoxOpenEndsItWithStatusZeroAndKeepsThePlaylist)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        test::TempDir dir;
+        const std::string song = dir.File("song.wav");
+        ASSERT_TRUE(test::WriteWavFile(song, {}, test::ToneSamples({}, 44100)));
+        std::vector<std::string> env = EnvironmentWithoutDisplay();
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        std::erase_if(env, [](const std::string& e) { return e.starts_with("XDG_CONFIG_HOME="); });
+        env.push_back("XDG_CONFIG_HOME=" + dir.Path());
+        const Player player = SpawnPlayer({"--audio-output", "null", song, dir.File("missing.wav")}, env);
+        ASSERT_TRUE(player.spawned);
+        // Said just before the box opens; the signal is handled in the box's loop.
+        std::string said;
+        ASSERT_TRUE(WaitForOutput(player, "tolvane: document: opening", said)) << said;
+        ASSERT_TRUE(CatchesSignal(player.pid, signal));
+        ::kill(player.pid, signal);
+        const Outcome outcome = Collect(player);
+
+        EXPECT_EQ(outcome.status, 0) << said << outcome.output;
+        const std::vector<std::uint8_t> kept = test::ReadFile(dir.File("tolvane/playlist.m3u8"));
+        EXPECT_NE(std::string(kept.begin(), kept.end()).find("\n" + song + "\n"), std::string::npos)
+            << said << outcome.output;
+    }
+}
+
+} // namespace

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -32,9 +35,24 @@ void OnSignal(int number)
     errno = saved;
 }
 
+// Closes every dialog that is shown as if cancelled. Queued, so that the dialog's own loop has
+// begun and ends with it.
+class DialogCloser final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The object first: events posted from other threads are not looked into.
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && event->type() == QEvent::Show)
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        return false;
+    }
+};
+
 } // namespace
 
-QuitOnSignals::QuitOnSignals()
+QuitOnSignals::QuitOnSignals(std::function<void()> beforeQuit)
+    : m_beforeQuit(std::move(beforeQuit))
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -60,6 +78,8 @@ QuitOnSignals::QuitOnSignals()
 
 QuitOnSignals::~QuitOnSignals()
 {
+    if (m_dialogCloser)
+        qApp->removeEventFilter(m_dialogCloser.get());
     m_notifier.reset();
     for (const int number : kSignals)
         ::signal(number, SIG_DFL);
@@ -74,9 +94,30 @@ void QuitOnSignals::Quit()
 {
     unsigned char byte = 0;
     while (::read(m_readFd, &byte, 1) == 1) { }
+    if (m_requested)
+        return;
+    m_requested = true;
     std::fprintf(stderr, "tolvane: signals: signal %d: closing the window\n", byte);
-    QApplication::closeAllWindows();
-    QCoreApplication::quit();
+    if (QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr) {
+        // No dialog holds a loop of its own: the windows close from the main loop, which then ends.
+        if (m_beforeQuit)
+            m_beforeQuit();
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+        return;
+    }
+    // Nothing asks the user anything from here on.
+    m_dialogCloser = std::make_unique<DialogCloser>();
+    qApp->installEventFilter(m_dialogCloser.get());
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->reject();
+    }
+    if (m_beforeQuit)
+        m_beforeQuit();
+    // Ends every loop, the dialogs' nested ones too, and keeps later nested loops from waiting
+    // until the main one has returned.
+    QCoreApplication::exit(0);
 }
 
 } // namespace platform

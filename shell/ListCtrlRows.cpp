@@ -1,0 +1,59 @@
+#include "shell/ListCtrlRows.h"
+
+#include "shell/MainFrame.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneView.h"
+
+namespace shell {
+
+int ListCtrlRows::Count() const
+{
+    return m_frame.m_itemCount.load();
+}
+
+std::string ListCtrlRows::Path(int row) const
+{
+    CTolvaneView* view = m_frame.GetActiveView();
+    return view ? view->GetItemPath(row) : std::string();
+}
+
+std::string ListCtrlRows::Name(int row) const
+{
+    CTolvaneView* view = m_frame.GetActiveView();
+    return view ? view->GetListCtrl().GetItemText(row, 0) : Path(row);
+}
+
+int ListCtrlRows::Selected() const
+{
+    CTolvaneView* view = m_frame.GetActiveView();
+    return view ? view->GetListCtrl().GetFirstSelected() : -1;
+}
+
+void ListCtrlRows::Highlight(int row)
+{
+    if (CTolvaneView* view = m_frame.GetActiveView())
+        view->GetListCtrl().SetItemSelected(row);
+}
+
+void ListCtrlRows::Clear()
+{
+    if (CTolvaneView* view = m_frame.GetActiveView())
+        view->GetListCtrl().DeleteAllItems();
+}
+
+void ListCtrlRows::Append(const std::string& text, const std::string& fileName, const std::string& path)
+{
+    if (CTolvaneView* view = m_frame.GetActiveView())
+        view->AddItem(text, fileName, path);
+}
+
+void ListCtrlRows::Rename(int row, const std::string& text, const std::string& fileName)
+{
+    CTolvaneView* view = m_frame.GetActiveView();
+    if (!view)
+        return;
+    view->GetListCtrl().SetItemText(row, CSoundListCtrl::kTextColumn, text);
+    view->GetListCtrl().SetItemText(row, CSoundListCtrl::kFileNameColumn, fileName);
+}
+
+} // namespace shell
