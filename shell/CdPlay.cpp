@@ -103,16 +103,16 @@ void CMainFrame::ShowDiscTitles(char letter, std::uint32_t discId, const cdimpor
     setWindowTitle(QString::fromStdString(ShownWindowTitle(*m_player)));
     // The rows are found by their paths: rows added, moved or removed meanwhile stay as they are,
     // and the highlight and what plays are left alone.
-    CSoundListCtrl& list = m_view->GetListCtrl();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        const std::string path = list.GetItemText(row, CSoundListCtrl::kPathColumn);
+    PlaylistModel& list = m_view->GetPlaylist();
+    for (int row = 0; row < list.Count(); ++row) {
+        const std::string path = list.Path(row);
         if (!CDDAFile::IsTrackName(path))
             continue;
         const int number = static_cast<int>(CDDAFile::TrackNumberOf(path));
         if (path != cdimport::CdTrackPath(letter, number))
             continue;
         const std::string title = ShownTitle(*m_player, number);
-        list.SetItemText(row, CSoundListCtrl::kTextColumn, cdimport::NumberedTitle(number, title));
-        list.SetItemText(row, CSoundListCtrl::kFileNameColumn, cdimport::WavFileName(number, title));
+        list.SetTitle(row, cdimport::NumberedTitle(number, title));
+        list.SetFileName(row, cdimport::WavFileName(number, title));
     }
 }

@@ -498,7 +498,7 @@ bool CMainFrame::StartRow(int row, bool opened)
 
 void CMainFrame::ReportUnplayable(int row, const std::string& path, const char* reason)
 {
-    const std::string name = m_view ? m_view->GetListCtrl().GetItemText(row, 0) : path;
+    const std::string name = m_view ? m_view->GetPlaylist().Title(row) : path;
     std::fprintf(stderr, "tolvane: player: skipping row %d \"%s\" (%s): %s\n", row + 1, name.c_str(),
         path.c_str(), reason);
     if (m_wndStatusBar)
@@ -689,8 +689,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
 {
-    // Each dropped file or folder is opened by name, one after the other: into the playlist and
-    // the recent-file list.
-    for (const std::string& path : paths)
-        m_app.OpenDocumentFile(path);
+    // The dropped files and folders are opened by name as one batch: into the playlist and the
+    // recent-file list.
+    m_app.OpenDocumentFiles(paths);
 }

@@ -66,6 +66,7 @@ TEST(QtProfile, ReadsHandWrittenValuesWholeAndTellsAFailedWrite)
         auto profile = platform::CreateQtProfile("blocked", "Tolvane");
         ::testing::internal::CaptureStderr();
         profile->WriteString("Recent File List", "File1", "/music/a.wav");
+        profile->Flush();
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("blocked/Tolvane.ini failed"), std::string::npos) << said;
     }

@@ -1,0 +1,170 @@
+// The main frame's playlist editing: files added, rows removed and moved, the kept playlist and
+// the recent-file entries.
+#include <QAction>
+#include <QMenu>
+#include <algorithm>
+
+#include "cdaudio/CDDAFile.h"
+#include "platform/ui/Messages.h"
+#include "shell/MainFrame.h"
+#include "shell/PlaylistModel.h"
+#include "shell/SoundFileList.h"
+#include "shell/SoundListCtrl.h"
+#include "shell/TolvaneApp.h"
+#include "shell/TolvaneDoc.h"
+#include "shell/TolvaneView.h"
+
+void CMainFrame::RemoveSelectedRows()
+{
+    if (!m_view || GetPlayerState() == PlayerState::Importing)
+        return;
+    CSoundListCtrl& list = m_view->GetListCtrl();
+    const int row = list.GetFirstSelected();
+    if (row < 0)
+        return;
+    const int current = m_currentItem.load();
+    const PlayerState state = GetPlayerState();
+    if (row == current && state != PlayerState::Stopped) {
+        SetPlayerState(PlayerState::Stopped);
+        m_player->Stop();
+    }
+    list.DeleteItem(row);
+    const int count = list.GetItemCount();
+    m_itemCount.store(count);
+    if (row < current) {
+        m_currentItem.store(current - 1);
+    } else if (row == current) {
+        // The row after the removed one becomes current and is opened; with none left, nothing is.
+        if (count == 0) {
+            m_currentItem.store(0);
+            m_player->CloseFile();
+            return;
+        }
+        SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(std::min(row, count - 1)), 0);
+        return;
+    }
+    list.SetItemSelected(std::min(row, count - 1));
+}
+
+void CMainFrame::OnRowMoved(int from, int to)
+{
+    const int current = m_currentItem.load();
+    int moved = current;
+    if (current == from)
+        moved = to;
+    else if (from < current && to >= current)
+        moved = current - 1;
+    else if (from > current && to <= current)
+        moved = current + 1;
+    m_currentItem.store(moved);
+    if (m_view)
+        m_view->GetListCtrl().SetItemSelected(to);
+}
+
+shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
+{
+    if (!m_view || GetPlayerState() == PlayerState::Importing)
+        return {};
+    shell::SoundFiles expanded = shell::ExpandSoundFiles(paths);
+    const int first = m_view->GetListCtrl().GetItemCount();
+    std::vector<PlaylistRow> rows;
+    rows.reserve(expanded.files.size());
+    for (const std::string& path : expanded.files)
+        rows.push_back(shell::FileRow(path));
+    // One insertion for the lot; the lengths follow from the view's reader.
+    m_view->AddRows(std::move(rows));
+    if (expanded.files.empty())
+        return expanded;
+    if (playFirst && GetPlayerState() == PlayerState::Stopped) {
+        PlayRow(first);
+    } else if (first == 0) {
+        // The list was empty: its first row is opened, so that Play plays it.
+        SendMessage(platform::UM_SELECT_ITEM, 0, 0);
+    }
+    return expanded;
+}
+
+PlaylistStore::Contents CMainFrame::KeptPlaylist()
+{
+    PlaylistStore::Contents kept;
+    if (!m_view)
+        return kept;
+    const PlaylistModel& rows = m_view->GetPlaylist();
+    const int current = m_currentItem.load();
+    const PlayerState state = GetPlayerState();
+    for (int r = 0; r < rows.Count(); ++r) {
+        const PlaylistRow& row = *rows.Row(r);
+        if (r == current)
+            kept.current = static_cast<int>(kept.rows.size());
+        // A CD track is only there while its disc is.
+        if (row.path.empty() || CDDAFile::IsTrackName(row.path))
+            continue;
+        if (r == current && (state == PlayerState::Playing || state == PlayerState::Paused))
+            kept.positionMs = m_player->GetPositionMs();
+        const int seconds = row.lengthMs && *row.lengthMs > 0 ? static_cast<int>(*row.lengthMs / 1000) : -1;
+        kept.rows.push_back({row.path, row.title, seconds, seconds >= 0 ? row.modifiedNs : std::nullopt});
+    }
+    return kept;
+}
+
+void CMainFrame::RestorePlaylist(const PlaylistStore::Contents& kept)
+{
+    if (!m_view || kept.rows.empty() || GetPlayerState() != PlayerState::Stopped)
+        return;
+    const int first = m_view->GetListCtrl().GetItemCount();
+    std::vector<PlaylistRow> rows;
+    rows.reserve(kept.rows.size());
+    for (const PlaylistStore::Row& keptRow : kept.rows) {
+        PlaylistRow row = shell::FileRow(keptRow.path);
+        if (!keptRow.title.empty())
+            row.title = keptRow.title;
+        // The length kept with the file's time is the file's still: the file is not opened.
+        if (keptRow.seconds >= 0 && keptRow.modifiedNs) {
+            row.lengthMs = static_cast<std::uint32_t>(keptRow.seconds) * 1000u;
+            row.modifiedNs = keptRow.modifiedNs;
+        }
+        rows.push_back(std::move(row));
+    }
+    m_view->AddRows(std::move(rows));
+    // The selected row is opened, not played; Play goes on from where it was left.
+    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(first + kept.current), 0);
+    if (kept.positionMs > 0 && m_player->IsOpen() && kept.positionMs < m_player->GetLengthMs())
+        m_player->SeekMs(kept.positionMs);
+}
+
+void CMainFrame::OnFileAdd()
+{
+    CTolvaneDoc* document = m_app.GetDocument();
+    if (!document)
+        return;
+    const auto paths = document->AskForSoundFiles();
+    if (!paths)
+        return;
+    const shell::SoundFiles added = AddFiles(*paths, false);
+    if (!added.refused.empty())
+        m_app.TellUnopened(added.refused, std::string(shell::kNotRegularFile));
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    if (!m_fileMenu)
+        return;
+    for (QAction* action : m_recentFileActions) {
+        // An entry may be the one being triggered: it goes once its signal has returned.
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    m_recentFileActions.clear();
+    const std::vector<std::string>& entries = m_app.GetRecentFileList().Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string path = entries[i];
+        auto* action
+            = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)), this);
+        action->setObjectName(QStringLiteral("command%1").arg(shell::ID_FILE_MRU_FILE1 + i));
+        action->setStatusTip(QStringLiteral("このファイルを開く"));
+        action->setEnabled(GetPlayerState() != PlayerState::Importing);
+        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+        m_fileMenu->insertAction(m_recentFilesEnd, action);
+        m_recentFileActions.push_back(action);
+    }
+}
