@@ -226,6 +226,14 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
 
 bool PlaylistStore::Save(const Contents& contents) const
 {
+    // What stands in the list's place and is no regular file (a FIFO) was not read, nor is it
+    // replaced.
+    struct stat st { };
+    if (::stat(m_fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "tolvane: playlist: %s is not a regular file; the playlist is not kept\n",
+            m_fileName.c_str());
+        return false;
+    }
     // A path with a line break would come back as two rows.
     Contents written;
     written.positionMs = contents.positionMs;

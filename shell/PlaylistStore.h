@@ -36,7 +36,8 @@ public:
 
     explicit PlaylistStore(std::string fileName);
 
-    // Replaces the file atomically; false, with the reason on stderr, when it cannot be written.
+    // Replaces the file atomically; false, with the reason on stderr, when it cannot be written or
+    // something other than a regular file (a FIFO) stands in its place.
     // A row whose path holds a line break cannot be written as a line: it is left out, said once.
     bool Save(const Contents& contents) const;
     // The kept playlist without the rows whose file is gone (one stderr line each); empty when
