@@ -59,6 +59,11 @@ CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     // arrow keys, the wheel.
     connect(&m_volume, &QSlider::valueChanged, this, &CTolvaneView::OnVolumeChanged);
     connect(&m_volume, &QSlider::sliderReleased, this, &CTolvaneView::RememberVolume);
+    // A list emptied (a new 開く, a disc listed) wants nothing more read for its old rows.
+    connect(&m_playlist, &QAbstractItemModel::modelReset, this, [this] {
+        m_rowInfo.Forget();
+        m_tagTitleRows.clear();
+    });
 }
 
 CTolvaneView::~CTolvaneView()
