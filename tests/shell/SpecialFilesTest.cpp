@@ -128,6 +128,19 @@ TEST_F(SpecialFilesTest, AKeptPlaylistThatIsNoRegularFileOrTooLargeIsNotRead)
     }
 }
 
+// A FIFO among the kept rows is dropped without being opened, as a missing file is.
+TEST_F(SpecialFilesTest, AFifoAmongTheKeptRowsIsDroppedUnopened)
+{
+    const std::string fifo = MakeFifo("pipe.wav");
+    const std::string song = MakeWav("song.wav", 4410);
+    WriteKept("#EXTM3U\n" + fifo + "\n" + song + "\n#TOLVANE-CURRENT:0,0\n");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Start());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(RowPaths(), std::vector<std::string> {song});
+    EXPECT_NE(err.find("dropping \"" + fifo + "\": it is not a regular file"), std::string::npos) << err;
+}
+
 // A bad line is named by its start only, with its control bytes escaped; the rows around it stay.
 TEST_F(SpecialFilesTest, ABadLineOfTheKeptPlaylistIsEchoedByItsStart)
 {

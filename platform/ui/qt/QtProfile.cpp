@@ -123,6 +123,10 @@ private:
                 m_memory.erase(key);
             return;
         }
+        // A value written as it already is changes nothing, and writes nothing.
+        const QVariant before = m_settings->value(key);
+        if (value ? before.isValid() && before.toString() == value->toString() : !before.isValid())
+            return;
         if (value)
             m_settings->setValue(key, *value);
         else

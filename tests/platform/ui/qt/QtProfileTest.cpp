@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -139,10 +141,23 @@ TEST(QtProfile, WritesTheFileOncePerTurnOfTheEventLoop)
     const QSettings written(file, QSettings::IniFormat);
     EXPECT_EQ(written.value(QStringLiteral("Many/Key499")).toInt(), 499);
 
+    // Values written as they are change nothing: the file is not written again.
+    const QDateTime modified = QFileInfo(file).lastModified();
+    const auto inode = [&file] {
+        struct stat st { };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    profile->WriteInt("Many", "Key7", 7);
+    profile->RemoveValue("Many", "Absent");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+
     // The next change waits for the next turn; the end of the profile writes what is left.
-    const QByteArray before = Contents(file);
+    const QByteArray contents = Contents(file);
     profile->WriteString("Many", "Last", "value");
-    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(Contents(file), contents);
     profile.reset();
     EXPECT_NE(Contents(file).indexOf("Last=value"), -1);
     QDir(ConfigFolder(QString::fromStdString(organisation))).removeRecursively();
