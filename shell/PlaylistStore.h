@@ -44,11 +44,10 @@ public:
     // there is no file, and when it cannot be read (said on stderr).
     Contents Load() const;
 
-    // The text of the file; public for the tests and the fuzz target.
+private:
     static std::string Format(const Contents& contents);
     // Relative paths are taken from `folder`.
     static Contents Parse(std::string_view text, const std::string& folder);
 
-private:
     std::string m_fileName;
 };

@@ -33,8 +33,8 @@ public:
     CTolvaneApp& operator=(const CTolvaneApp&) = delete;
 
     // Loads the profile, makes the document, frame and view, hands the CDDB settings to the
-    // player, carries out the command line (a new document, or the named one) and shows the
-    // window; the kept playlist comes before the named files and does not play. False when the frame could
+    // player, shows the window, then lists the kept playlist (which does not play) and carries
+    // out the command line (the named files as one batch). False when the frame could
     // not be made or the named document could not be opened. The wave output and the disc images of the
     // command line are set up before this (main()).
     bool InitInstance(const CCommandLineInfo& commandLine);
