@@ -5,10 +5,23 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "platform/text/TitleText.h"
 
 namespace {
+
+// libsndfile keeps the reason of a failed open in globals of its own: opens on two threads (the
+// player's and the playlist's file reader) take turns, and the reason is taken while it is ours.
+SNDFILE* OpenSndFile(const std::string& path, SF_INFO& info, std::string* failure)
+{
+    static std::mutex opening;
+    const std::lock_guard hold(opening);
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr && failure != nullptr)
+        *failure = sf_strerror(nullptr);
+    return file;
+}
 
 static_assert(std::endian::native == std::endian::little, "decoded samples are copied as WAV bytes");
 
@@ -72,9 +85,10 @@ void CDecodedFile::CloseFile()
 std::unique_ptr<CDecodedFile::Decoder> CDecodedFile::OpenDecoder(const std::string& path)
 {
     SF_INFO info {};
-    SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+    std::string failure;
+    SndFilePtr file(OpenSndFile(path, info, &failure));
     if (!file) {
-        std::fprintf(stderr, "tolvane: decoder: opening %s failed: %s\n", path.c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "tolvane: decoder: opening %s failed: %s\n", path.c_str(), failure.c_str());
         return nullptr;
     }
     if (!IsDecodedFormat(info.format) || info.channels < 1 || info.channels > kMaxChannels
@@ -184,7 +198,7 @@ bool CDecodedFile::TakeNextSource()
 std::string CDecodedFile::ReadTitle(const std::string& path)
 {
     SF_INFO info {};
-    const SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+    const SndFilePtr file(OpenSndFile(path, info, nullptr));
     return file && IsDecodedFormat(info.format) ? TitleOf(file.get()) : std::string();
 }
 

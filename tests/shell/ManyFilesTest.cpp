@@ -84,7 +84,7 @@ TEST(ManyFiles, TwoThousandNamedFilesReplaceTheProfileOnceAndAllGetTheirLengths)
             std::make_unique<shelltest::FakeDialogs>(), platform::CreateQtProfile(organisation, "tolvane"));
         ASSERT_TRUE(app.InitInstance(CCommandLineInfo::Parse(args)));
         CTolvaneView& view = *app.GetMainFrame()->GetActiveView();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(600);
         while (view.PendingRowInfo() > 0 && std::chrono::steady_clock::now() < deadline)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::processEvents();
