@@ -94,7 +94,13 @@ private:
     ImportWindow& m_window;
     CdImportJob& m_job;
     cdaudio::CDDAFile& m_player;
-    std::optional<Written> m_written; // a row copied whose column 2 still shows its CD path
+    // The disc's rows as this job listed them, and the folder named after the disc.
+    struct Row {
+        std::string text, fileName, path;
+    };
+    std::vector<Row> m_rows;
+    std::string m_folderName;
+    std::optional<Written> m_written; // a row copied whose row still has its CD path
     std::string m_titleSource; // the source and the entry the titles came from
     ImportFormat m_format = ImportFormat::Wav;
     std::vector<TrackResult> m_results;
@@ -165,25 +171,22 @@ bool ImportRun::LookUp()
 
 bool ImportRun::ListNumberedRows()
 {
-    const std::string title = cdimport::WindowTitle(m_player);
+    m_folderName = cdimport::WindowTitle(m_player);
     const char letter = cdaudio::FindCDDrive({}, 'C');
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     m_player.GetAudioTrackRange(&first, &last);
-    struct Row {
-        std::string text, fileName, path;
-    };
-    std::vector<Row> rows;
+    m_rows.clear();
     for (std::uint32_t n = first; n <= last && n != 0; ++n) {
         const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
-        rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
+        m_rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
             cdimport::TrackFileName(number, t, m_format), cdimport::CdTrackPath(letter, number)});
     }
     return OnGui([&] {
-        m_window.SetTitle(title);
+        m_window.SetTitle(m_folderName);
         m_window.ClearRows();
-        for (const Row& row : rows)
+        for (const Row& row : m_rows)
             m_window.AddRow(row.text, row.fileName, row.path);
         if (m_untitled)
             m_window.ShowStatus(std::string(cdimport::kNoTitlesStatus));
@@ -194,10 +197,9 @@ bool ImportRun::ListNumberedRows()
 // cancelled, the choice had no path, or a stop was asked.
 bool ImportRun::ChooseOutputFolder(std::string& outDir)
 {
-    std::string folderName;
+    std::string folderName = m_folderName;
     int result = CFolderDialog::kCancelled;
     const bool asked = OnGui([&] {
-        folderName = m_window.Title();
         CFolderDialog dialog(m_window.Picker());
         // The folder of the last import is offered first.
         dialog.m_initialPath = m_window.ImportFolder();
@@ -262,16 +264,9 @@ std::uint32_t SectorsOf(const cdaudio::CDDAFile& player, int number)
 bool ImportRun::CopyRows(const std::string& outDir)
 {
     ThrottledProgress progress(m_player);
-    // The rows cannot change while the job runs: the playlist ignores clicks in Importing.
-    struct Row {
-        std::string path, fileName, text;
-    };
-    std::vector<Row> rows;
-    if (!OnGui([&] {
-            for (int k = 0; k < m_window.RowCount(); ++k)
-                rows.push_back({m_window.RowPath(k), m_window.RowFileName(k), m_window.RowText(k)});
-        }))
-        return false;
+    // The job's own copy of the rows it listed: the playlist ignores clicks in Importing, so the
+    // window's rows keep the same order meanwhile.
+    const std::vector<Row>& rows = m_rows;
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     const int firstAudio = audio.empty() ? 0 : audio.front();
     const int lastAudio = audio.empty() ? 0 : audio.back();

@@ -12,9 +12,9 @@ namespace cdaudio {
 class CDDAFile;
 }
 
-// The texts the CD import makes from the disc: titles from the player's title table, decoded to
-// UTF-8 (they are kept as the bytes that came from the disc or the server), and the formats of the
-// rows, file names and paths.
+// The texts the CD import and CD再生 make from the disc: titles from the player's title table,
+// turned into UTF-8 here and nowhere else (platform/text/TitleText.h), and the formats of the rows,
+// file names and paths.
 namespace cdimport {
 
 inline constexpr std::string_view kDefaultTitle = "Kelmorith"; // window title until titles are found

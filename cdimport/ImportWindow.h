@@ -33,16 +33,12 @@ public:
     // true: the state Importing (every transport command and the playlist shut); false: Stopped.
     virtual void SetImporting(bool importing) = 0;
 
-    virtual std::string Title() const = 0;
     virtual void SetTitle(const std::string& title) = 0;
 
-    // Rows: the text shown, the WAV file name an import writes, the path the player opens.
+    // Rows: the title shown (UTF-8), the file name an import writes, the path the player opens.
+    // The job keeps its own copy of what it lists; it reads nothing back.
     virtual void ClearRows() = 0;
     virtual void AddRow(const std::string& text, const std::string& fileName, const std::string& path) = 0;
-    virtual int RowCount() const = 0;
-    virtual std::string RowFileName(int row) const = 0;
-    virtual std::string RowPath(int row) const = 0;
-    virtual std::string RowText(int row) const = 0;
     virtual void SetRowPath(int row, const std::string& path) = 0;
     // Highlights the row being copied.
     virtual void HighlightRow(int row) = 0;

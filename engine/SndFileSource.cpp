@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/text/TitleText.h"
 
@@ -95,6 +96,11 @@ struct SndFileSource::Decoder {
             return nullptr;
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // libsndfile keeps the reason of a failed open in globals of its own: opens on two threads
+        // (the player's and the playlist's file reader) take turns, and the reason is taken while
+        // it is ours.
+        static std::mutex opening;
+        const std::lock_guard hold(opening);
         decoder->file.reset(sf_open_fd(fd, SFM_READ, &decoder->info, SF_FALSE));
         if (!decoder->file) {
             reason = std::string("not a sound file libsndfile can decode (") + sf_strerror(nullptr) + ")";

@@ -149,6 +149,17 @@ std::uint32_t CWaveFile::GetLengthMs() const
     return FramesToMs(m_dataLength.load() / align, m_sourceFormat.nSamplesPerSec);
 }
 
+bool CWaveFile::ReadLengthAndTitle(const std::string& path, std::uint32_t& lengthMs, std::string& title)
+{
+    std::string problem;
+    const std::unique_ptr<PcmSource> source = OpenPcmSource(path, problem);
+    if (!source)
+        return false;
+    lengthMs = FramesToMs(source->LengthFrames(), source->Format().nSamplesPerSec);
+    title = source->Title();
+    return true;
+}
+
 std::uint32_t CWaveFile::LengthMsOf(const std::string& path)
 {
     std::string problem;

@@ -94,6 +94,8 @@ public:
     // The length in milliseconds of the sound file at `path`, without making it the source; 0
     // when it cannot be opened. Says nothing: the player tells a problem when it opens the file.
     static std::uint32_t LengthMsOf(const std::string& path);
+    // LengthMsOf and the file's title tag from one look at the file; false when it cannot be read.
+    static bool ReadLengthAndTitle(const std::string& path, std::uint32_t& lengthMs, std::string& title);
     // The open file's title tag as UTF-8; empty when it has none (a WAV file) or none is open.
     const std::string& GetTitle() const { return m_title; }
     // The open source; the controlling thread's while the output is stopped (the callback thread

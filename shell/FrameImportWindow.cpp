@@ -32,11 +32,6 @@ void FrameImportWindow::SetImporting(bool importing)
     m_frame.SetPlayerState(importing ? PlayerState::Importing : PlayerState::Stopped);
 }
 
-std::string FrameImportWindow::Title() const
-{
-    return m_frame.windowTitle().toStdString();
-}
-
 void FrameImportWindow::SetTitle(const std::string& title)
 {
     m_frame.setWindowTitle(QString::fromStdString(title));
@@ -52,29 +47,9 @@ void FrameImportWindow::AddRow(const std::string& text, const std::string& fileN
     m_frame.GetActiveView()->AddItem(text, fileName, path);
 }
 
-int FrameImportWindow::RowCount() const
-{
-    return m_frame.GetActiveView()->GetListCtrl().GetItemCount();
-}
-
-std::string FrameImportWindow::RowFileName(int row) const
-{
-    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kFileNameColumn);
-}
-
-std::string FrameImportWindow::RowPath(int row) const
-{
-    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kPathColumn);
-}
-
-std::string FrameImportWindow::RowText(int row) const
-{
-    return m_frame.GetActiveView()->GetListCtrl().GetItemText(row, CSoundListCtrl::kTextColumn);
-}
-
 void FrameImportWindow::SetRowPath(int row, const std::string& path)
 {
-    m_frame.GetActiveView()->GetListCtrl().SetItemText(row, CSoundListCtrl::kPathColumn, path);
+    m_frame.GetActiveView()->GetPlaylist().SetPath(row, path);
 }
 
 void FrameImportWindow::HighlightRow(int row)

@@ -22,14 +22,9 @@ public:
 
     cdaudio::CDDAFile& Player() override;
     void SetImporting(bool importing) override;
-    std::string Title() const override;
     void SetTitle(const std::string& title) override;
     void ClearRows() override;
     void AddRow(const std::string& text, const std::string& fileName, const std::string& path) override;
-    int RowCount() const override;
-    std::string RowFileName(int row) const override;
-    std::string RowPath(int row) const override;
-    std::string RowText(int row) const override;
     void SetRowPath(int row, const std::string& path) override;
     void HighlightRow(int row) override;
     void OpenRow(int row) override;

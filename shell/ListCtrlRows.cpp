@@ -1,6 +1,7 @@
 #include "shell/ListCtrlRows.h"
 
 #include "shell/MainFrame.h"
+#include "shell/PlaylistModel.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneView.h"
 
@@ -20,7 +21,7 @@ std::string ListCtrlRows::Path(int row) const
 std::string ListCtrlRows::Name(int row) const
 {
     CTolvaneView* view = m_frame.GetActiveView();
-    return view ? view->GetListCtrl().GetItemText(row, 0) : Path(row);
+    return view ? view->GetPlaylist().Title(row) : Path(row);
 }
 
 int ListCtrlRows::Selected() const
@@ -52,8 +53,8 @@ void ListCtrlRows::Rename(int row, const std::string& text, const std::string& f
     CTolvaneView* view = m_frame.GetActiveView();
     if (!view)
         return;
-    view->GetListCtrl().SetItemText(row, CSoundListCtrl::kTextColumn, text);
-    view->GetListCtrl().SetItemText(row, CSoundListCtrl::kFileNameColumn, fileName);
+    view->GetPlaylist().SetTitle(row, text);
+    view->GetPlaylist().SetFileName(row, fileName);
 }
 
 } // namespace shell

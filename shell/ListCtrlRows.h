@@ -6,7 +6,7 @@ class CMainFrame;
 
 namespace shell {
 
-// The playlist rows of the frame's list control (the row count the view keeps for the frame); no
+// The playlist rows of the view's playlist model (the row count the view keeps for the frame); no
 // rows before the view is made.
 //
 // Threads: as PlaylistRows.

@@ -248,6 +248,12 @@ platform::LResult CMainFrame::WindowProc(
 
 // --- What the controller shows.
 
+void CMainFrame::CreateKeys()
+{
+    if (m_view)
+        m_commands->BindFocusKeys(*m_view, m_view->GetListCtrl());
+}
+
 void CMainFrame::StateChanged(PlayerState state)
 {
     // The menu items and the tool-bar buttons are the same actions: one switch sets both, and a
@@ -388,8 +394,7 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnDropFiles(const std::vector<std::string>& paths)
 {
-    // Each dropped file or folder is opened by name, one after the other: into the playlist and
-    // the recent-file list.
-    for (const std::string& path : paths)
-        m_app.OpenDocumentFile(path);
+    // The dropped files and folders are opened by name as one batch: into the playlist and the
+    // recent-file list.
+    m_app.OpenDocumentFiles(paths);
 }

@@ -19,6 +19,7 @@
 #include "shell/PlaybackFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/PlaylistStore.h"
+#include "shell/SoundFileList.h"
 
 namespace cdaudio {
 class CDDAFile;
@@ -133,10 +134,10 @@ public:
     void RemoveSelectedRows();
     // A row dragged from `from` to `to`: the current row stays the same item.
     void OnRowMoved(int from, int to);
-    // Appends the WAV files of `paths` (a folder gives its WAV files in name order); row 0 is
-    // opened when the list was empty, and with `playFirst` the first new row plays when nothing
-    // plays. The number of rows added.
-    int AddFiles(const std::vector<std::string>& paths, bool playFirst);
+    // Appends the sound files of `paths` in one batch (a folder gives its sound files in name
+    // order; a FIFO or device is refused unopened); row 0 is opened when the list was empty, and
+    // with `playFirst` the first new row plays when nothing plays. What the paths gave.
+    shell::SoundFiles AddFiles(const std::vector<std::string>& paths, bool playFirst);
     // The file rows to keep for the next run (CD tracks are not kept), the selected one and, while
     // it plays or pauses, its position.
     PlaylistStore::Contents KeptPlaylist();

@@ -1,20 +1,34 @@
 #include "shell/PlaylistStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+
+#include "platform/text/TitleText.h"
 
 namespace {
 
 constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kInfo = "#EXTINF:";
 constexpr std::string_view kCurrent = "#TOLVANE-CURRENT:";
+constexpr std::string_view kModified = "#TOLVANE-MTIME:";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// No row needs a longer line: a path is at most PATH_MAX bytes, a title far less.
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+// How much of a bad line stderr shows.
+constexpr std::size_t kEchoedBytes = 60;
 
 template <typename Number> bool ReadNumber(std::string_view text, Number& value)
 {
@@ -33,9 +47,103 @@ std::string_view TakeLine(std::string_view& text)
     return line;
 }
 
+// The start of a line for stderr, its control bytes as \xNN.
+std::string Echo(std::string_view line, std::size_t maxBytes = kEchoedBytes)
+{
+    std::string echoed;
+    for (const char c : line.substr(0, maxBytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            echoed += escaped;
+        } else {
+            echoed += c;
+        }
+    }
+    return line.size() > maxBytes ? echoed + "..." : echoed;
+}
+
+bool HasControlBytes(std::string_view line)
+{
+    return std::any_of(line.begin(), line.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && c != '\t') || byte == 0x7F;
+    });
+}
+
+// A path line no file can have: too long, or with bytes no row's path was written with.
+bool IsBadPathLine(std::string_view line)
+{
+    return line.size() >= PATH_MAX || HasControlBytes(line);
+}
+
+bool HasLineBreak(std::string_view text)
+{
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::int64_t ModifiedNs(const struct stat& st)
+{
+    return std::int64_t {st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+
 QString Native(const std::string& path)
 {
     return QFile::decodeName(path.c_str());
+}
+
+// The bytes of the file, when it is a regular file within the limit; nothing (said on stderr,
+// except for a file that does not exist) otherwise. A FIFO or a device is never read.
+std::optional<std::string> ReadBounded(const std::string& fileName)
+{
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            std::fprintf(
+                stderr, "tolvane: playlist: reading %s failed: %s\n", fileName.c_str(), std::strerror(errno));
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer {fd};
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(
+            stderr, "tolvane: playlist: %s is not a regular file; it is not read\n", fileName.c_str());
+        return std::nullopt;
+    }
+    const auto tooLarge = [&fileName] {
+        std::fprintf(stderr, "tolvane: playlist: %s is larger than %llu MiB; it is not read\n",
+            fileName.c_str(), static_cast<unsigned long long>(PlaylistStore::kMaxFileBytes >> 20));
+        return std::nullopt;
+    };
+    if (static_cast<std::uint64_t>(st.st_size) > PlaylistStore::kMaxFileBytes)
+        return tooLarge();
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+    std::size_t have = 0;
+    // One byte past the limit tells a file that grew meanwhile.
+    char extra = 0;
+    for (;;) {
+        char* into = have < bytes.size() ? bytes.data() + have : &extra;
+        const std::size_t room = have < bytes.size() ? bytes.size() - have : 1;
+        const ssize_t got = ::read(fd, into, room);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            std::fprintf(
+                stderr, "tolvane: playlist: reading %s failed: %s\n", fileName.c_str(), std::strerror(errno));
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        if (into == &extra)
+            return tooLarge();
+        have += static_cast<std::size_t>(got);
+    }
+    bytes.resize(have);
+    return bytes;
 }
 
 } // namespace
@@ -48,11 +156,19 @@ PlaylistStore::PlaylistStore(std::string fileName)
 std::string PlaylistStore::Format(const Contents& contents)
 {
     std::string text = std::string(kHeader) + "\n";
-    for (const Row& row : contents.rows)
-        text += std::string(kInfo) + std::to_string(row.seconds) + "," + row.title + "\n" + row.path + "\n";
+    std::string times;
+    for (std::size_t i = 0; i < contents.rows.size(); ++i) {
+        const Row& row = contents.rows[i];
+        text += std::string(kInfo) + std::to_string(row.seconds) + "," + platform::OneLineTitle(row.title)
+            + "\n" + row.path + "\n";
+        // Apart from the rows, so that each row stays two lines as other players write it.
+        if (row.modifiedNs)
+            times
+                += std::string(kModified) + std::to_string(i) + "," + std::to_string(*row.modifiedNs) + "\n";
+    }
     text += std::string(kCurrent) + std::to_string(contents.current) + ","
         + std::to_string(contents.positionMs) + "\n";
-    return text;
+    return text + times;
 }
 
 PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::string& folder)
@@ -61,15 +177,22 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
     if (text.starts_with(kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
     Row pending;
-    while (!text.empty()) {
+    std::vector<std::pair<std::size_t, std::int64_t>> times;
+    for (std::size_t number = 1; !text.empty(); ++number) {
         const std::string_view line = TakeLine(text);
+        if (line.size() > kMaxLineBytes || (!line.starts_with('#') && IsBadPathLine(line))) {
+            std::fprintf(
+                stderr, "tolvane: playlist: line %zu is left out: \"%s\"\n", number, Echo(line).c_str());
+            continue;
+        }
         if (line.starts_with(kInfo)) {
             const std::string_view info = line.substr(kInfo.size());
             const std::size_t comma = info.find(',');
             if (!ReadNumber(info.substr(0, comma), pending.seconds))
                 pending.seconds = -1;
-            pending.title
-                = comma == std::string_view::npos ? std::string() : std::string(info.substr(comma + 1));
+            pending.title = comma == std::string_view::npos
+                ? std::string()
+                : platform::OneLineTitle(platform::TitleToUtf8(info.substr(comma + 1)));
         } else if (line.starts_with(kCurrent)) {
             const std::string_view current = line.substr(kCurrent.size());
             const std::size_t comma = current.find(',');
@@ -78,6 +201,14 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
                 contents.current = 0;
                 contents.positionMs = 0;
             }
+        } else if (line.starts_with(kModified)) {
+            const std::string_view value = line.substr(kModified.size());
+            const std::size_t comma = value.find(',');
+            std::size_t row = 0;
+            std::int64_t ns = 0;
+            if (comma != std::string_view::npos && ReadNumber(value.substr(0, comma), row)
+                && ReadNumber(value.substr(comma + 1), ns))
+                times.emplace_back(row, ns);
         } else if (!line.empty() && !line.starts_with('#')) {
             std::filesystem::path path(line);
             if (path.is_relative())
@@ -86,16 +217,48 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
             contents.rows.push_back(std::exchange(pending, Row {}));
         }
     }
+    for (const auto& [row, ns] : times) {
+        if (row < contents.rows.size())
+            contents.rows[row].modifiedNs = ns;
+    }
     return contents;
 }
 
 bool PlaylistStore::Save(const Contents& contents) const
 {
+    // What stands in the list's place and is no regular file (a FIFO) was not read, nor is it
+    // replaced.
+    struct stat st { };
+    if (::stat(m_fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "tolvane: playlist: %s is not a regular file; the playlist is not kept\n",
+            m_fileName.c_str());
+        return false;
+    }
+    // A path with a line break would come back as two rows.
+    Contents written;
+    written.positionMs = contents.positionMs;
+    std::size_t leftOut = 0;
+    for (std::size_t i = 0; i < contents.rows.size(); ++i) {
+        if (static_cast<int>(i) == contents.current)
+            written.current = static_cast<int>(written.rows.size());
+        if (HasLineBreak(contents.rows[i].path)) {
+            ++leftOut;
+            if (static_cast<int>(i) == contents.current)
+                written.positionMs = 0;
+            continue;
+        }
+        written.rows.push_back(contents.rows[i]);
+    }
+    if (leftOut > 0)
+        std::fprintf(
+            stderr, "tolvane: playlist: %zu row(s) whose path holds a line break are not kept\n", leftOut);
+    written.current = std::clamp(written.current, 0, std::max(0, static_cast<int>(written.rows.size()) - 1));
+
     // The profile's folder exists only once a setting was written.
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(m_fileName).parent_path(), ignored);
     QSaveFile file(Native(m_fileName));
-    const std::string text = Format(contents);
+    const std::string text = Format(written);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
         || !file.commit()) {
@@ -108,32 +271,32 @@ bool PlaylistStore::Save(const Contents& contents) const
 
 PlaylistStore::Contents PlaylistStore::Load() const
 {
-    QFile file(Native(m_fileName));
-    if (!file.exists())
+    const std::optional<std::string> bytes = ReadBounded(m_fileName);
+    if (!bytes)
         return {};
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "tolvane: playlist: reading %s failed: %s\n", m_fileName.c_str(),
-            file.errorString().toLocal8Bit().constData());
-        return {};
-    }
-    const QByteArray bytes = file.readAll();
     const std::string folder = std::filesystem::path(m_fileName).parent_path().string();
-    Contents read
-        = Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), folder);
+    Contents read = Parse(*bytes, folder);
 
     // The selected row stays on its item; when that item is gone, the row after it is selected.
     Contents kept;
     kept.positionMs = read.positionMs;
     for (std::size_t i = 0; i < read.rows.size(); ++i) {
+        Row& row = read.rows[i];
         if (static_cast<int>(i) == read.current)
             kept.current = static_cast<int>(kept.rows.size());
-        std::error_code error;
-        if (std::filesystem::is_regular_file(read.rows[i].path, error)) {
-            kept.rows.push_back(std::move(read.rows[i]));
+        struct stat st { };
+        const bool exists = ::stat(row.path.c_str(), &st) == 0;
+        if (exists && S_ISREG(st.st_mode)) {
+            // A length read before the file last changed is read again.
+            if (row.modifiedNs != ModifiedNs(st)) {
+                row.modifiedNs.reset();
+                row.seconds = -1;
+            }
+            kept.rows.push_back(std::move(row));
             continue;
         }
-        std::fprintf(stderr, "tolvane: playlist: dropping \"%s\": the file no longer exists\n",
-            read.rows[i].path.c_str());
+        std::fprintf(stderr, "tolvane: playlist: dropping \"%s\": %s\n", Echo(row.path, PATH_MAX).c_str(),
+            exists ? "it is not a regular file" : "the file no longer exists");
         if (static_cast<int>(i) == read.current)
             kept.positionMs = 0;
     }

@@ -29,23 +29,33 @@ void CRecentFileList::Load()
         if (!path.empty())
             m_entries.push_back(std::move(path));
     }
+    m_saved = m_entries;
 }
 
 void CRecentFileList::Add(const std::string& path)
 {
-    std::erase(m_entries, path);
-    m_entries.insert(m_entries.begin(), path);
-    if (m_entries.size() > m_size)
-        m_entries.resize(m_size);
+    Add(std::vector<std::string> {path});
+}
+
+void CRecentFileList::Add(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        std::erase(m_entries, path);
+        m_entries.insert(m_entries.begin(), path);
+        if (m_entries.size() > m_size)
+            m_entries.resize(m_size);
+    }
     Save();
 }
 
 void CRecentFileList::Save()
 {
     for (std::size_t i = 0; i < m_size; ++i) {
-        if (i < m_entries.size())
+        const bool had = i < m_saved.size();
+        if (i < m_entries.size() && (!had || m_saved[i] != m_entries[i]))
             m_profile.WriteString(kSection, KeyOf(i), m_entries[i]);
-        else
+        else if (i >= m_entries.size() && had)
             m_profile.RemoveValue(kSection, KeyOf(i));
     }
+    m_saved = m_entries;
 }

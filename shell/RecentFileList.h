@@ -9,8 +9,8 @@ class Profile;
 }
 
 // The recent-file list: the documents last opened by name, newest first, kept in the profile's
-// section "Recent File List" as File1 .. File<size>. Written at every change, so a crash loses
-// nothing.
+// section "Recent File List" as File1 .. File<size>. Only the entries that changed are written,
+// once per batch of files opened.
 class CRecentFileList {
 public:
     CRecentFileList(platform::Profile& profile, std::size_t size);
@@ -18,6 +18,8 @@ public:
     void Load();
     // Puts `path` first; an entry already there moves up, the oldest falls off the end.
     void Add(const std::string& path);
+    // Adds each path in turn, as Add does, and writes the profile once for them all.
+    void Add(const std::vector<std::string>& paths);
     const std::vector<std::string>& Entries() const { return m_entries; }
 
 private:
@@ -26,4 +28,5 @@ private:
     platform::Profile& m_profile;
     std::size_t m_size;
     std::vector<std::string> m_entries;
+    std::vector<std::string> m_saved; // what the profile holds
 };

@@ -3,9 +3,11 @@
 #include <QPainter>
 
 #include "platform/text/TitleText.h"
-#include "shell/SoundListCtrl.h"
+#include "shell/PlaylistModel.h"
 
 namespace {
+
+static_assert(SoundItemDelegate::kUtf8Role == PlaylistModel::kUtf8Role);
 
 constexpr QRgb kTextColour = qRgb(0, 255, 0);
 
@@ -53,7 +55,7 @@ std::string_view SoundItemDelegate::CutText(std::string_view text, std::size_t m
 void SoundItemDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    if (index.column() == CSoundListCtrl::kPathColumn || option.rect.isEmpty()) {
+    if (option.rect.isEmpty()) {
         return;
     }
     painter->save();
@@ -61,9 +63,9 @@ void SoundItemDelegate::paint(
     const QPalette::ColorRole role = selected ? QPalette::Highlight : QPalette::Base;
     painter->fillRect(option.rect, option.palette.brush(QPalette::Active, role));
 
-    const QByteArray bytes = index.data(kBytesRole).toByteArray();
+    const QByteArray bytes = index.data(kUtf8Role).toByteArray();
     const std::string_view shown = CutText(std::string_view(bytes.constData(), bytes.size()), kMaxDrawnBytes);
-    const QString text = QString::fromStdString(platform::TitleToUtf8(shown));
+    const QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
 
     painter->setClipRect(option.rect);
     painter->setPen(QColor::fromRgb(kTextColour));

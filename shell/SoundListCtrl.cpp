@@ -3,43 +3,25 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
-#include <QStandardItem>
 
-#include "platform/text/TitleText.h"
 #include "platform/ui/Messages.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
+#include "shell/PlaylistModel.h"
 #include "shell/SoundItemDelegate.h"
 
 namespace {
 
-// The text and the length share the list's 200 pixels.
-constexpr int kTextColumnWidth = 152;
+// The title and the length share the list's 200 pixels.
+constexpr int kTitleColumnWidth = 152;
 constexpr int kLengthColumnWidth = 48;
-
-struct ColumnDef {
-    const char* header;
-    int width;
-};
-// The file name and the path are hidden by their width of 0.
-constexpr ColumnDef kColumns[CSoundListCtrl::kColumnCount] = {
-    {"曲名", kTextColumnWidth},
-    {"ファイル名", 0},
-    {"トラック名", 0},
-    {"長さ", kLengthColumnWidth},
-};
-
-QByteArray ToBytes(const std::string& text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
-CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, QWidget* parent)
+CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, PlaylistModel& rows, QWidget* parent)
     : QTreeView(parent)
     , m_frame(frame)
-    , m_model(0, kColumnCount)
+    , m_model(rows)
 {
     setObjectName(QStringLiteral("playlist"));
     setModel(&m_model);
@@ -57,8 +39,8 @@ CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, QWidget* parent)
     setAllColumnsShowFocus(true);
     setFrameShape(QFrame::Box);
     setLineWidth(1);
-    // The 200-pixel column is one pixel wider than the list's inside; a scroll bar for that pixel
-    // would only cover the last row.
+    // The 200-pixel columns are one pixel wider than the list's inside; a scroll bar for that
+    // pixel would only cover the last row.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setMinimumSectionSize(0);
     header()->setStretchLastSection(false);
@@ -67,55 +49,14 @@ CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, QWidget* parent)
 
 void CSoundListCtrl::InsertColumns()
 {
-    for (int column = 0; column < kColumnCount; ++column) {
-        m_model.setHeaderData(column, Qt::Horizontal, QString::fromUtf8(kColumns[column].header));
-        header()->setSectionResizeMode(column, QHeaderView::Interactive);
-        setColumnWidth(column, kColumns[column].width);
-    }
-    // The length is seen right after the text.
-    header()->moveSection(header()->visualIndex(kLengthColumn), 1);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    setColumnWidth(PlaylistModel::kTitleColumn, kTitleColumnWidth);
+    setColumnWidth(PlaylistModel::kLengthColumn, kLengthColumnWidth);
 }
 
 int CSoundListCtrl::GetItemCount()
 {
-    return m_model.rowCount();
-}
-
-int CSoundListCtrl::InsertItem(int index, const std::string& text)
-{
-    const int row = (index < 0 || index > m_model.rowCount()) ? m_model.rowCount() : index;
-    QList<QStandardItem*> items;
-    for (int column = 0; column < kColumnCount; ++column) {
-        auto* item = new QStandardItem; // owned by the model once inserted
-        item->setEditable(false);
-        item->setData(QByteArray(), SoundItemDelegate::kBytesRole);
-        items.append(item);
-    }
-    items[kTextColumn]->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
-    items[kTextColumn]->setText(QString::fromStdString(platform::TitleToUtf8(text)));
-    m_model.insertRow(row, items);
-    return row;
-}
-
-bool CSoundListCtrl::SetItemText(int row, int column, const std::string& text)
-{
-    QStandardItem* item = m_model.item(row, column);
-    if (item == nullptr) {
-        return false;
-    }
-    item->setData(ToBytes(text), SoundItemDelegate::kBytesRole);
-    item->setText(QString::fromStdString(platform::TitleToUtf8(text)));
-    return true;
-}
-
-std::string CSoundListCtrl::GetItemText(int row, int column)
-{
-    const QStandardItem* item = m_model.item(row, column);
-    if (item == nullptr) {
-        return {};
-    }
-    const QByteArray bytes = item->data(SoundItemDelegate::kBytesRole).toByteArray();
-    return bytes.toStdString();
+    return m_model.Count();
 }
 
 bool CSoundListCtrl::SetItemSelected(int row)
@@ -141,32 +82,25 @@ int CSoundListCtrl::GetFirstSelected()
 
 void CSoundListCtrl::DeleteAllItems()
 {
-    m_model.removeRows(0, m_model.rowCount());
+    m_model.Clear();
 }
 
 bool CSoundListCtrl::DeleteItem(int row)
 {
-    if (row < 0 || row >= m_model.rowCount())
-        return false;
-    return m_model.removeRow(row);
+    return m_model.Remove(row);
 }
 
 int CSoundListCtrl::MoveItem(int from, int to)
 {
-    if (from < 0 || from >= m_model.rowCount())
-        return -1;
-    QList<QStandardItem*> items = m_model.takeRow(from);
-    const int row = (to < 0 || to > m_model.rowCount()) ? m_model.rowCount() : to;
-    m_model.insertRow(row, items);
-    return row;
+    return m_model.Move(from, to);
 }
 
 int CSoundListCtrl::DropRow(const QPoint& point) const
 {
     const int hit = HitTest(point);
-    if (hit >= 0 || m_model.rowCount() == 0)
+    if (hit >= 0 || m_model.Count() == 0)
         return hit;
-    return point.y() < 0 ? 0 : m_model.rowCount() - 1;
+    return point.y() < 0 ? 0 : m_model.Count() - 1;
 }
 
 int CSoundListCtrl::HitTest(const QPoint& point) const

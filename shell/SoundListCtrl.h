@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QStandardItemModel>
 #include <QTreeView>
-#include <string>
 
 class CMainFrame;
+class PlaylistModel;
 
-// The playlist: a report-style list with one selectable row at a time and three columns, "曲名"
-// (200 px, the text shown), "ファイル名" (0 px, the WAV file name an import writes) and "トラック名"
-// (0 px, the path the player opens). Rows are drawn by SoundItemDelegate: green text on the
-// highlight colour for the selected row, on the window colour for the others.
-//
-// Texts are kept as the bytes given (a path or a title that is not UTF-8 comes back unchanged) and
-// decoded for display only.
+// The playlist on screen: a report-style list of the rows of a PlaylistModel with one selectable
+// row at a time and two columns, "曲名" (the title) and "長さ" (the length), sharing 200 px. Rows
+// are drawn by SoundItemDelegate: green text on the highlight colour for the selected row, on the
+// window colour for the others. What a row holds beyond that lives in the model only.
 //
 // A left click on a row other than the frame's current one sends UM_PICK_ITEM, UM_SELECT_ITEM
 // and, while Playing, UM_START_PLAYBACK to the frame; in Paused and Importing clicks are ignored
@@ -23,27 +19,14 @@ class CSoundListCtrl : public QTreeView {
     Q_OBJECT
 
 public:
-    static constexpr int kColumnCount = 4;
-    static constexpr int kTextColumn = 0;
-    static constexpr int kFileNameColumn = 1;
-    static constexpr int kPathColumn = 2;
-    // Each row's length, shown second, right of the text.
-    static constexpr int kLengthColumn = 3;
+    CSoundListCtrl(CMainFrame& frame, PlaylistModel& rows, QWidget* parent = nullptr);
 
-    explicit CSoundListCtrl(CMainFrame& frame, QWidget* parent = nullptr);
-
-    // The columns with their headers and widths (the view's initial update): the text and the
-    // length are seen, the file name and the path are hidden by their width of 0.
+    // The columns' widths (the view's initial update).
     void InsertColumns();
 
-    // --- Row operations.
+    // --- Row operations, on the model shown.
+    PlaylistModel& Rows() { return m_model; }
     int GetItemCount();
-    // Inserts a row with the text of column 0 at index (past the end: appended); its index, or -1.
-    int InsertItem(int index, const std::string& text);
-    // False for a row or column that does not exist.
-    bool SetItemText(int row, int column, const std::string& text);
-    // Empty for a row or column that does not exist.
-    std::string GetItemText(int row, int column);
     // Makes row the one selected row; false for a row that does not exist.
     bool SetItemSelected(int row);
     // The first selected row, or -1.
@@ -71,7 +54,7 @@ private:
     bool OnLButtonDown(const QPoint& point);
 
     CMainFrame& m_frame;
-    QStandardItemModel m_model;
+    PlaylistModel& m_model;
     // The row under the press or its release: the last row for a point below the rows.
     int DropRow(const QPoint& point) const;
 

@@ -17,6 +17,7 @@
 #include "shell/PlaylistStore.h"
 #include "shell/SettingsDlg.h"
 #include "shell/SettingsValues.h"
+#include "shell/SoundFileList.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
 
@@ -67,14 +68,14 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
 
     m_document->OnNewDocument();
     m_frame->InitialUpdateFrame();
-    if (!m_playlistFile.empty())
-        m_frame->RestorePlaylist(PlaylistStore(m_playlistFile).Load());
-    // Each named file joins the playlist; one that cannot be opened is told and the rest go on.
-    for (const std::string& name : commandLine.fileNames)
-        OpenDocumentFile(name);
-
+    // The window first: the rows fill in after it, and their lengths after them.
     m_frame->show();
     m_frame->setAcceptDrops(true);
+    if (!m_playlistFile.empty())
+        m_frame->RestorePlaylist(PlaylistStore(m_playlistFile).Load());
+    // The named files join the playlist; one that cannot be opened is told and the rest go on.
+    if (!commandLine.fileNames.empty())
+        OpenDocumentFiles(commandLine.fileNames);
     return true;
 }
 
@@ -82,6 +83,7 @@ void CTolvaneApp::ExitInstance()
 {
     if (m_frame && !m_playlistFile.empty())
         PlaylistStore(m_playlistFile).Save(m_frame->KeptPlaylist());
+    m_profile->Flush();
 }
 
 void CTolvaneApp::OnAppAbout()
@@ -126,23 +128,58 @@ void CTolvaneApp::OnFileNew()
 
 bool CTolvaneApp::OpenDocumentFile(const std::string& name)
 {
-    // The document and the recent-file list keep the full path: a name relative to the folder the
-    // player was started in would name another file, or none, on the next run.
-    std::error_code code;
-    const std::filesystem::path full = std::filesystem::absolute(name, code);
-    const std::string path = code ? name : full.lexically_normal().string();
-    std::string error;
-    if (!m_document->OnOpenDocument(path, error)) {
-        std::fprintf(stderr, "tolvane: document: opening \"%s\": %s\n", path.c_str(), error.c_str());
-        m_dialogs->MessageBox(path + "\nファイルを開けませんでした。(" + error + ")", "Tolvane",
-            platform::MB_OK | platform::MB_ICONERROR);
-        return false;
+    return OpenDocumentFiles({name}) == 1;
+}
+
+int CTolvaneApp::OpenDocumentFiles(const std::vector<std::string>& names)
+{
+    std::vector<std::string> opened;
+    std::vector<std::string> failures;
+    for (const std::string& name : names) {
+        // The document and the recent-file list keep the full path: a name relative to the folder
+        // the player was started in would name another file, or none, on the next run.
+        std::error_code code;
+        const std::filesystem::path full = std::filesystem::absolute(name, code);
+        const std::string path = code ? name : full.lexically_normal().string();
+        std::string error;
+        if (!m_document->OnOpenDocument(path, error)) {
+            std::fprintf(stderr, "tolvane: document: opening \"%s\": %s\n", path.c_str(), error.c_str());
+            failures.push_back(path + "\nファイルを開けませんでした。(" + error + ")");
+            continue;
+        }
+        m_document->SetPathName(path);
+        opened.push_back(path);
     }
-    m_document->SetPathName(path);
-    m_recentFiles.Add(path);
-    if (m_frame) {
-        m_frame->UpdateRecentFileMenu();
-        m_frame->AddFiles({path}, true);
+    if (!opened.empty()) {
+        m_recentFiles.Add(opened);
+        if (m_frame) {
+            m_frame->UpdateRecentFileMenu();
+            for (const std::string& folder : m_frame->AddFiles(opened, true).emptyFolders)
+                failures.push_back(folder + "\n" + std::string(shell::kNoSoundFiles));
+        }
     }
-    return true;
+    TellFailures(failures);
+    return static_cast<int>(opened.size());
+}
+
+void CTolvaneApp::TellUnopened(const std::vector<std::string>& names, const std::string& reason)
+{
+    std::vector<std::string> failures;
+    for (const std::string& name : names)
+        failures.push_back(name + "\nファイルを開けませんでした。(" + reason + ")");
+    TellFailures(failures);
+}
+
+void CTolvaneApp::TellFailures(const std::vector<std::string>& texts)
+{
+    if (texts.empty())
+        return;
+    // A box long enough to read: the rest are on stderr.
+    constexpr std::size_t kShown = 8;
+    std::string text;
+    for (std::size_t i = 0; i < texts.size() && i < kShown; ++i)
+        text += (i == 0 ? "" : "\n\n") + texts[i];
+    if (texts.size() > kShown)
+        text += "\n\nほか " + std::to_string(texts.size() - kShown) + " 件";
+    m_dialogs->MessageBox(text, "Tolvane", platform::MB_OK | platform::MB_ICONERROR);
 }

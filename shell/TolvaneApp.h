@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/CommandLineInfo.h"
 #include "shell/RecentFileList.h"
@@ -32,8 +33,8 @@ public:
     CTolvaneApp& operator=(const CTolvaneApp&) = delete;
 
     // Loads the profile, makes the document, frame and view, hands the CDDB settings to the
-    // player, carries out the command line (a new document, or the named one) and shows the
-    // window; the kept playlist comes before the named files and does not play. False when the frame could
+    // player, shows the window, then lists the kept playlist (which does not play) and carries
+    // out the command line (the named files as one batch). False when the frame could
     // not be made or the named document could not be opened. The wave output and the disc images of the
     // command line are set up before this (main()).
     bool InitInstance(const CCommandLineInfo& commandLine);
@@ -53,11 +54,17 @@ public:
     // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
     // update runs again.
     void OnFileNew();
-    // Opens a file or folder by name (the command line, a drop, the recent-file list): its full
-    // path becomes the document's name and enters the recent-file list, and its WAV files join the
-    // playlist, the first playing when nothing plays. A file that cannot be opened is reported in
-    // a message box and changes nothing.
+    // Opens a file or folder by name (a drop, the recent-file list): OpenDocumentFiles of one.
     bool OpenDocumentFile(const std::string& name);
+    // Opens files and folders by name as one action (the command line, a drop): each full path
+    // becomes the document's name in turn and enters the recent-file list, and their sound files
+    // join the playlist, the first playing when nothing plays. The recent-file list and the
+    // profile are written once for the lot. What cannot be opened (a missing file, a FIFO or
+    // device, a folder without a sound file) is told on stderr and in one message box, and the
+    // rest go on. How many names were opened.
+    int OpenDocumentFiles(const std::vector<std::string>& names);
+    // One message box for names that were not opened, each with why (stderr is the caller's).
+    void TellUnopened(const std::vector<std::string>& names, const std::string& reason);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
     CTolvaneDoc* GetDocument() const { return m_document.get(); }
@@ -66,6 +73,9 @@ public:
     const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
 
 private:
+    // One message box for what a batch could not open: a line pair per name, the first few only.
+    void TellFailures(const std::vector<std::string>& texts);
+
     std::unique_ptr<platform::Dialogs> m_dialogs;
     std::unique_ptr<platform::Profile> m_profile;
     CRecentFileList m_recentFiles;

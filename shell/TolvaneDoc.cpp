@@ -1,12 +1,9 @@
 #include "shell/TolvaneDoc.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <utility>
 
-#include "engine/SndFileSource.h"
-#include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Profile.h"
@@ -32,18 +29,30 @@ void CTolvaneDoc::OnFileOpen()
     if (!paths)
         return;
 
+    // A FIFO or a device among the answers would block the open for good: it is left out and told.
+    std::vector<PlaylistRow> rows;
+    std::vector<std::string> refused;
+    for (const std::string& path : *paths) {
+        const std::string refusal = shell::RefusalOf(path);
+        if (refusal == shell::kNotRegularFile) {
+            std::fprintf(stderr, "tolvane: document: opening \"%s\": %s\n", path.c_str(), refusal.c_str());
+            refused.push_back(path);
+            continue;
+        }
+        rows.push_back(shell::FileRow(path));
+    }
+    if (!refused.empty())
+        m_app.TellUnopened(refused, std::string(shell::kNotRegularFile));
+    if (rows.empty())
+        return;
+
     // The rows go: their sound goes first, and titles still looked up for them are not wanted.
     if (frame->GetPlayerState() != PlayerState::Importing)
         frame->StopPlayback();
     frame->AbandonDiscLookup();
     view->GetListCtrl().DeleteAllItems();
-    for (const std::string& path : *paths) {
-        // The file title as a Linux desktop shows it: the name without its folder, extension kept.
-        const std::string title(platform::PathFindFileName(path));
-        // A tagged file is listed under its title tag.
-        const std::string tagTitle = SndFileSource::ReadTitle(path);
-        view->AddItem(tagTitle.empty() ? title : tagTitle, title, path);
-    }
+    // A tagged file is listed under its title tag, once its file has been read.
+    view->AddRows(std::move(rows), CTolvaneView::RowTitles::TitleTag);
     view->GetListCtrl().SetItemSelected(0);
     frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
 }
@@ -72,15 +81,8 @@ bool CTolvaneDoc::OnNewDocument()
 
 bool CTolvaneDoc::OnOpenDocument(const std::string& path, std::string& error)
 {
-    std::error_code code;
-    if (std::filesystem::is_directory(path, code))
-        return true; // its WAV files are listed
-    errno = 0;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = errno != 0 ? std::strerror(errno) : "cannot be read";
-        return false;
-    }
-    // The stored form is empty: nothing is read.
-    return true;
+    // Nothing is read: the stored form is empty. What cannot be opened, or would block the open
+    // (a FIFO, a device), is refused here.
+    error = shell::RefusalOf(path);
+    return error.empty();
 }

@@ -11,7 +11,6 @@
 #include <array>
 
 #include "cdaudio/CDDAFile.h"
-#include "engine/WaveFile.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
@@ -46,11 +45,12 @@ std::span<const QRgb, 64> Colours(const QList<QRgb>& palette)
 CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     : QWidget(parent)
     , m_frame(frame)
-    , m_list(frame)
+    , m_list(frame, m_playlist)
     , m_analyser(std::make_unique<SpectrumAnalyser>())
     , m_palette(MakePalette())
     , m_painter(Colours(m_palette))
     , m_composite(m_painter.MakeComposite())
+    , m_rowInfo([this](std::vector<RowInfoReader::Info> infos) { ShowRowInfo(infos); })
 {
     setObjectName(QStringLiteral("view"));
     // The paint handler covers the whole client area from its own picture.
@@ -59,6 +59,11 @@ CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     // arrow keys, the wheel.
     connect(&m_volume, &QSlider::valueChanged, this, &CTolvaneView::OnVolumeChanged);
     connect(&m_volume, &QSlider::sliderReleased, this, &CTolvaneView::RememberVolume);
+    // A list emptied (a new 開く, a disc listed) wants nothing more read for its old rows.
+    connect(&m_playlist, &QAbstractItemModel::modelReset, this, [this] {
+        m_rowInfo.Forget();
+        m_tagTitleRows.clear();
+    });
 }
 
 CTolvaneView::~CTolvaneView()
@@ -123,36 +128,53 @@ void CTolvaneView::CreateChildren()
 
 int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, const std::string& path)
 {
-    const int before = m_list.GetItemCount();
-    int result = 0;
-    const int row = m_list.InsertItem(before + 1, text);
-    if (row < 0) {
-        result = 1;
-    } else if (!m_list.SetItemText(row, CSoundListCtrl::kFileNameColumn, fileName)) {
-        result = 1;
-    } else if (!m_list.SetItemText(row, CSoundListCtrl::kPathColumn, path)) {
-        result = 1;
-    } else {
-        m_list.SetItemText(row, CSoundListCtrl::kLengthColumn, shell::LengthText(ItemLengthMs(path)));
-    }
-    m_frame.m_itemCount.store(before + 1);
-    return result;
+    PlaylistRow row;
+    row.title = text;
+    row.fileName = fileName;
+    row.path = path;
+    AddRows({std::move(row)});
+    return 0;
 }
 
-std::uint32_t CTolvaneView::ItemLengthMs(const std::string& path) const
+void CTolvaneView::AddRows(std::vector<PlaylistRow> rows, RowTitles titles)
 {
-    // A CD track is known from the open disc's table of contents only.
-    const std::string_view extension = platform::PathFindExtension(path);
-    if (platform::StrCmpNI(extension, ".cdda", 5) == 0 || platform::StrCmpNI(extension, ".cda", 4) == 0)
-        return m_frame.m_player->TrackLengthMs(path);
-    // A look at the file that plays nothing: a WAV file's header, or what the decoder of a FLAC,
-    // Ogg or MP3 file tells of its length.
-    return CWaveFile::LengthMsOf(path);
+    std::vector<RowInfoReader::Request> requests;
+    for (PlaylistRow& row : rows) {
+        // A CD track is known from the open disc's table of contents only.
+        if (!row.lengthMs && cdaudio::CDDAFile::IsTrackName(row.path))
+            row.lengthMs = m_frame.m_player->TrackLengthMs(row.path);
+    }
+    const int first = m_playlist.Append(std::move(rows));
+    for (int r = first; r < m_playlist.Count(); ++r) {
+        const PlaylistRow& row = *m_playlist.Row(r);
+        if (row.lengthMs && titles == RowTitles::FileName)
+            continue;
+        requests.push_back({row.id, row.path});
+        if (titles == RowTitles::TitleTag)
+            m_tagTitleRows.insert(row.id);
+    }
+    m_rowInfo.Read(std::move(requests));
+    m_frame.m_itemCount.store(m_playlist.Count());
+}
+
+void CTolvaneView::ShowRowInfo(const std::vector<RowInfoReader::Info>& infos)
+{
+    for (const RowInfoReader::Info& info : infos) {
+        const int row = m_playlist.RowOfId(info.id);
+        if (row < 0)
+            continue;
+        m_playlist.SetLength(row, info.lengthMs, info.modifiedNs);
+        if (m_tagTitleRows.erase(info.id) == 0)
+            continue;
+        // A tagged file is listed under its title tag.
+        if (!info.title.empty())
+            m_playlist.SetTitle(row, info.title);
+    }
 }
 
 std::string CTolvaneView::GetItemPath(int row)
 {
-    return m_list.GetItemText(row, CSoundListCtrl::kPathColumn);
+    return m_playlist.Path(row);
 }
 
 void CTolvaneView::AnalyseFeed()

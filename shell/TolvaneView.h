@@ -6,9 +6,13 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/ui/MessageOwner.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "shell/PlaylistModel.h"
+#include "shell/RowInfoReader.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/SpectrumPainter.h"
 #include "shell/VolumeCtrl.h"
@@ -49,13 +53,21 @@ public:
     void OnInitialUpdate();
 
     // --- The playlist.
-    // Appends a row with the three texts (shown text, WAV file name, path to open) and sets the
-    // frame's m_itemCount to the row count before the call plus one. 0 on success, 1 when a text
-    // could not be set.
+    // Which title a file's row shows once its file has been read.
+    enum class RowTitles { FileName, TitleTag };
+    // Appends a row with the three texts (title as UTF-8, WAV file name, path to open) and sets
+    // the frame's m_itemCount to the row count. 0 on success.
     int AddItem(const std::string& text, const std::string& fileName, const std::string& path);
-    // Column 2 of the row; empty for a row that does not exist.
+    // Appends the rows in one go and sets m_itemCount. A CD track's length comes from the open
+    // disc at once; a file row without a length gets it (and, with TitleTag, its title tag) from
+    // a reader thread a little later.
+    void AddRows(std::vector<PlaylistRow> rows, RowTitles titles = RowTitles::FileName);
+    // The row's path; empty for a row that does not exist.
     std::string GetItemPath(int row);
+    PlaylistModel& GetPlaylist() { return m_playlist; }
     CSoundListCtrl& GetListCtrl() { return m_list; }
+    // File rows whose length is still being read.
+    int PendingRowInfo() const { return m_rowInfo.Pending(); }
 
     // --- The spectrum display.
     // Analyses the frame's feed into the two band images.
@@ -100,13 +112,13 @@ protected:
 
 private:
     void CreateChildren();
-    // The length of what a row's path names: a CD track of the open disc or a WAV file; 0 when
-    // it cannot be told.
-    std::uint32_t ItemLengthMs(const std::string& path) const;
+    // GUI thread: what the reader found out about rows' files.
+    void ShowRowInfo(const std::vector<RowInfoReader::Info>& infos);
     void EnsureWindowImage();
     void StretchComposite();
 
     CMainFrame& m_frame;
+    PlaylistModel m_playlist;
     CSoundListCtrl m_list;
     CVolumeCtrl m_volume;
     // The device of the volume calls: null, which the wave output takes as device 0.
@@ -119,4 +131,6 @@ private:
     bool m_windowImageShown = true; // false while a redraw waits for the paint that shows it
     bool m_childrenMade = false;
     QBasicTimer m_timer;
+    std::unordered_set<std::uint64_t> m_tagTitleRows; // ids of rows waiting for their title tag
+    RowInfoReader m_rowInfo; // last: stopped before the rest goes
 };

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
-// Disc and track titles are kept as the bytes they arrived in (CD-Text packs, CDDB records) and are
-// turned into text as Linux keeps it, UTF-8, only where they are shown or used as names. The bytes are
-// read as UTF-8 when they are valid UTF-8, otherwise as code page 932 (what Japanese discs and
-// servers send), otherwise as Latin-1, which accepts any byte.
+// The program's one text rule. A disc's title table keeps its titles as the bytes they arrived in
+// (CD-Text packs, CDDB records); every other text the program holds (playlist rows, the window
+// title, names made from titles, tags) is UTF-8 from the moment it is made. Bytes whose character
+// set nobody knows are turned into UTF-8 once, where they enter, by TitleToUtf8: as UTF-8 when they
+// are valid UTF-8, otherwise as code page 932 (what Japanese discs and servers send), otherwise as
+// Latin-1, which accepts any byte. File names and paths stay the bytes the file system uses.
 //
 // Threads: every function may be called from any thread; none keeps state between calls.
 namespace platform {

@@ -23,6 +23,9 @@ public:
     {
         WriteString(section, key, "");
     }
+    // Writes what is still pending now (at the end of the run); a profile that keeps its values
+    // at once has nothing to do.
+    virtual void Flush() { }
 };
 
 } // namespace platform

@@ -136,9 +136,7 @@ std::vector<Row> ImportTest::Rows() const
     CSoundListCtrl& list = View().GetListCtrl();
     std::vector<Row> rows;
     for (int k = 0; k < list.GetItemCount(); ++k) {
-        rows.push_back({list.GetItemText(k, CSoundListCtrl::kTextColumn),
-            list.GetItemText(k, CSoundListCtrl::kFileNameColumn),
-            list.GetItemText(k, CSoundListCtrl::kPathColumn)});
+        rows.push_back({list.Rows().Title(k), list.Rows().FileName(k), list.Rows().Path(k)});
     }
     return rows;
 }

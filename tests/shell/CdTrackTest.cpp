@@ -114,10 +114,10 @@ TEST_F(CdTrackTest, CdPlayListsTheAudioTracksWithTheirTitlesAndPlaysTheFirst)
     Pump();
     // The data track is not listed.
     ASSERT_EQ(View().GetListCtrl().GetItemCount(), 2);
-    EXPECT_EQ(View().GetListCtrl().GetItemText(0, 0), " 1 Intro");
-    EXPECT_EQ(View().GetListCtrl().GetItemText(1, 0), " 2 Outro");
+    EXPECT_EQ(View().GetListCtrl().Rows().Title(0), " 1 Intro");
+    EXPECT_EQ(View().GetListCtrl().Rows().Title(1), " 2 Outro");
     EXPECT_EQ(View().GetItemPath(1), "D:\\Track02.cdda");
-    EXPECT_EQ(View().GetListCtrl().GetItemText(0, CSoundListCtrl::kLengthColumn), "00:00");
+    EXPECT_EQ(View().GetListCtrl().Rows().LengthText(0), "00:00");
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Artist - Album"));
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
     EXPECT_EQ(Frame().m_currentItem.load(), 0);

@@ -44,10 +44,10 @@ TEST_F(DecodedRowsTest, RowsShowTheTitleTagAndLengthAndTheFirstPlaysExactly)
     const char* shown[] = {"イントロ", "b.ogg", "c.wav", "曲 Two"};
     const char* names[] = {"a.flac", "b.ogg", "c.wav", "d.mp3"};
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(list.GetItemText(row, 0), shown[row]);
-        EXPECT_EQ(list.GetItemText(row, 1), names[row]);
-        EXPECT_EQ(list.GetItemText(row, 2), paths[static_cast<std::size_t>(row)]);
-        EXPECT_EQ(list.GetItemText(row, CSoundListCtrl::kLengthColumn), "00:01") << names[row];
+        EXPECT_EQ(list.Rows().Title(row), shown[row]);
+        EXPECT_EQ(list.Rows().FileName(row), names[row]);
+        EXPECT_EQ(list.Rows().Path(row), paths[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(list.Rows().LengthText(row), "00:01") << names[row];
     }
     ASSERT_TRUE(Frame().m_player->IsOpen());
     EXPECT_EQ(Frame().m_player->m_dataLength.load(), kFrames * 4);
@@ -77,7 +77,7 @@ TEST_F(DecodedRowsTest, ADamagedFlacRowPlaysOnAndThenSaysItWasPartlyPlayed)
     EXPECT_NE(told.find("tolvane: decoder: " + damaged + ": "), std::string::npos) << told;
     EXPECT_EQ(Frame().GetStatusBar()->IdleText(), "一部を再生できませんでした: damaged.flac");
     // The row after it plays.
-    EXPECT_EQ(View().GetListCtrl().GetItemText(1, 0), "after.wav");
+    EXPECT_EQ(View().GetPlaylist().Title(1), "after.wav");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
 }
 

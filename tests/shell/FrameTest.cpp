@@ -154,9 +154,9 @@ TEST_F(FrameTest, FileOpenListsFilesInOrderAndLoadsTheFirst)
     ASSERT_EQ(list.GetItemCount(), 3);
     const char* titles[] = {"one.wav", "two.wav", "three.wav"};
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(list.GetItemText(row, 0), titles[row]);
-        EXPECT_EQ(list.GetItemText(row, 1), titles[row]);
-        EXPECT_EQ(list.GetItemText(row, 2), paths[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(list.Rows().Title(row), titles[row]);
+        EXPECT_EQ(list.Rows().FileName(row), titles[row]);
+        EXPECT_EQ(list.Rows().Path(row), paths[static_cast<std::size_t>(row)]);
     }
     EXPECT_EQ(list.GetFirstSelected(), 0);
     EXPECT_EQ(Frame().m_currentItem.load(), 0);
@@ -177,7 +177,7 @@ TEST_F(FrameTest, AFileThatIsNoWaveIsListedAndToldOnStderr)
     OpenFiles({text});
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("\"" + text + "\" could not be opened"), std::string::npos) << said;
-    EXPECT_EQ(View().GetListCtrl().GetItemText(0, 2), text);
+    EXPECT_EQ(View().GetListCtrl().Rows().Path(0), text);
     EXPECT_FALSE(Frame().m_player->IsOpen());
     EXPECT_TRUE(m_dialogs->messages.empty());
 }

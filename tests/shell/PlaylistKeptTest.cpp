@@ -53,7 +53,7 @@ TEST_F(PlaylistKeptTest, RowsOrderSelectionAndPositionSurviveARestartAndNothingP
 
     ASSERT_TRUE(Restart());
     EXPECT_EQ(RowPaths(), paths);
-    EXPECT_EQ(View().GetListCtrl().GetItemText(1, CSoundListCtrl::kTextColumn), "a.wav");
+    EXPECT_EQ(View().GetListCtrl().Rows().Title(1), "a.wav");
     EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 1);
     EXPECT_EQ(Frame().m_currentItem.load(), 1);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
@@ -136,8 +136,8 @@ TEST_F(PlaylistKeptTest, AnotherPlayersListIsRead)
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(RowPaths(), (std::vector<std::string> {a, b}));
-    EXPECT_EQ(View().GetListCtrl().GetItemText(0, CSoundListCtrl::kTextColumn), "Song A");
-    EXPECT_EQ(View().GetListCtrl().GetItemText(1, CSoundListCtrl::kTextColumn), "b.wav");
+    EXPECT_EQ(View().GetListCtrl().Rows().Title(0), "Song A");
+    EXPECT_EQ(View().GetListCtrl().Rows().Title(1), "b.wav");
     EXPECT_EQ(View().GetListCtrl().GetFirstSelected(), 0);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
 }

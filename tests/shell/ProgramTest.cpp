@@ -285,4 +285,44 @@ TEST(Program, OneTermWithAMessageBoxOpenEndsItWithStatusZeroAndKeepsThePlaylist)
     }
 }
 
+// FIFOs in place of the profile and the kept playlist are not opened: the program starts with
+// the defaults and an empty list, and ends on a signal as always.
+TEST(Program, FifosAsTheProfileAndTheKeptPlaylistDoNotBlockTheStart)
+{
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.File("tolvane"));
+    for (const char* name : {"tolvane/tolvane.ini", "tolvane/playlist.m3u8"})
+        ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+    std::vector<std::string> env = EnvironmentWithoutDisplay();
+    env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::erase_if(env, [](const std::string& e) { return e.starts_with("XDG_CONFIG_HOME="); });
+    env.push_back("XDG_CONFIG_HOME=" + dir.Path());
+    const Player player = SpawnPlayer({"--audio-output", "null"}, env);
+    ASSERT_TRUE(player.spawned);
+    // The kept playlist is read after the signal handler is in place, the profile before it: both
+    // are past once the program says the playlist is no regular file.
+    std::string said;
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (said.find("playlist.m3u8 is not a regular file") == std::string::npos
+        && std::chrono::steady_clock::now() < deadline) {
+        pollfd readable {player.output, POLLIN, 0};
+        if (::poll(&readable, 1, 100) <= 0)
+            continue;
+        const ssize_t n = ::read(player.output, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        said.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::kill(player.pid, SIGTERM);
+    const Outcome outcome = Collect(player);
+    said += outcome.output;
+    EXPECT_EQ(outcome.status, 0) << said;
+    EXPECT_NE(said.find("tolvane.ini is not a regular file"), std::string::npos) << said;
+    EXPECT_NE(said.find("playlist.m3u8 is not a regular file"), std::string::npos) << said;
+    struct stat st { };
+    ASSERT_EQ(::stat(dir.File("tolvane/playlist.m3u8").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO was replaced at the end";
+}
+
 } // namespace

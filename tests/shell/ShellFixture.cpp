@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
@@ -69,6 +70,8 @@ bool ShellTest::Start(const std::vector<std::string>& args)
     const CCommandLineInfo info = CCommandLineInfo::Parse(args);
     const bool started = m_app->InitInstance(info);
     Pump();
+    if (started)
+        WaitForRowInfo();
     return started;
 }
 
@@ -114,6 +117,22 @@ void ShellTest::OpenFiles(const std::vector<std::string>& paths)
     m_dialogs->openAnswers.emplace_back(paths);
     Frame().CommandAction(shell::ID_FILE_OPEN)->trigger();
     Pump();
+    WaitForRowInfo();
+}
+
+bool ShellTest::WaitForRowInfo()
+{
+    // The deadline only keeps a broken reader from hanging the suite.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (View().PendingRowInfo() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the rows' files were not read";
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    Pump();
+    return true;
 }
 
 bool ShellTest::CompleteBuffer()

@@ -67,8 +67,10 @@ protected:
     // A 16-bit stereo 44.1 kHz WAV file of `frames` frames of the pattern samples; its path.
     std::string MakeWav(const std::string& name, std::uint32_t frames);
     std::vector<std::uint8_t> SamplesOf(std::uint32_t frames) const;
-    // File > Open answered with `paths`.
+    // File > Open answered with `paths`, and the rows' files read.
     void OpenFiles(const std::vector<std::string>& paths);
+    // Handles events until every row's length (and title tag) has been read off the GUI thread.
+    bool WaitForRowInfo();
 
     // Completes one buffer on the fake device and handles what the engine posted.
     bool CompleteBuffer();

@@ -8,7 +8,7 @@
 #include <QStyleOptionViewItem>
 #include <string>
 
-#include "shell/SoundListCtrl.h"
+#include "shell/PlaylistModel.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ protected:
 
     QImage Paint(const std::string& text, int column, bool selected, int width = 200)
     {
-        QStandardItemModel model(1, 3);
-        model.setData(model.index(0, column), QByteArray::fromStdString(text), SoundItemDelegate::kBytesRole);
+        QStandardItemModel model(1, 2);
+        model.setData(model.index(0, column), QByteArray::fromStdString(text), SoundItemDelegate::kUtf8Role);
         QStyleOptionViewItem option;
         option.rect = QRect(0, 0, width, 20);
         option.palette = m_palette;
@@ -79,7 +79,7 @@ protected:
 TEST_F(DelegatePaintTest, GreenTextOnHighlightOrWindowColour)
 {
     for (const bool selected : {false, true}) {
-        const QImage image = Paint("Track One", CSoundListCtrl::kTextColumn, selected);
+        const QImage image = Paint("Track One", PlaylistModel::kTitleColumn, selected);
         const QRgb fill = selected ? qRgb(0, 0, 160) : qRgb(250, 250, 250);
         EXPECT_EQ(image.pixel(0, 0), fill);
         EXPECT_EQ(image.pixel(199, 19), fill);
@@ -93,18 +93,12 @@ TEST_F(DelegatePaintTest, GreenTextOnHighlightOrWindowColour)
     }
 }
 
-TEST_F(DelegatePaintTest, PathColumnIsNeverDrawn)
-{
-    const QImage image = Paint("/music/a.wav", CSoundListCtrl::kPathColumn, true);
-    EXPECT_EQ(Count(image, kSentinel), 200 * 20);
-}
-
 TEST_F(DelegatePaintTest, TextIsDrawnCutToItsFirst255Bytes)
 {
     const int wide = 4000;
-    const QImage cut = Paint(std::string(255, 'W'), CSoundListCtrl::kTextColumn, false, wide);
-    const QImage longer = Paint(std::string(300, 'W'), CSoundListCtrl::kTextColumn, false, wide);
-    const QImage shorter = Paint(std::string(254, 'W'), CSoundListCtrl::kTextColumn, false, wide);
+    const QImage cut = Paint(std::string(255, 'W'), PlaylistModel::kTitleColumn, false, wide);
+    const QImage longer = Paint(std::string(300, 'W'), PlaylistModel::kTitleColumn, false, wide);
+    const QImage shorter = Paint(std::string(254, 'W'), PlaylistModel::kTitleColumn, false, wide);
     EXPECT_EQ(longer, cut);
     EXPECT_NE(shorter, cut);
 }

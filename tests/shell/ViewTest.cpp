@@ -156,41 +156,47 @@ TEST_F(ViewTest, ChildrenKeepTheirPlacesWhenTheWindowIsResized)
     }
 }
 
-TEST_F(ViewTest, PlaylistShowsTheTextAndTheLengthOfItsFourColumns)
+TEST_F(ViewTest, PlaylistShowsTheTextAndTheLengthOfItsRows)
 {
     CSoundListCtrl& list = m_view->GetListCtrl();
-    ASSERT_EQ(list.model()->columnCount(), 4);
-    const char* headers[] = {"曲名", "ファイル名", "トラック名", "長さ"};
-    const int widths[] = {152, 0, 0, 48};
-    for (int column = 0; column < 4; ++column) {
+    // The file name and the path live in the model only: no hidden columns.
+    ASSERT_EQ(list.model()->columnCount(), 2);
+    const char* headers[] = {"曲名", "長さ"};
+    const int widths[] = {152, 48};
+    for (int column = 0; column < 2; ++column) {
         EXPECT_EQ(
             list.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
         EXPECT_EQ(list.columnWidth(column), widths[column]);
     }
     // The length is seen right after the text.
-    EXPECT_EQ(list.header()->visualIndex(CSoundListCtrl::kLengthColumn), 1);
+    EXPECT_EQ(list.header()->visualIndex(PlaylistModel::kLengthColumn), 1);
     AddThreeRows();
-    EXPECT_EQ(list.GetItemText(2, CSoundListCtrl::kLengthColumn), "00:00");
+    ASSERT_TRUE(WaitUntil([this] { return m_view->PendingRowInfo() == 0; }));
+    EXPECT_EQ(list.Rows().LengthText(2), "00:00");
     const std::string longer = m_dir.File("long.wav");
     const test::WavLayout layout;
     ASSERT_TRUE(test::WriteWavFile(longer, layout, test::ToneSamples(layout, 44100 * 75)));
     m_view->AddItem("long", "long", longer);
-    EXPECT_EQ(list.GetItemText(3, CSoundListCtrl::kLengthColumn), "01:15");
+    // The length is read off the GUI thread and shown once it is known.
+    ASSERT_TRUE(WaitUntil([this] { return m_view->PendingRowInfo() == 0; }));
+    EXPECT_EQ(list.Rows().LengthText(3), "01:15");
+    EXPECT_EQ(list.model()->data(list.model()->index(3, PlaylistModel::kLengthColumn)).toString(),
+        QStringLiteral("01:15"));
 }
 
-TEST_F(ViewTest, AddItemKeepsTheBytesAndTheFramesRowCount)
+TEST_F(ViewTest, AddItemKeepsTheNamesAndTheFramesRowCount)
 {
     EXPECT_EQ(m_view->AddItem("first", "first.wav", "/music/first.wav"), 0);
     EXPECT_EQ(m_frame->m_itemCount.load(), 1);
-    // A title and a path that are not UTF-8 come back unchanged.
-    const std::string title = "\x83\x65\x83\x58\x83\x67"; // code page 932
+    // A file name and a path that are not UTF-8 come back unchanged; a title is UTF-8 already.
+    const std::string title = "テスト";
     const std::string path = "/music/\xFF\xFE.wav";
-    EXPECT_EQ(m_view->AddItem(title, title + ".wav", path), 0);
+    EXPECT_EQ(m_view->AddItem(title, "\x83\x65\x83\x58\x83\x67.wav", path), 0);
     EXPECT_EQ(m_frame->m_itemCount.load(), 2);
 
     CSoundListCtrl& list = m_view->GetListCtrl();
-    EXPECT_EQ(list.GetItemText(1, CSoundListCtrl::kTextColumn), title);
-    EXPECT_EQ(list.GetItemText(1, CSoundListCtrl::kFileNameColumn), title + ".wav");
+    EXPECT_EQ(list.Rows().Title(1), title);
+    EXPECT_EQ(list.Rows().FileName(1), "\x83\x65\x83\x58\x83\x67.wav");
     EXPECT_EQ(m_view->GetItemPath(1), path);
     EXPECT_EQ(m_view->GetItemPath(0), "/music/first.wav");
     EXPECT_EQ(m_view->GetItemPath(2), "");
@@ -220,7 +226,7 @@ TEST_F(ViewTest, RowOperationsFromAWorkerThreadRunOnTheGuiThread)
                     "D:\\Track0" + std::to_string(n) + ".cdda");
             });
         }
-        gui.Call([&] { list.SetItemText(1, CSoundListCtrl::kPathColumn, "/out/2.wav"); });
+        gui.Call([&] { list.Rows().SetPath(1, "/out/2.wav"); });
         gui.Call([&] { list.SetItemSelected(1); });
         gui.Call([&] { pathSeen = m_view->GetItemPath(1); });
         gui.Call([&] { selected = list.GetFirstSelected(); });
@@ -263,7 +269,7 @@ TEST_F(ViewTest, DraggingARowMovesItAndTheCurrentRowFollowsItsItem)
     auto order = [&list] {
         std::string names;
         for (int row = 0; row < list.GetItemCount(); ++row)
-            names += list.GetItemText(row, 0).back();
+            names += list.Rows().Title(row).back();
         return names;
     };
     auto drag = [this](int from, QPoint to) {

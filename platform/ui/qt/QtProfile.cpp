@@ -1,11 +1,18 @@
 #include "platform/ui/qt/QtProfile.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -15,21 +22,42 @@ QString FromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// False, said on stderr, for a FIFO, a device or a socket: reading a FIFO blocks for good, a device
+// never ends. A folder in its place merely fails to read.
+bool MayRead(const std::string& fileName)
+{
+    struct stat st { };
+    if (::stat(fileName.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return true;
+    std::fprintf(stderr,
+        "tolvane: settings: %s is not a regular file; the settings are neither read nor saved in this run\n",
+        fileName.c_str());
+    return false;
+}
+
+// Values are written to the file once per turn of the GUI thread's event loop, however many one
+// user action changes, and at the end; a write names the file on stderr when it fails.
 class QtProfile final : public Profile {
 public:
     QtProfile(std::string_view organisation, std::string_view application)
-        : m_settings(
-            QSettings::IniFormat, QSettings::UserScope, FromUtf8(organisation), FromUtf8(application))
     {
-        if (m_settings.status() != QSettings::NoError)
+        if (!MayRead(QtProfileFileName({organisation, application})))
+            return;
+        m_settings.emplace(
+            QSettings::IniFormat, QSettings::UserScope, FromUtf8(organisation), FromUtf8(application));
+        if (m_settings->status() != QSettings::NoError)
             std::fprintf(stderr,
                 "tolvane: settings: the settings file %s could not be read; using the defaults\n",
-                QFile::encodeName(m_settings.fileName()).constData());
+                QFile::encodeName(m_settings->fileName()).constData());
     }
+
+    ~QtProfile() override { Flush(); }
+    QtProfile(const QtProfile&) = delete;
+    QtProfile& operator=(const QtProfile&) = delete;
 
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) override
     {
-        const QVariant value = m_settings.value(Key(section, key));
+        const QVariant value = Value(Key(section, key));
         if (!value.isValid())
             return std::string(fallback);
         // A value typed into the file with a comma and no quotes reads as a list: it is one text.
@@ -41,36 +69,75 @@ public:
     int GetInt(std::string_view section, std::string_view key, int fallback) override
     {
         bool ok = false;
-        const int value = m_settings.value(Key(section, key)).toInt(&ok);
+        const int value = Value(Key(section, key)).toInt(&ok);
         return ok ? value : fallback;
     }
 
     void WriteString(std::string_view section, std::string_view key, std::string_view value) override
     {
-        m_settings.setValue(Key(section, key), FromUtf8(value));
-        Sync();
+        SetValue(Key(section, key), FromUtf8(value));
     }
 
     void WriteInt(std::string_view section, std::string_view key, int value) override
     {
-        m_settings.setValue(Key(section, key), value);
-        Sync();
+        SetValue(Key(section, key), value);
     }
 
     void RemoveValue(std::string_view section, std::string_view key) override
     {
-        m_settings.remove(Key(section, key));
-        Sync();
+        SetValue(Key(section, key), std::nullopt);
+    }
+
+    void Flush() override
+    {
+        const std::lock_guard hold(m_lock);
+        m_flushPosted = false;
+        if (!m_dirty || !m_settings)
+            return;
+        m_dirty = false;
+        m_settings->sync();
+        if (m_settings->status() == QSettings::AccessError)
+            std::fprintf(stderr, "tolvane: settings: writing the settings file %s failed\n",
+                QFile::encodeName(m_settings->fileName()).constData());
     }
 
 private:
-    // Writes the file at once, so that a crash loses nothing; a failed write is told on stderr.
-    void Sync()
+    QVariant Value(const QString& key)
     {
-        m_settings.sync();
-        if (m_settings.status() == QSettings::AccessError)
-            std::fprintf(stderr, "tolvane: settings: writing the settings file %s failed\n",
-                QFile::encodeName(m_settings.fileName()).constData());
+        const std::lock_guard hold(m_lock);
+        if (!m_settings) {
+            const auto found = m_memory.find(key);
+            return found == m_memory.end() ? QVariant() : found->second;
+        }
+        return m_settings->value(key);
+    }
+
+    // Nothing: the value goes.
+    void SetValue(const QString& key, const std::optional<QVariant>& value)
+    {
+        const std::lock_guard hold(m_lock);
+        if (!m_settings) {
+            if (value)
+                m_memory[key] = *value;
+            else
+                m_memory.erase(key);
+            return;
+        }
+        // A value written as it already is changes nothing, and writes nothing.
+        const QVariant before = m_settings->value(key);
+        if (value ? before.isValid() && before.toString() == value->toString() : !before.isValid())
+            return;
+        if (value)
+            m_settings->setValue(key, *value);
+        else
+            m_settings->remove(key);
+        m_dirty = true;
+        // One write for everything changed until the event loop turns again.
+        if (!m_flushPosted) {
+            m_flushPosted = true;
+            QMetaObject::invokeMethod(
+                &m_context, [this] { Flush(); }, Qt::QueuedConnection);
+        }
     }
 
     static QString Key(std::string_view section, std::string_view key)
@@ -78,7 +145,13 @@ private:
         return FromUtf8(section) + QLatin1Char('/') + FromUtf8(key);
     }
 
-    QSettings m_settings;
+    std::mutex m_lock; // QSettings is reentrant only: one thread at a time
+    std::optional<QSettings> m_settings; // nothing when the file must not be read
+    std::map<QString, QVariant> m_memory; // the values of a run without a file
+    bool m_dirty = false;
+    bool m_flushPosted = false;
+    // Receives the posted write; going first, it takes a write still queued with it.
+    QObject m_context;
 };
 
 } // namespace
@@ -90,9 +163,13 @@ std::unique_ptr<Profile> CreateQtProfile(std::string_view organisation, std::str
 
 std::string QtProfileFileName(QtProfilePlace place)
 {
-    const QSettings settings(QSettings::IniFormat, QSettings::UserScope, FromUtf8(place.organisation),
-        FromUtf8(place.application));
-    return QFile::encodeName(settings.fileName()).toStdString();
+    // A QSettings reads its file as it is made: the one asked for the organisation's own file
+    // tells the folder without touching the application's file, which may be a FIFO.
+    const QSettings folder(QSettings::IniFormat, QSettings::UserScope, FromUtf8(place.organisation));
+    const QString root = QFileInfo(folder.fileName()).absolutePath();
+    const QString file = root + QLatin1Char('/') + FromUtf8(place.organisation) + QLatin1Char('/')
+        + FromUtf8(place.application) + QStringLiteral(".ini");
+    return QFile::encodeName(file).toStdString();
 }
 
 bool CarryOverQtProfile(QtProfilePlace from, QtProfilePlace to)

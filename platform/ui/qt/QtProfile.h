@@ -15,8 +15,9 @@ struct QtProfilePlace {
 };
 
 // The profile in its INI file. A file that cannot be read is not fatal: every value then gives
-// its fallback, and stderr names the file. Writes go through QSettings, which replaces the file
-// atomically.
+// its fallback, and stderr names the file; one that is not a regular file (a FIFO) is not even
+// opened, and the run keeps its values in memory. Writes go through QSettings, which replaces the
+// file atomically, once per turn of the GUI thread's event loop (one user action) and at the end.
 std::unique_ptr<Profile> CreateQtProfile(std::string_view organisation, std::string_view application);
 
 // Copies every value of the profile at `from` to a new profile at `to`, once: only when `to` has

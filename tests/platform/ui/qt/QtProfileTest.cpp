@@ -1,10 +1,13 @@
 #include "platform/ui/qt/QtProfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -66,6 +69,7 @@ TEST(QtProfile, ReadsHandWrittenValuesWholeAndTellsAFailedWrite)
         auto profile = platform::CreateQtProfile("blocked", "Tolvane");
         ::testing::internal::CaptureStderr();
         profile->WriteString("Recent File List", "File1", "/music/a.wav");
+        profile->Flush();
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(said.find("blocked/Tolvane.ini failed"), std::string::npos) << said;
     }
@@ -121,6 +125,67 @@ TEST(QtProfile, CarriesTheOldProfileOverOnce)
 
     QDir(ConfigFolder(QString::fromStdString(oldOrganisation))).removeRecursively();
     QDir(ConfigFolder(QString::fromStdString(newOrganisation))).removeRecursively();
+}
+
+// However many values one action changes, the file is written once, when the event loop turns.
+TEST(QtProfile, WritesTheFileOncePerTurnOfTheEventLoop)
+{
+    const std::string organisation = "tolvane batched " + std::to_string(QCoreApplication::applicationPid());
+    const QString file = ConfigFolder(QString::fromStdString(organisation)) + QStringLiteral("/tolvane.ini");
+    auto profile = platform::CreateQtProfile(organisation, "tolvane");
+    for (int i = 0; i < 500; ++i)
+        profile->WriteInt("Many", "Key" + std::to_string(i), i);
+    EXPECT_FALSE(QFile::exists(file));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::exists(file));
+    const QSettings written(file, QSettings::IniFormat);
+    EXPECT_EQ(written.value(QStringLiteral("Many/Key499")).toInt(), 499);
+
+    // Values written as they are change nothing: the file is not written again.
+    const QDateTime modified = QFileInfo(file).lastModified();
+    const auto inode = [&file] {
+        struct stat st { };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    profile->WriteInt("Many", "Key7", 7);
+    profile->RemoveValue("Many", "Absent");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inode(), before);
+    EXPECT_EQ(QFileInfo(file).lastModified(), modified);
+
+    // The next change waits for the next turn; the end of the profile writes what is left.
+    const QByteArray contents = Contents(file);
+    profile->WriteString("Many", "Last", "value");
+    EXPECT_EQ(Contents(file), contents);
+    profile.reset();
+    EXPECT_NE(Contents(file).indexOf("Last=value"), -1);
+    QDir(ConfigFolder(QString::fromStdString(organisation))).removeRecursively();
+}
+
+// A FIFO in the file's place would block the start for good: it is not opened, the run keeps its
+// values in memory, and stderr says why.
+TEST(QtProfile, AFifoInPlaceOfTheFileIsNeitherReadNorWritten)
+{
+    const std::string organisation = "tolvane fifo " + std::to_string(QCoreApplication::applicationPid());
+    const QString folder = ConfigFolder(QString::fromStdString(organisation));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QByteArray fifo = QFile::encodeName(folder + QStringLiteral("/tolvane.ini"));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_NE(platform::QtProfileFileName({organisation, "tolvane"}), "");
+    ::testing::internal::CaptureStderr();
+    {
+        auto profile = platform::CreateQtProfile(organisation, "tolvane");
+        profile->WriteInt("Player", "Volume", 7);
+        EXPECT_EQ(profile->GetInt("Player", "Volume", 0), 7);
+        QCoreApplication::processEvents();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("/tolvane.ini is not a regular file"), std::string::npos) << said;
+    struct stat st { };
+    ASSERT_EQ(::stat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    QDir(folder).removeRecursively();
 }
 
 // A profile that cannot be read starts with the defaults, and stderr names the file.

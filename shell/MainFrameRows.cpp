@@ -1,43 +1,18 @@
-// The main frame's playlist editing and the recent-file entries.
+// The main frame's playlist editing: files added, rows removed and moved, the kept playlist and
+// the recent-file entries.
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
-#include <charconv>
 
 #include "cdaudio/CDDAFile.h"
-#include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
-#include "shell/CommandTable.h"
 #include "shell/MainFrame.h"
-#include "shell/RecoderStatusBar.h"
+#include "shell/PlaylistModel.h"
 #include "shell/SoundFileList.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
-
-namespace {
-
-// The seconds of a length column's "mm:ss"; -1 when it tells none.
-int SecondsOf(std::string_view text)
-{
-    const std::size_t colon = text.find(':');
-    int minutes = 0;
-    int seconds = 0;
-    if (colon == std::string_view::npos
-        || std::from_chars(text.data(), text.data() + colon, minutes).ec != std::errc()
-        || std::from_chars(text.data() + colon + 1, text.data() + text.size(), seconds).ec != std::errc())
-        return -1;
-    return minutes * 60 + seconds;
-}
-
-} // namespace
-
-void CMainFrame::CreateKeys()
-{
-    if (m_view)
-        m_commands->BindFocusKeys(*m_view, m_view->GetListCtrl());
-}
 
 void CMainFrame::RemoveSelectedRows()
 {
@@ -86,25 +61,27 @@ void CMainFrame::OnRowMoved(int from, int to)
         m_view->GetListCtrl().SetItemSelected(to);
 }
 
-int CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
+shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
 {
     if (!m_view || GetPlayerState() == PlayerState::Importing)
-        return 0;
-    const std::vector<std::string> files = shell::ExpandSoundFiles(paths);
+        return {};
+    shell::SoundFiles expanded = shell::ExpandSoundFiles(paths);
     const int first = m_view->GetListCtrl().GetItemCount();
-    for (const std::string& path : files) {
-        const std::string title(platform::PathFindFileName(path));
-        m_view->AddItem(title, title, path);
-    }
-    if (files.empty())
-        return 0;
+    std::vector<PlaylistRow> rows;
+    rows.reserve(expanded.files.size());
+    for (const std::string& path : expanded.files)
+        rows.push_back(shell::FileRow(path));
+    // One insertion for the lot; the lengths follow from the view's reader.
+    m_view->AddRows(std::move(rows));
+    if (expanded.files.empty())
+        return expanded;
     if (playFirst && GetPlayerState() == PlayerState::Stopped) {
         PlayRow(first);
     } else if (first == 0) {
         // The list was empty: its first row is opened, so that Play plays it.
         SendMessage(platform::UM_SELECT_ITEM, 0, 0);
     }
-    return static_cast<int>(files.size());
+    return expanded;
 }
 
 PlaylistStore::Contents CMainFrame::KeptPlaylist()
@@ -112,20 +89,20 @@ PlaylistStore::Contents CMainFrame::KeptPlaylist()
     PlaylistStore::Contents kept;
     if (!m_view)
         return kept;
-    CSoundListCtrl& list = m_view->GetListCtrl();
+    const PlaylistModel& rows = m_view->GetPlaylist();
     const int current = m_currentItem.load();
     const PlayerState state = GetPlayerState();
-    for (int row = 0; row < list.GetItemCount(); ++row) {
-        if (row == current)
+    for (int r = 0; r < rows.Count(); ++r) {
+        const PlaylistRow& row = *rows.Row(r);
+        if (r == current)
             kept.current = static_cast<int>(kept.rows.size());
-        const std::string path = m_view->GetItemPath(row);
         // A CD track is only there while its disc is.
-        if (path.empty() || cdaudio::CDDAFile::IsTrackName(path))
+        if (row.path.empty() || cdaudio::CDDAFile::IsTrackName(row.path))
             continue;
-        if (row == current && (state == PlayerState::Playing || state == PlayerState::Paused))
+        if (r == current && (state == PlayerState::Playing || state == PlayerState::Paused))
             kept.positionMs = m_player->GetPositionMs();
-        kept.rows.push_back({path, list.GetItemText(row, CSoundListCtrl::kTextColumn),
-            SecondsOf(list.GetItemText(row, CSoundListCtrl::kLengthColumn))});
+        const int seconds = row.lengthMs && *row.lengthMs > 0 ? static_cast<int>(*row.lengthMs / 1000) : -1;
+        kept.rows.push_back({row.path, row.title, seconds, seconds >= 0 ? row.modifiedNs : std::nullopt});
     }
     return kept;
 }
@@ -135,10 +112,20 @@ void CMainFrame::RestorePlaylist(const PlaylistStore::Contents& kept)
     if (!m_view || kept.rows.empty() || GetPlayerState() != PlayerState::Stopped)
         return;
     const int first = m_view->GetListCtrl().GetItemCount();
-    for (const PlaylistStore::Row& row : kept.rows) {
-        const std::string fileName(platform::PathFindFileName(row.path));
-        m_view->AddItem(row.title.empty() ? fileName : row.title, fileName, row.path);
+    std::vector<PlaylistRow> rows;
+    rows.reserve(kept.rows.size());
+    for (const PlaylistStore::Row& keptRow : kept.rows) {
+        PlaylistRow row = shell::FileRow(keptRow.path);
+        if (!keptRow.title.empty())
+            row.title = keptRow.title;
+        // The length kept with the file's time is the file's still: the file is not opened.
+        if (keptRow.seconds >= 0 && keptRow.modifiedNs) {
+            row.lengthMs = static_cast<std::uint32_t>(keptRow.seconds) * 1000u;
+            row.modifiedNs = keptRow.modifiedNs;
+        }
+        rows.push_back(std::move(row));
     }
+    m_view->AddRows(std::move(rows));
     // The selected row is opened, not played; Play goes on from where it was left.
     SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(first + kept.current), 0);
     if (kept.positionMs > 0 && m_player->IsOpen() && kept.positionMs < m_player->GetLengthMs())
@@ -150,8 +137,12 @@ void CMainFrame::OnFileAdd()
     CTolvaneDoc* document = m_app.GetDocument();
     if (!document)
         return;
-    if (const auto paths = document->AskForSoundFiles())
-        AddFiles(*paths, false);
+    const auto paths = document->AskForSoundFiles();
+    if (!paths)
+        return;
+    const shell::SoundFiles added = AddFiles(*paths, false);
+    if (!added.refused.empty())
+        m_app.TellUnopened(added.refused, std::string(shell::kNotRegularFile));
 }
 
 void CMainFrame::UpdateRecentFileMenu()
