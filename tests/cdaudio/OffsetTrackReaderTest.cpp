@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cdaudio/TrackChecksum.h"
-#include "tests/support/ChecksumReference.h"
 #include "tests/cdaudio/FlakyDevice.h"
+#include "tests/support/ChecksumReference.h"
 
 namespace {
 
