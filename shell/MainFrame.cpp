@@ -176,7 +176,7 @@ void CMainFrame::CreateCommands()
     // makes a new document, Ctrl+S saves nothing, Ctrl+P prints the view. The editing keys of the
     // table belong to no command and do nothing.
     CommandAction(shell::ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    auto addKey = [this](QKeySequence key, auto handler) {
+    auto addKey = [this](const QKeySequence& key, auto handler) {
         auto* action = new QAction(this);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WindowShortcut);

@@ -31,7 +31,7 @@ constexpr ColumnDef kColumns[CSoundListCtrl::kColumnCount] = {
 
 QByteArray ToBytes(const std::string& text)
 {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return {text.data(), static_cast<qsizetype>(text.size())};
 }
 
 } // namespace

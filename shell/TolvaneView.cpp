@@ -126,6 +126,7 @@ int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, 
     const int before = m_list.GetItemCount();
     int result = 0;
     const int row = m_list.InsertItem(before + 1, text);
+    // NOLINTNEXTLINE(bugprone-branch-clone): each branch is a step that failed
     if (row < 0) {
         result = 1;
     } else if (!m_list.SetItemText(row, CSoundListCtrl::kFileNameColumn, fileName)) {

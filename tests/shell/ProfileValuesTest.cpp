@@ -18,7 +18,7 @@ struct Case {
     const char* wantStderr; // empty: nothing is said
 };
 
-TEST(ProfileValues, UsableValuesAreTakenOthersNamedAndTheDefaultKept)
+TEST(PlayerProfileValues, UsableValuesAreTakenOthersNamedAndTheDefaultKept)
 {
     const Case cases[] = {
         {"Player/Volume", {}, 0xFFFF, "wav", ""},
@@ -61,7 +61,7 @@ TEST(ProfileValues, UsableValuesAreTakenOthersNamedAndTheDefaultKept)
 }
 
 // The view starts at the remembered level, or at the output's own when none can be used.
-TEST(ProfileValues, TheRememberedVolumeIsNoneUnlessUsable)
+TEST(PlayerProfileValues, TheRememberedVolumeIsNoneUnlessUsable)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {
         {"", std::nullopt},
