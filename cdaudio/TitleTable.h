@@ -23,6 +23,8 @@ inline constexpr std::size_t kGenreRow = 7; // 0x87
 // Every row with trackCount + 1 empty texts.
 inline TitleTable EmptyTitleTable(std::size_t trackCount)
 {
+    // Braces would ask for the list of rows, not their count.
+    // NOLINTNEXTLINE(modernize-return-braced-init-list)
     return TitleTable(kTitleRows, std::vector<std::string>(trackCount + 1));
 }
 

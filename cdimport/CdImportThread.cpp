@@ -447,8 +447,7 @@ std::vector<std::string> ImportRun::Verify()
         TrackResult& track = m_results[k];
         const auto at = std::find(audio.begin(), audio.end(), track.number);
         const auto index = static_cast<std::size_t>(at - audio.begin());
-        const rip::TrackVerdict verdict
-            = rip::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
+        const rip::TrackVerdict verdict = rip::MatchTrack(lookup.file.chunks, ids, index, *m_sums[k]);
         TrackVerification& verification
             = track.verification ? *track.verification : track.verification.emplace();
         verification.v1 = m_sums[k]->V1();

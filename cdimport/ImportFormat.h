@@ -11,7 +11,8 @@ enum class ImportFormat {
 inline constexpr std::string_view kImportSection = "Import";
 inline constexpr std::string_view kImportFormatKey = "Format";
 
-// The profile's value: "flac" (any case) is FLAC, anything else WAV, the default.
+// The profile's value: "flac" (any case) is FLAC; "wav" (any case) or empty is WAV, the default.
+// Any other value is named on stderr and gives WAV.
 ImportFormat ImportFormatFromProfile(std::string_view value);
 std::string_view ImportFormatProfileValue(ImportFormat format);
 // ".wav" or ".flac".

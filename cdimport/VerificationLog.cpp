@@ -56,8 +56,8 @@ std::string OffsetText(std::int32_t offset)
     return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
 }
 
-std::vector<std::string> ArHeaderLines(const rip::AccurateRipIds& ids, const std::string& url,
-    std::int32_t offset, rip::ReadMode mode)
+std::vector<std::string> ArHeaderLines(
+    const rip::AccurateRipIds& ids, const std::string& url, std::int32_t offset, rip::ReadMode mode)
 {
     return {
         "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"

@@ -23,8 +23,8 @@ std::string ArFields(const TrackVerification& track);
 
 // "accuraterip  <id1>-<id2>-<cddb>  tracks N", "database  <url>" (or "(none)"),
 // "read offset  +N", "mode  secure|burst".
-std::vector<std::string> ArHeaderLines(const rip::AccurateRipIds& ids, const std::string& url,
-    std::int32_t offset, rip::ReadMode mode);
+std::vector<std::string> ArHeaderLines(
+    const rip::AccurateRipIds& ids, const std::string& url, std::int32_t offset, rip::ReadMode mode);
 
 // "accurate  A of N tracks", "unreadable  U of N tracks: ..." when U > 0, and for each track that another
 // read offset would match "track nn  read offset +M would match the database".

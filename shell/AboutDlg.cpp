@@ -23,8 +23,8 @@ struct DialogUnits {
 
     QRect Rect(int left, int top, int width, int height) const
     {
-        return QRect(static_cast<int>(std::lround(left * x)), static_cast<int>(std::lround(top * y)),
-            static_cast<int>(std::lround(width * x)), static_cast<int>(std::lround(height * y)));
+        return {static_cast<int>(std::lround(left * x)), static_cast<int>(std::lround(top * y)),
+            static_cast<int>(std::lround(width * x)), static_cast<int>(std::lround(height * y))};
     }
 };
 

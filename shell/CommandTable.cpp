@@ -140,7 +140,7 @@ void CommandTable::ApplyState(PlayerState state)
 }
 
 void CommandTable::AddImportFormatMenu(
-    QMenu& menu, ImportFormat shown, std::function<void(ImportFormat)> chosen)
+    QMenu& menu, ImportFormat shown, const std::function<void(ImportFormat)>& chosen)
 {
     QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
     auto* group = new QActionGroup(formats);

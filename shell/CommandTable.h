@@ -49,7 +49,8 @@ public:
     // Enables the commands that belong to `state`.
     void ApplyState(PlayerState state);
     // 操作 > 取込形式: WAV or FLAC as radio items, `shown` checked; `chosen` runs when one is picked.
-    void AddImportFormatMenu(QMenu& menu, ImportFormat shown, std::function<void(ImportFormat)> chosen);
+    void AddImportFormatMenu(
+        QMenu& menu, ImportFormat shown, const std::function<void(ImportFormat)>& chosen);
     void ShowImportFormat(ImportFormat format);
     // ツール バー and ステータス バー show or hide the bars and carry a check mark that follows them.
     void BindBarCommands(QWidget& toolBar, QWidget& statusBar);

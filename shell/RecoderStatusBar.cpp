@@ -107,7 +107,7 @@ QRect CRecoderStatusBar::GetItemRect(int pane) const
         if (other.label)
             right = std::min(right, other.label->geometry().left());
     }
-    return QRect(QPoint(0, 0), QPoint(right - 1, height() - 1));
+    return {QPoint(0, 0), QPoint(right - 1, height() - 1)};
 }
 
 void CRecoderStatusBar::SetIndicatorOn(shell::CommandId id, bool on)

@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kBatchAge {50};
 
 RowInfoReader::RowInfoReader(Deliver deliver)
     : m_deliver(std::move(deliver))
-    , m_thread([this](std::stop_token stop) { Run(std::move(stop)); })
+    , m_thread([this](const std::stop_token& stop) { Run(stop); })
 {
 }
 
@@ -74,7 +74,7 @@ void RowInfoReader::Hand(std::vector<Info>& batch)
     batch.clear();
 }
 
-void RowInfoReader::Run(std::stop_token stop)
+void RowInfoReader::Run(const std::stop_token& stop)
 {
     std::vector<Info> batch;
     auto started = std::chrono::steady_clock::now();

@@ -49,7 +49,7 @@ public:
     static Info ReadInfo(const Request& request);
 
 private:
-    void Run(std::stop_token stop);
+    void Run(const std::stop_token& stop);
     void Hand(std::vector<Info>& batch);
 
     Deliver m_deliver;

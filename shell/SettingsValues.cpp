@@ -1,10 +1,12 @@
 #include "shell/SettingsValues.h"
 
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 #include "cdaudio/CddbSettings.h"
 #include "cdimport/ImportFormat.h"
+#include "platform/text/TerminalText.h"
 #include "platform/ui/Profile.h"
 #include "rip/RipSettings.h"
 #include "shell/CommandIds.h"
@@ -13,6 +15,7 @@ namespace {
 
 // The limits a user may enter: drives differ from one another by at most a few thousand samples.
 constexpr int kOffsetLimit = 5000;
+constexpr int kFullVolume = 0xFFFF;
 
 std::optional<int> ParseWhole(std::string_view text)
 {
@@ -59,8 +62,8 @@ SettingsValues SettingsValues::Load(platform::Profile& profile)
     values.protoLevel = std::to_string(cddb.protoLevel);
 
     const rip::RipSettings ripSettings = rip::ReadRipSettings(profile);
-    values.format
-        = profile.GetString(shell::kImportSection, kImportFormatKey, "wav") == "flac" ? "flac" : "wav";
+    values.format = ImportFormatProfileValue(ImportFormatFromProfile(profile.GetString(
+        shell::kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav))));
     values.destination = profile.GetString(shell::kImportSection, shell::kImportFolderKey, "");
     values.readOffset = std::to_string(ripSettings.readOffset);
     values.mode = ripSettings.mode == rip::ReadMode::Burst ? "burst" : "secure";
@@ -69,8 +72,7 @@ SettingsValues SettingsValues::Load(platform::Profile& profile)
     values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");
     if (values.audioOutput.empty())
         values.audioOutput = "default";
-    const int volume = profile.GetInt(shell::kPlayerSection, shell::kVolumeKey, 0xFFFF);
-    values.volume = volume >= 0 && volume <= 0xFFFF ? volume : 0xFFFF;
+    values.volume = RememberedVolume(profile).value_or(kFullVolume);
     return values;
 }
 
@@ -110,6 +112,21 @@ void SettingsValues::Save(platform::Profile& profile, const SettingsValues& befo
     WriteIfChanged(profile, shell::kPlayerSection, kAudioOutputKey, audioOutput, before.audioOutput);
     if (volume != before.volume)
         profile.WriteInt(shell::kPlayerSection, shell::kVolumeKey, volume);
+}
+
+std::optional<int> RememberedVolume(platform::Profile& profile)
+{
+    // Read as text, so that a value that is no number can be named.
+    const std::string text = profile.GetString(shell::kPlayerSection, shell::kVolumeKey, "");
+    if (text.empty())
+        return std::nullopt;
+    const auto volume = ParseWhole(text);
+    if (volume && *volume >= 0 && *volume <= kFullVolume)
+        return volume;
+    std::fprintf(stderr,
+        "tolvane: settings: [Player] Volume \"%s\" is not a level from 0 to %d; using the full volume\n",
+        platform::ForTerminal(text).c_str(), kFullVolume);
+    return std::nullopt;
 }
 
 std::string WaveOutputOf(const std::string& audioOutput)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ struct SettingsValues {
 
 // Keys of the settings the dialog adds to those of shell/CommandIds.h and cdimport/ImportFormat.h.
 inline constexpr std::string_view kAudioOutputKey = "AudioOutput"; // [Player]
+
+// [Player] Volume, 0 (silence) .. 0xFFFF (full); none when the profile has none, and none, named on
+// stderr, when it holds anything else.
+std::optional<int> RememberedVolume(platform::Profile& profile);
 
 // The wave-output choice ("alsa" or "alsa:PCM") for an [Player] AudioOutput value.
 std::string WaveOutputOf(const std::string& audioOutput);

@@ -19,6 +19,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
+#include "shell/SettingsValues.h"
 #include "shell/SoundFileList.h"
 #include "spectrum/SpectrumAnalyser.h"
 #include "spectrum/SpectrumColours.h"
@@ -50,7 +51,7 @@ CTolvaneView::CTolvaneView(CMainFrame& frame, QWidget* parent)
     , m_palette(MakePalette())
     , m_painter(Colours(m_palette))
     , m_composite(m_painter.MakeComposite())
-    , m_rowInfo([this](std::vector<RowInfoReader::Info> infos) { ShowRowInfo(infos); })
+    , m_rowInfo([this](const std::vector<RowInfoReader::Info>& infos) { ShowRowInfo(infos); })
 {
     setObjectName(QStringLiteral("view"));
     // The paint handler covers the whole client area from its own picture.
@@ -106,9 +107,8 @@ void CTolvaneView::CreateChildren()
     // top) when neither is known.
     std::uint32_t volume = 0;
     std::uint32_t left = kVolumeMax;
-    const int remembered = m_frame.GetProfile().GetInt(shell::kPlayerSection, shell::kVolumeKey, -1);
-    if (remembered >= 0 && remembered <= kVolumeMax) {
-        left = static_cast<std::uint32_t>(remembered);
+    if (const std::optional<int> remembered = RememberedVolume(m_frame.GetProfile())) {
+        left = static_cast<std::uint32_t>(*remembered);
         platform::waveOutSetVolume(m_volumeDevice, left + left * 0x10000u);
     } else if (platform::waveOutGetVolume(m_volumeDevice, &volume) == platform::MMSYSERR_NOERROR) {
         left = volume & 0xFFFFu;

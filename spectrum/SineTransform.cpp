@@ -51,7 +51,7 @@ int Log2(int value)
 // One complex value (real, imaginary) as a pair of doubles that the compiler keeps in one vector
 // register, so a butterfly's sums and products take half the instructions. Loads and stores go
 // through memcpy: the arrays are aligned only to their doubles.
-typedef double Pair __attribute__((vector_size(16)));
+using Pair [[gnu::vector_size(16)]] = double;
 
 inline Pair Load(const double* p)
 {

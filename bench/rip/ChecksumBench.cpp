@@ -53,8 +53,8 @@ BENCHMARK(BM_MemoryCopy);
 void BM_TrackChecksum(benchmark::State& state)
 {
     std::uint32_t v = 0;
-    OverTheTrack(state,
-        [&, sums = std::optional<rip::TrackChecksum>()](std::span<const std::uint8_t> block) mutable {
+    OverTheTrack(
+        state, [&, sums = std::optional<rip::TrackChecksum>()](std::span<const std::uint8_t> block) mutable {
             if (block.data() == Track().data())
                 sums.emplace(Track().size() / 4, true, true);
             sums->Add(block);

@@ -26,8 +26,6 @@
 #include "tests/support/SoundFileWriter.h"
 #include "tests/support/WavWriter.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr int kFiles = 2000;

@@ -475,11 +475,11 @@ std::span<std::uint8_t> MmioFile::BeginWrite(std::size_t length)
     return m_storage->Reserve(m_position, length);
 }
 
-bool MmioFile::EndWrite(std::size_t length)
+bool MmioFile::EndWrite(std::size_t written)
 {
-    if (!m_storage->Commit(length))
+    if (!m_storage->Commit(written))
         return false;
-    m_position += static_cast<std::int64_t>(length);
+    m_position += static_cast<std::int64_t>(written);
     return true;
 }
 

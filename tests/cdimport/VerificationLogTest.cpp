@@ -32,8 +32,7 @@ TEST(VerificationLog, Lines)
     TrackVerification two {1, 2, "mismatch", 12, 4};
     EXPECT_EQ(cdimport::ArFields(one), "arv1 0001ABCD  arv2 FFFFFFFF  ar accurate:3");
     EXPECT_EQ(cdimport::ArFields(two), "arv1 00000001  arv2 00000002  ar mismatch  suspicious 4");
-    EXPECT_EQ(
-        cdimport::ArHeaderLines({0x00015dce, 0x00048e9b, 0x08025603, 3}, "", -6, rip::ReadMode::Burst),
+    EXPECT_EQ(cdimport::ArHeaderLines({0x00015dce, 0x00048e9b, 0x08025603, 3}, "", -6, rip::ReadMode::Burst),
         (std::vector<std::string> {"accuraterip  00015dce-00048e9b-08025603  tracks 3", "database  (none)",
             "read offset  -6", "mode  burst"}));
     EXPECT_EQ(cdimport::ArSummaryLines({{1, one}, {2, two}}),

@@ -65,8 +65,8 @@ TEST(AccurateRipDisc, UrlBelowTheServer)
 {
     const AccurateRipIds ids {0x00015dce, 0x00048e9b, 0x08025603, 3};
     const std::string file = "/e/c/d/dBAR-003-00015dce-00048e9b-08025603.bin";
-    EXPECT_EQ(rip::DbarUrl(rip::kDefaultAccurateRipUrl, ids),
-        "http://www.accuraterip.com/accuraterip" + file);
+    EXPECT_EQ(
+        rip::DbarUrl(rip::kDefaultAccurateRipUrl, ids), "http://www.accuraterip.com/accuraterip" + file);
     EXPECT_EQ(rip::DbarUrl("http://127.0.0.1:8080/ar/", ids), "http://127.0.0.1:8080/ar" + file);
 }
 

@@ -91,8 +91,7 @@ TEST_F(AccurateRipLookupTest, RepliesThatCannotBeReadAreUnreadable)
         {"junk", {junk.begin(), junk.end()}, "ends inside a chunk"},
         {"truncated", {good.begin(), good.end() - 3}, "ends inside a chunk"},
         {"empty", {}, "no chunk for the disc"},
-        {"another disc's chunk",
-            rip::EncodeDbar(std::vector<rip::DbarChunk> {{other, {{5, 1, 2}}}}),
+        {"another disc's chunk", rip::EncodeDbar(std::vector<rip::DbarChunk> {{other, {{5, 1, 2}}}}),
             "no chunk for the disc"},
     };
     for (const Case& c : cases) {

@@ -100,8 +100,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::vector<rip::TrackVerdict> Verify(
-        std::int32_t offset, const rip::AccurateRipLookup& lookup)
+    std::vector<rip::TrackVerdict> Verify(std::int32_t offset, const rip::AccurateRipLookup& lookup)
     {
         rip::DiscReader disc(*m_device, rip::ReadMode::Secure, m_end);
         rip::OffsetTrackReader reader(disc, offset);
@@ -109,8 +108,7 @@ protected:
         std::vector<rip::TrackVerdict> verdicts;
         std::vector<std::uint8_t> block(25 * kSector);
         for (std::size_t t = 0; t < m_starts.size(); ++t) {
-            rip::TrackChecksum sums(
-                std::uint64_t {m_lengths[t]} * 588, t == 0, t + 1 == m_starts.size());
+            rip::TrackChecksum sums(std::uint64_t {m_lengths[t]} * 588, t == 0, t + 1 == m_starts.size());
             std::vector<std::uint8_t> read;
             for (std::uint32_t at = 0; at < m_lengths[t]; at += 25) {
                 const std::uint32_t n = std::min(25u, m_lengths[t] - at);

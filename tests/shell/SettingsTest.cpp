@@ -108,7 +108,7 @@ TEST_F(SettingsTest, OkSavesEachChangedValueAndCancelNone)
 {
     ASSERT_TRUE(Start());
     const auto before = m_profile->values;
-    auto change = [this](CSettingsDlg& dialog) {
+    auto change = [](CSettingsDlg& dialog) {
         SetText(dialog, "serverUrl", "http://127.0.0.1:8880/~cddb/cddb.cgi");
         SetText(dialog, "helloUser", "listener");
         SetText(dialog, "protoLevel", "5");

@@ -8,6 +8,7 @@
 // ignored. Every read and write in our own code stays checked, whatever thread or stack it is on:
 // our work reaches the GUI thread under GuiCallQueue's own mutex, which the checker sees
 // (tests/platform/ui/qt/GuiCallQueueTest.cpp shows that a race through it is still reported).
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp): the name TSan looks up
 extern "C" const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libQt6Core.so.6\n"

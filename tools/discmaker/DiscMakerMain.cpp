@@ -107,6 +107,7 @@ int main(int argc, char** argv)
             format = argv[++i];
         } else if (arg == "--cd-text" && hasValue) {
             cdText = argv[++i];
+            // NOLINTNEXTLINE(bugprone-branch-clone): each branch has parsed its own option's value
         } else if (arg == "--index0" && hasValue && ParseCount(argv[i + 1], index0)) {
             ++i;
         } else if (arg == "--pregap" && hasValue && ParseCount(argv[i + 1], pregap)) {
