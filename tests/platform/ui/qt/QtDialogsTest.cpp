@@ -50,8 +50,8 @@ TEST(QtDialogs, FileOpenOffersItsFiltersAndReturnsEveryChosenFile)
         auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
         types->setCurrentIndex(1);
-        emit types->activated(1);
-        emit types->textActivated(texts[1]);
+        Q_EMIT types->activated(1);
+        Q_EMIT types->textActivated(texts[1]);
         EXPECT_EQ(model->nameFilters(), QStringList {QStringLiteral("*.wav")});
         dialog.setDirectory(QString::fromStdString(dir.Path()));
         dialog.selectFile(QStringLiteral("\"a.wav\" \"b.flac\""));
