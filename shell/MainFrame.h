@@ -33,7 +33,7 @@ class PlayingDiscLookup;
 class QAction;
 class QMenu;
 class QToolBar;
-struct SpectrumFeed;
+class SpectrumFeed;
 
 namespace platform {
 class Dialogs;

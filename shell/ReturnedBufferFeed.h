@@ -3,7 +3,7 @@
 namespace cdaudio {
 class CDDAFile;
 } // namespace cdaudio
-struct SpectrumFeed;
+class SpectrumFeed;
 
 namespace platform {
 struct WAVEHDR;
