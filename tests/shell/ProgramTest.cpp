@@ -302,18 +302,7 @@ TEST(Program, FifosAsTheProfileAndTheKeptPlaylistDoNotBlockTheStart)
     // The kept playlist is read after the signal handler is in place, the profile before it: both
     // are past once the program says the playlist is no regular file.
     std::string said;
-    char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (said.find("playlist.m3u8 is not a regular file") == std::string::npos
-        && std::chrono::steady_clock::now() < deadline) {
-        pollfd readable {player.output, POLLIN, 0};
-        if (::poll(&readable, 1, 100) <= 0)
-            continue;
-        const ssize_t n = ::read(player.output, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        said.append(buffer, static_cast<std::size_t>(n));
-    }
+    EXPECT_TRUE(WaitForOutput(player, "playlist.m3u8 is not a regular file", said)) << said;
     ::kill(player.pid, SIGTERM);
     const Outcome outcome = Collect(player);
     said += outcome.output;
