@@ -32,12 +32,17 @@ struct Outcome {
 std::vector<std::string> EnvironmentWithoutDisplay()
 {
     std::vector<std::string> env;
+    std::string tsanOptions = "TSAN_OPTIONS=";
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string_view text(*entry);
-        if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")
+        if (text.starts_with("TSAN_OPTIONS="))
+            tsanOptions = std::string(text) + ":";
+        else if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")
             && !text.starts_with("QT_QPA_PLATFORM="))
             env.emplace_back(text);
     }
+    // A ThreadSanitizer build of the player ignores what the test programs ignore of Qt.
+    env.push_back(tsanOptions + "suppressions=" TOLVANE_TSAN_SUPPRESSIONS);
     return env;
 }
 
