@@ -124,7 +124,8 @@ public:
         const std::span<std::uint8_t> room = Reserve(offset, data.size());
         if (room.size() != data.size())
             return -1;
-        std::memcpy(room.data(), data.data(), data.size());
+        if (!data.empty())
+            std::memcpy(room.data(), data.data(), data.size());
         return Commit(data.size()) ? static_cast<std::int64_t>(data.size()) : -1;
     }
 
@@ -295,7 +296,9 @@ public:
         if (offset >= size)
             return 0;
         const auto n = std::min<std::int64_t>(size - offset, static_cast<std::int64_t>(data.size()));
-        std::memcpy(data.data(), m_bytes.data() + offset, static_cast<std::size_t>(n));
+        // An empty span may have no storage at all: memcpy must not see its null pointer.
+        if (n > 0)
+            std::memcpy(data.data(), m_bytes.data() + offset, static_cast<std::size_t>(n));
         return n;
     }
 
