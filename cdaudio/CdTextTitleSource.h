@@ -17,6 +17,7 @@ public:
     {
     }
 
+    std::string_view Name() const override { return "CD-Text"; }
     std::vector<TitleCandidate> Lookup(const DiscToc& toc) override;
 
 private:

@@ -20,6 +20,7 @@ public:
 
     // The candidates, read through the client; they stay valid while it lives, until the next
     // Lookup.
+    std::string_view Name() const override { return "CDDB"; }
     std::vector<TitleCandidate> Lookup(const DiscToc& toc) override;
 
 private:

@@ -67,8 +67,14 @@ DiscToc TocOf(const CDDAFile& player)
         player.m_firstTrack + std::size_t {player.m_trackCount}, CDDAFile::kTrackSlots);
     for (std::size_t n = player.m_firstTrack; n < end; ++n) {
         const CDTrackEntry& entry = player.m_tracks[n];
-        toc.tracks.push_back({static_cast<std::uint8_t>(n), entry.start, entry.end, entry.control,
-            entry.session, !entry.IsData()});
+        DiscTrack track;
+        track.number = static_cast<std::uint8_t>(n);
+        track.start = entry.start;
+        track.end = entry.end;
+        track.control = entry.control;
+        track.session = entry.session;
+        track.audio = !entry.IsData();
+        toc.tracks.push_back(track);
     }
     return toc;
 }

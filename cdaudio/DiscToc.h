@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace cdaudio {
@@ -17,6 +18,12 @@ struct DiscTrack {
     std::uint8_t control = 0; // Q-channel control nibble
     std::uint8_t session = 0;
     bool audio = true;
+    // INDEX 00, where the gap before INDEX 01 starts; 0 when the track has none or it is not known.
+    std::uint32_t index00 = 0;
+    std::string isrc; // twelve characters A-Z/0-9; empty when the disc gives none
+
+    bool PreEmphasis() const { return (control & 0x1) != 0; }
+    bool DigitalCopyPermitted() const { return (control & 0x2) != 0; }
 };
 
 // The disc's table of contents: the one value from which the disc's identifiers derive (CDDB,
@@ -29,6 +36,7 @@ struct DiscToc {
     std::uint8_t lastAudio = 0;
     std::uint32_t leadOut = 0; // the lead-out of the last session
     std::uint32_t sessions = 0;
+    std::string mcn; // the disc's catalogue number (13 digits); empty when it gives none
 
     // The track of that number; null when the table has none.
     const DiscTrack* Track(std::uint32_t number) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "cdaudio/DiscToc.h"
@@ -16,6 +17,9 @@ namespace cdaudio {
 class TitleSource {
 public:
     virtual ~TitleSource() = default;
+
+    // The service as the window names it while it is asked ("CD-Text", "CDDB", ...).
+    virtual std::string_view Name() const = 0;
 
     // The candidates for the disc, best first; none when the source does not know it.
     virtual std::vector<TitleCandidate> Lookup(const DiscToc& toc) = 0;

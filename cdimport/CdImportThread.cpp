@@ -466,9 +466,13 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.title = cdimport::DiscTitle(m_player);
     disc.discId = m_player.GetDiscId();
     for (const TrackResult& track : m_results) {
-        if (track.Written())
-            disc.tracks.push_back({track.number, track.fileName, cdimport::TrackTitle(m_player, track.number),
-                cdimport::TrackPerformer(m_player, track.number)});
+        if (!track.Written())
+            continue;
+        cdimport::SheetTrack& sheet = disc.tracks.emplace_back();
+        sheet.number = track.number;
+        sheet.fileName = track.fileName;
+        sheet.title = cdimport::TrackTitle(m_player, track.number);
+        sheet.performer = cdimport::TrackPerformer(m_player, track.number);
     }
     std::vector<std::string> unwritten;
     if (disc.tracks.empty())

@@ -22,6 +22,18 @@ std::string Quoted(const std::string& text)
     return out + "\"";
 }
 
+std::string Flags(const SheetTrack& track)
+{
+    if (!track.preEmphasis && !track.digitalCopy)
+        return {};
+    std::string flags = "    FLAGS";
+    if (track.digitalCopy)
+        flags += " DCP";
+    if (track.preEmphasis)
+        flags += " PRE";
+    return flags + "\n";
+}
+
 } // namespace
 
 std::string SheetFileName(const SheetDisc& disc, const char* extension)
@@ -37,9 +49,13 @@ std::string SheetFileName(const SheetDisc& disc, const char* extension)
 std::string CueSheetText(const SheetDisc& disc)
 {
     std::string text;
+    if (!disc.catalog.empty())
+        text += "CATALOG " + disc.catalog + "\n";
     text += "PERFORMER " + Quoted(disc.performer) + "\n";
     text += "TITLE " + Quoted(disc.title) + "\n";
     text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
+    if (!disc.musicBrainzDiscId.empty())
+        text += "REM MUSICBRAINZ_DISCID " + disc.musicBrainzDiscId + "\n";
     for (const SheetTrack& track : disc.tracks) {
         char number[8];
         std::snprintf(number, sizeof number, "%02d", track.number);
@@ -47,6 +63,9 @@ std::string CueSheetText(const SheetDisc& disc)
         text += std::string("  TRACK ") + number + " AUDIO\n";
         text += "    TITLE " + Quoted(track.title) + "\n";
         text += "    PERFORMER " + Quoted(track.performer.empty() ? disc.performer : track.performer) + "\n";
+        text += Flags(track);
+        if (!track.isrc.empty())
+            text += "    ISRC " + track.isrc + "\n";
         text += "    INDEX 01 00:00:00\n";
     }
     return text;

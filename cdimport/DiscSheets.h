@@ -13,20 +13,28 @@ struct SheetTrack {
     std::string fileName; // the WAV file's name in the folder
     std::string title;
     std::string performer; // empty: the disc's
+    std::string isrc; // empty: none known
+    bool preEmphasis = false;
+    bool digitalCopy = false; // the disc permits digital copies
+    // The gap before INDEX 01 in frames; it lies at the end of the previous track's file.
+    std::uint32_t gapFrames = 0;
 };
 
 struct SheetDisc {
     std::string performer;
     std::string title;
     std::uint32_t discId = 0; // CDDB
+    std::string musicBrainzDiscId; // empty: not computed
+    std::string catalog; // the barcode or the disc's catalogue number; empty: none known
     std::vector<SheetTrack> tracks; // the files written, in order
 };
 
 // "<performer> - <title>" made a file name by the import's rules, plus `extension`.
 std::string SheetFileName(const SheetDisc& disc, const char* extension);
 
-// PERFORMER, TITLE, REM DISCID, then per track FILE "<name>" WAVE, TRACK nn AUDIO, its TITLE and
-// PERFORMER and INDEX 01 00:00:00. A '"' in a text becomes '”' and a line break a space, so that
+// CATALOG, PERFORMER, TITLE, REM DISCID, REM MUSICBRAINZ_DISCID, then per track FILE "<name>"
+// WAVE, TRACK nn AUDIO, its TITLE, PERFORMER, FLAGS, ISRC and INDEX 01 00:00:00; what is not known
+// is left out. A '"' in a text becomes '”' and a line break a space, so that
 // no text can end its field or add a line.
 std::string CueSheetText(const SheetDisc& disc);
 

@@ -41,26 +41,15 @@ bool IsEncodable(const platform::WAVEFORMATEX& format)
 // The Vorbis comments of the known tags; null when none is known.
 MetadataPtr MakeComments(const TrackTags& tags)
 {
-    const std::array<std::pair<const char*, const std::string*>, 9> fields = {{
-        {"TITLE", &tags.title},
-        {"ARTIST", &tags.artist},
-        {"ALBUM", &tags.album},
-        {"ALBUMARTIST", &tags.albumArtist},
-        {"TRACKNUMBER", &tags.trackNumber},
-        {"TRACKTOTAL", &tags.trackTotal},
-        {"DATE", &tags.date},
-        {"GENRE", &tags.genre},
-        {"CDDB_DISCID", &tags.discId},
-    }};
     MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
     if (!block)
         return nullptr;
     bool any = false;
-    for (const auto& [name, value] : fields) {
-        if (value->empty())
-            continue;
+    for (const auto& [name, value] : VorbisComments(tags)) {
         FLAC__StreamMetadata_VorbisComment_Entry entry {};
-        if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value->c_str())
+        const std::string field(name);
+        if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(
+                &entry, field.c_str(), value.c_str())
             || !FLAC__metadata_object_vorbiscomment_append_comment(block.get(), entry, false))
             return nullptr;
         any = true;

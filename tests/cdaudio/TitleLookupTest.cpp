@@ -24,6 +24,8 @@ public:
     {
     }
 
+    std::string_view Name() const override { return "fake"; }
+
     std::vector<TitleCandidate> Lookup(const cdaudio::DiscToc&) override
     {
         ++lookups;

@@ -11,7 +11,14 @@ cdimport::SheetDisc TwoTracks()
     disc.performer = "Orbe/Kast";
     disc.title = "Say \"when\"";
     disc.discId = 0x08025603;
-    disc.tracks = {{1, " 1 Erste.wav", "Erste", ""}, {2, " 2 Zwei\u201Dte.wav", "Zwei\"te\nNacht", "Gast"}};
+    disc.tracks.resize(2);
+    disc.tracks[0].number = 1;
+    disc.tracks[0].fileName = " 1 Erste.wav";
+    disc.tracks[0].title = "Erste";
+    disc.tracks[1].number = 2;
+    disc.tracks[1].fileName = " 2 Zwei\u201Dte.wav";
+    disc.tracks[1].title = "Zwei\"te\nNacht";
+    disc.tracks[1].performer = "Gast";
     return disc;
 }
 
@@ -31,6 +38,27 @@ TEST(DiscSheets, CueSheet)
         "    TITLE \"Zwei\u201Dte Nacht\"\n"
         "    PERFORMER \"Gast\"\n"
         "    INDEX 01 00:00:00\n");
+}
+
+// What the disc and the database add: each line only where it is known.
+TEST(DiscSheets, CatalogueFlagsAndIsrc)
+{
+    cdimport::SheetDisc disc = TwoTracks();
+    disc.catalog = "4988002123456";
+    disc.musicBrainzDiscId = "IeldkVfIh1wep_M8CMuDvA0nQ7Q-";
+    disc.tracks[0].isrc = "JPA123456789";
+    disc.tracks[0].preEmphasis = true;
+    disc.tracks[1].digitalCopy = true;
+    const std::string text = cdimport::CueSheetText(disc);
+    EXPECT_EQ(text.substr(0, text.find("FILE")),
+        "CATALOG 4988002123456\n"
+        "PERFORMER \"Orbe/Kast\"\n"
+        "TITLE \"Say \u201Dwhen\u201D\"\n"
+        "REM DISCID 08025603\n"
+        "REM MUSICBRAINZ_DISCID IeldkVfIh1wep_M8CMuDvA0nQ7Q-\n");
+    EXPECT_NE(text.find("    PERFORMER \"Orbe/Kast\"\n    FLAGS PRE\n    ISRC JPA123456789\n    INDEX 01"),
+        std::string::npos);
+    EXPECT_NE(text.find("    PERFORMER \"Gast\"\n    FLAGS DCP\n    INDEX 01"), std::string::npos);
 }
 
 TEST(DiscSheets, PlaylistAndNames)

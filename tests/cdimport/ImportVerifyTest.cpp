@@ -65,9 +65,13 @@ protected:
         AddEntry(kDisc, "Band / Record", {"One", "Two", "Three"});
         const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
         cdaudio::DiscToc toc;
-        for (std::size_t t = 0; t < layout.trackStart.size(); ++t)
-            toc.tracks.push_back(
-                {static_cast<std::uint8_t>(t + 1), layout.trackStart[t], layout.trackEnd[t], 0, 1, true});
+        for (std::size_t t = 0; t < layout.trackStart.size(); ++t) {
+            cdaudio::DiscTrack& track = toc.tracks.emplace_back();
+            track.number = static_cast<std::uint8_t>(t + 1);
+            track.start = layout.trackStart[t];
+            track.end = layout.trackEnd[t];
+            track.session = 1;
+        }
         toc.leadOut = layout.sessionLeadOut.back();
         m_ids = rip::AccurateRipIdsOf(toc);
     }

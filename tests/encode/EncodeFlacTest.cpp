@@ -86,6 +86,23 @@ TEST(EncodeFlac, WritesEveryKnownTagOnceAndNoOther)
     full.date = "1999";
     full.genre = "Rock";
     full.discId = "a70c0b0c";
+    full.discNumber = "2";
+    full.discTotal = "3";
+    full.originalDate = "1998-03-01";
+    full.isrc = "JPA123456789";
+    full.barcode = "4988002123456";
+    full.label = "Lbl";
+    full.catalogNumber = "LBL-1";
+    full.releaseCountry = "JP";
+    full.preEmphasis = true;
+    full.cueSheet = "FILE \"a.flac\" WAVE\n";
+    full.musicBrainzDiscId = "IeldkVfIh1wep_M8CMuDvA0nQ7Q-";
+    full.musicBrainzAlbumId = "r";
+    full.musicBrainzReleaseGroupId = "g";
+    full.musicBrainzTrackId = "t";
+    full.musicBrainzReleaseTrackId = "rt";
+    full.musicBrainzArtistIds = {"a1", "a2"};
+    full.musicBrainzAlbumArtistIds = {"aa"};
     TrackTags some;
     some.title = "Outro";
     some.trackNumber = "12";
@@ -98,7 +115,14 @@ TEST(EncodeFlac, WritesEveryKnownTagOnceAndNoOther)
         {"all known", full,
             {{"TITLE", "イントロ = Intro"}, {"ARTIST", "Gäst"}, {"ALBUM", "アルバム"},
                 {"ALBUMARTIST", "Artist"}, {"TRACKNUMBER", "1"}, {"TRACKTOTAL", "12"}, {"DATE", "1999"},
-                {"GENRE", "Rock"}, {"CDDB_DISCID", "a70c0b0c"}}},
+                {"GENRE", "Rock"}, {"CDDB_DISCID", "a70c0b0c"}, {"DISCNUMBER", "2"}, {"DISCTOTAL", "3"},
+                {"ORIGINALDATE", "1998-03-01"}, {"ISRC", "JPA123456789"}, {"BARCODE", "4988002123456"},
+                {"LABEL", "Lbl"}, {"CATALOGNUMBER", "LBL-1"}, {"RELEASECOUNTRY", "JP"}, {"PRE_EMPHASIS", "1"},
+                {"CUESHEET", "FILE \"a.flac\" WAVE\n"},
+                {"MUSICBRAINZ_DISCID", "IeldkVfIh1wep_M8CMuDvA0nQ7Q-"}, {"MUSICBRAINZ_ALBUMID", "r"},
+                {"MUSICBRAINZ_RELEASEGROUPID", "g"}, {"MUSICBRAINZ_TRACKID", "t"},
+                {"MUSICBRAINZ_RELEASETRACKID", "rt"}, {"MUSICBRAINZ_ARTISTID", "a1"},
+                {"MUSICBRAINZ_ARTISTID", "a2"}, {"MUSICBRAINZ_ALBUMARTISTID", "aa"}}},
         {"some known", some, {{"TITLE", "Outro"}, {"TRACKNUMBER", "12"}}},
         {"none known", {}, {}},
     };

@@ -22,8 +22,13 @@ cdaudio::DiscToc TocOf(const std::vector<TocTrack>& tracks, std::uint32_t leadOu
 {
     cdaudio::DiscToc toc;
     std::uint8_t number = 1;
-    for (const TocTrack& track : tracks)
-        toc.tracks.push_back({number++, track.lba + 150, 0, 0, 1, track.audio});
+    for (const TocTrack& track : tracks) {
+        cdaudio::DiscTrack& entry = toc.tracks.emplace_back();
+        entry.number = number++;
+        entry.start = track.lba + 150;
+        entry.session = 1;
+        entry.audio = track.audio;
+    }
     toc.leadOut = leadOutLba + 150;
     return toc;
 }

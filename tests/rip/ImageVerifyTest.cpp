@@ -67,8 +67,11 @@ protected:
         for (std::size_t t = 0; t < kDisc.tracks.size(); ++t) {
             m_starts.push_back(layout.trackStart[t] - 150);
             m_lengths.push_back(layout.trackEnd[t] - layout.trackStart[t]);
-            m_toc.tracks.push_back(
-                {static_cast<std::uint8_t>(t + 1), layout.trackStart[t], layout.trackEnd[t], 0, 1, true});
+            cdaudio::DiscTrack& track = m_toc.tracks.emplace_back();
+            track.number = static_cast<std::uint8_t>(t + 1);
+            track.start = layout.trackStart[t];
+            track.end = layout.trackEnd[t];
+            track.session = 1;
         }
         m_end = layout.trackEnd.back() - 150;
         m_toc.leadOut = layout.sessionLeadOut.back();
