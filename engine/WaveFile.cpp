@@ -12,6 +12,7 @@
 
 #include "engine/Crc32.h"
 #include "engine/OpenPcmSource.h"
+#include "engine/RangeSource.h"
 #include "engine/WavSource.h"
 #include "platform/path/PartFileName.h"
 
@@ -105,6 +106,33 @@ bool CWaveFile::Open(const std::string& path)
     if (!source)
         return false;
     Adopt(std::move(source));
+    return true;
+}
+
+bool CWaveFile::OpenPart(const std::string& path, SourceRange range)
+{
+    if (!Open(path))
+        return false;
+    if (range.Whole())
+        return true;
+    std::string problem;
+    std::unique_ptr<RangeSource> part;
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_source)
+            part = RangeSource::Make(std::shared_ptr<PcmSource>(std::move(m_source)), path, range, problem);
+        if (part)
+            m_dataLength = part->DataBytes();
+        m_source = std::move(part);
+    }
+    if (!CWaveFile::IsOpen()) {
+        Tell(problem);
+        ClearFileState();
+        return false;
+    }
+    // The sheet names the track; the file's own title is the album's.
+    m_title.clear();
+    m_position = 0;
     return true;
 }
 
@@ -246,6 +274,34 @@ bool CWaveFile::QueueNext(const std::string& path)
     // Quiet: a file that cannot follow is opened again, and told, when its turn comes.
     std::string problem;
     std::unique_ptr<PcmSource> next = OpenPcmSource(path, problem);
+    const std::lock_guard lock(m_lock);
+    if (!next || !m_source || !next->MayFollow(*m_source))
+        return false;
+    m_next = std::move(next);
+    return true;
+}
+
+bool CWaveFile::QueueNextPart(const std::string& path, SourceRange range)
+{
+    if (range.Whole())
+        return QueueNext(path);
+    ClearQueued();
+    std::shared_ptr<PcmSource> whole;
+    {
+        const std::lock_guard lock(m_lock);
+        if (!m_source)
+            return false;
+        if (const auto* playing = dynamic_cast<const RangeSource*>(m_source.get());
+            playing && playing->Path() == path)
+            whole = playing->Whole();
+    }
+    // Quiet, as QueueNext: what cannot follow is told when its turn comes.
+    std::string problem;
+    if (!whole)
+        whole = OpenPcmSource(path, problem);
+    if (!whole)
+        return false;
+    std::unique_ptr<RangeSource> next = RangeSource::Make(std::move(whole), path, range, problem);
     const std::lock_guard lock(m_lock);
     if (!next || !m_source || !next->MayFollow(*m_source))
         return false;

@@ -11,6 +11,7 @@
 
 #include "engine/PcmSource.h"
 #include "engine/SaveResult.h"
+#include "engine/SourceRange.h"
 #include "engine/SourceRead.h"
 #include "engine/WaveOut.h"
 #include "platform/mmio/MmioFile.h"
@@ -50,6 +51,10 @@ public:
     // WAV file that cannot be played or is no FLAC, Ogg or MP3 file that can be decoded. A
     // problem already told by this player is not told again.
     virtual bool Open(const std::string& path);
+    // Opens `range` of the sound file at `path` as the source (a track of a single-file album):
+    // positions, the length and the end are the range's. Open's answer; false too, told on stderr,
+    // when the range holds no frame of the file.
+    bool OpenPart(const std::string& path, SourceRange range);
     // Reads whole frames, at most `length` bytes, at frame `*position` and advances it; no bytes at
     // the end or with nothing open, and no bytes with `failed` set when the source could not be read.
     virtual SourceRead ReadBlock(std::uint8_t* buffer, std::uint32_t length, std::uint64_t* position);
@@ -79,6 +84,9 @@ public:
     // (nothing queued, nothing said) when no file is open, or `path` cannot be opened or may not
     // follow the open file (PcmSource::MayFollow).
     virtual bool QueueNext(const std::string& path);
+    // QueueNext for `range` of `path`. When the open source is a range of the same file, the two
+    // share one stream: the next track goes on where this one ends, with nothing opened again.
+    bool QueueNextPart(const std::string& path, SourceRange range);
     // Forgets a queued file.
     virtual void ClearQueued();
     // A file is queued and not yet taken.

@@ -116,8 +116,9 @@ std::optional<CueSheet::TextField> TextFieldOf(std::string_view command)
 
 class Parser {
 public:
-    explicit Parser(CueSheet& sheet)
+    Parser(CueSheet& sheet, CueSheet::Purpose purpose)
         : m_sheet(sheet)
+        , m_purpose(purpose)
     {
     }
 
@@ -137,6 +138,7 @@ private:
     bool CloseTrack(std::string& problem);
 
     CueSheet& m_sheet;
+    CueSheet::Purpose m_purpose;
     CueSheet::Track* m_track = nullptr;
     int m_session = 1;
     int m_lastIndex = -1;
@@ -186,7 +188,12 @@ bool Parser::TakeLine(const std::vector<std::string>& words, int line, std::stri
             problem = command + " takes one code";
             return false;
         }
-        return true; // not carried by the image's table of contents
+        // Not carried by an image's table of contents; an album's tags name them.
+        if (EqualsNoCase(command, "CATALOG"))
+            m_sheet.catalog = words[1];
+        else if (m_track != nullptr)
+            m_track->isrc = words[1];
+        return true;
     }
     problem = "unknown command '" + command + "'";
     return false;
@@ -211,6 +218,8 @@ bool Parser::TakeFile(const std::vector<std::string>& words, int line, std::stri
         file.type = CueSheet::FileType::Motorola;
     } else if (EqualsNoCase(words[2], "WAVE")) {
         file.type = CueSheet::FileType::Wave;
+    } else if (m_purpose == CueSheet::Purpose::Album) {
+        file.type = CueSheet::FileType::Audio;
     } else {
         problem = "unsupported file type '" + words[2] + "' (BINARY, MOTOROLA or WAVE)";
         return false;
@@ -263,8 +272,12 @@ bool Parser::TakeTrack(const std::vector<std::string>& words, int line, std::str
         problem = "unsupported track mode '" + words[2] + "'";
         return false;
     }
-    if (!mode->audio && m_sheet.files.back().type == CueSheet::FileType::Wave) {
-        problem = "a data track cannot live in a WAVE file";
+    if (!mode->audio
+        && (m_sheet.files.back().type == CueSheet::FileType::Wave
+            || m_sheet.files.back().type == CueSheet::FileType::Audio)) {
+        problem = m_sheet.files.back().type == CueSheet::FileType::Wave
+            ? "a data track cannot live in a WAVE file"
+            : "a data track cannot live in a sound file";
         return false;
     }
     CueSheet::Track track;
@@ -368,7 +381,13 @@ bool Parser::TakeRem(const std::vector<std::string>& words, std::string& problem
         && (*field == CueSheet::Composer || *field == CueSheet::Arranger || *field == CueSheet::Message)) {
         return TakeText(*field, words, 2, problem);
     }
-    return true; // other remarks (GENRE, DATE, COMMENT, ...) carry nothing the disc needs
+    if (words.size() == 3 && m_track == nullptr) {
+        std::string key = words[1];
+        for (char& c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        m_sheet.remarks.emplace_back(std::move(key), words[2]);
+    }
+    return true; // other remarks (COMMENT, ...) carry nothing the disc needs
 }
 
 bool Parser::TakeFlags(const std::vector<std::string>& words, std::string& problem)
@@ -434,7 +453,7 @@ bool Parser::Finish(std::string& problem, int& line)
 } // namespace
 
 std::optional<CueSheet> CueSheet::Parse(
-    std::string_view bytes, std::string_view sheetName, std::string& error)
+    std::string_view bytes, std::string_view sheetName, std::string& error, Purpose purpose)
 {
     std::string problem;
     const auto decoded = DecodeSheetText(bytes, problem);
@@ -445,7 +464,7 @@ std::optional<CueSheet> CueSheet::Parse(
     const std::string_view text = decoded->utf8;
     CueSheet sheet;
     sheet.charset = decoded->charset;
-    Parser parser(sheet);
+    Parser parser(sheet, purpose);
     int line = 0;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/cdrom/CdSector.h"
@@ -15,7 +16,12 @@ namespace platform {
 // A CUE sheet as written, checked for form but not yet laid out on a disc (DiscImage does
 // that). Times are counted in CD frames (1/75 s) from the start of the track's data file.
 struct CueSheet {
-    enum class FileType { Binary, Motorola, Wave };
+    // Audio: a sound file of an album sheet, named by a type a disc image cannot use (MP3,
+    // AIFF, FLAC, ...); what it holds is told by the file itself.
+    enum class FileType { Binary, Motorola, Wave, Audio };
+    // What the sheet is read for: a disc image takes the data file types of a disc; an album
+    // takes any type word, since its files are opened as sound files whatever the sheet calls them.
+    enum class Purpose { DiscImage, Album };
 
     // The CD-Text fields a sheet may carry, in the order of their pack types (0x80 + index).
     enum TextField { Title, Performer, Songwriter, Composer, Arranger, Message, kTextFieldCount };
@@ -39,6 +45,7 @@ struct CueSheet {
         std::uint32_t pregap = 0; // silence before the track, not in the file
         std::uint32_t postgap = 0; // silence after the track, not in the file
         Texts texts;
+        std::string isrc;
         int line = 0;
     };
 
@@ -48,12 +55,15 @@ struct CueSheet {
     std::string cdTextFile; // raw CD-Text packs, relative to the sheet
     int cdTextFileLine = 0;
     SheetCharset charset = SheetCharset::Utf8; // what the sheet was written in
+    std::string catalog; // CATALOG: the disc's barcode number
+    // Disc-level remarks of the form REM KEY VALUE (GENRE, DATE, DISCID, ...), KEY in upper case.
+    std::vector<std::pair<std::string, std::string>> remarks;
 
     // Reads a sheet from its bytes, in any character set DecodeSheetText knows; every text and
     // name comes out in UTF-8. On failure returns nothing and sets error to
     // "<sheetName>:<line>: <what is wrong>".
-    static std::optional<CueSheet> Parse(
-        std::string_view bytes, std::string_view sheetName, std::string& error);
+    static std::optional<CueSheet> Parse(std::string_view bytes, std::string_view sheetName,
+        std::string& error, Purpose purpose = Purpose::DiscImage);
 };
 
 } // namespace platform
