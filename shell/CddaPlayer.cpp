@@ -10,9 +10,9 @@ constexpr std::uint32_t kPlayBufferMs = 100;
 
 } // namespace
 
-bool CddaPlayer::Open(const std::string& path)
+bool CddaPlayer::Open(const std::string& path, SourceRange range)
 {
-    return m_player.Open(path);
+    return m_player.OpenPart(path, range);
 }
 
 void CddaPlayer::CloseFile()
@@ -60,10 +60,11 @@ std::uint32_t CddaPlayer::LengthMs() const
     return m_player.GetLengthMs();
 }
 
-bool CddaPlayer::QueueNext(const std::string& path)
+bool CddaPlayer::QueueNext(const std::string& path, SourceRange range)
 {
     // Anything else starts on a fresh device when its turn comes.
-    return cdaudio::CDDAFile::IsTrackName(path) == m_player.IsDeviceOpen() && m_player.QueueNext(path);
+    return cdaudio::CDDAFile::IsTrackName(path) == m_player.IsDeviceOpen()
+        && m_player.QueueNextPart(path, range);
 }
 
 void CddaPlayer::ClearQueued()

@@ -18,7 +18,7 @@ public:
     {
     }
 
-    bool Open(const std::string& path) override;
+    bool Open(const std::string& path, SourceRange range) override;
     void CloseFile() override;
     bool IsOpen() const override;
     bool Start() override;
@@ -29,7 +29,7 @@ public:
     std::uint32_t PositionMs() const override;
     std::uint32_t LengthMs() const override;
     // A CD track follows a track of the same disc, and a file a file of the same format.
-    bool QueueNext(const std::string& path) override;
+    bool QueueNext(const std::string& path, SourceRange range) override;
     void ClearQueued() override;
     std::uint32_t PlayNumber() const override;
     bool TakePartlyPlayed(bool movedOn) override;

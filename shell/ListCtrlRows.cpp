@@ -18,6 +18,13 @@ std::string ListCtrlRows::Path(int row) const
     return view ? view->GetItemPath(row) : std::string();
 }
 
+SourceRange ListCtrlRows::Range(int row) const
+{
+    CTolvaneView* view = m_frame.GetActiveView();
+    const PlaylistRow* item = view ? view->GetPlaylist().Row(row) : nullptr;
+    return item ? SourceRange {item->startFrame, item->endFrame} : SourceRange {};
+}
+
 std::string ListCtrlRows::Name(int row) const
 {
     CTolvaneView* view = m_frame.GetActiveView();

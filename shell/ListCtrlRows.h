@@ -19,6 +19,7 @@ public:
 
     int Count() const override;
     std::string Path(int row) const override;
+    SourceRange Range(int row) const override;
     std::string Name(int row) const override;
     int Selected() const override;
     void Highlight(int row) override;

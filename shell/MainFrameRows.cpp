@@ -6,6 +6,8 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "platform/ui/Messages.h"
+#include "shell/AlbumRows.h"
+#include "shell/KeptAlbums.h"
 #include "shell/MainFrame.h"
 #include "shell/PlaylistModel.h"
 #include "shell/SoundFileList.h"
@@ -69,12 +71,22 @@ shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bo
     const int first = m_view->GetListCtrl().GetItemCount();
     std::vector<PlaylistRow> rows;
     rows.reserve(expanded.files.size());
-    for (const std::string& path : expanded.files)
-        rows.push_back(shell::FileRow(path));
+    for (const std::string& path : expanded.files) {
+        // An album sheet stands for its tracks.
+        std::string problem;
+        if (auto fileRows = shell::RowsOfFile(path, problem))
+            rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
+                std::make_move_iterator(fileRows->end()));
+        else
+            expanded.badSheets.push_back(problem);
+    }
+    if (rows.empty())
+        return expanded;
+    const std::string albumTitle = first == 0 ? shell::AlbumWindowTitle(rows.front()) : std::string();
     // One insertion for the lot; the lengths follow from the view's reader.
     m_view->AddRows(std::move(rows));
-    if (expanded.files.empty())
-        return expanded;
+    if (!albumTitle.empty())
+        setWindowTitle(QString::fromStdString(albumTitle));
     if (playFirst && GetPlayerState() == PlayerState::Stopped) {
         PlayRow(first);
     } else if (first == 0) {
@@ -102,7 +114,11 @@ PlaylistStore::Contents CMainFrame::KeptPlaylist()
         if (r == current && (state == PlayerState::Playing || state == PlayerState::Paused))
             kept.positionMs = m_player->GetPositionMs();
         const int seconds = row.lengthMs && *row.lengthMs > 0 ? static_cast<int>(*row.lengthMs / 1000) : -1;
-        kept.rows.push_back({row.path, row.title, seconds, seconds >= 0 ? row.modifiedNs : std::nullopt});
+        // A track of an album is kept as its sheet and number: the sheet is read again.
+        if (row.cueTrack > 0)
+            kept.rows.push_back({row.cueSheet, row.title, seconds, std::nullopt, row.cueTrack});
+        else
+            kept.rows.push_back({row.path, row.title, seconds, seconds >= 0 ? row.modifiedNs : std::nullopt});
     }
     return kept;
 }
@@ -114,7 +130,20 @@ void CMainFrame::RestorePlaylist(const PlaylistStore::Contents& kept)
     const int first = m_view->GetListCtrl().GetItemCount();
     std::vector<PlaylistRow> rows;
     rows.reserve(kept.rows.size());
-    for (const PlaylistStore::Row& keptRow : kept.rows) {
+    shell::KeptAlbums albums;
+    int current = 0;
+    bool currentKept = true;
+    for (std::size_t i = 0; i < kept.rows.size(); ++i) {
+        const PlaylistStore::Row& keptRow = kept.rows[i];
+        if (static_cast<int>(i) == kept.current)
+            current = static_cast<int>(rows.size());
+        if (keptRow.cueTrack > 0) {
+            if (std::optional<PlaylistRow> track = albums.Track(keptRow.path, keptRow.cueTrack))
+                rows.push_back(*std::move(track));
+            else if (static_cast<int>(i) == kept.current)
+                currentKept = false;
+            continue;
+        }
         PlaylistRow row = shell::FileRow(keptRow.path);
         if (!keptRow.title.empty())
             row.title = keptRow.title;
@@ -125,10 +154,13 @@ void CMainFrame::RestorePlaylist(const PlaylistStore::Contents& kept)
         }
         rows.push_back(std::move(row));
     }
+    if (rows.empty())
+        return;
+    current = std::min(current, static_cast<int>(rows.size()) - 1);
     m_view->AddRows(std::move(rows));
     // The selected row is opened, not played; Play goes on from where it was left.
-    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(first + kept.current), 0);
-    if (kept.positionMs > 0 && m_player->IsOpen() && kept.positionMs < m_player->GetLengthMs())
+    SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(first + current), 0);
+    if (currentKept && kept.positionMs > 0 && m_player->IsOpen() && kept.positionMs < m_player->GetLengthMs())
         m_player->SeekMs(kept.positionMs);
 }
 
@@ -143,6 +175,8 @@ void CMainFrame::OnFileAdd()
     const shell::SoundFiles added = AddFiles(*paths, false);
     if (!added.refused.empty())
         m_app.TellUnopened(added.refused, std::string(shell::kNotRegularFile));
+    if (!added.badSheets.empty())
+        m_app.TellBadSheets(added.badSheets);
 }
 
 void CMainFrame::UpdateRecentFileMenu()

@@ -232,7 +232,7 @@ void PlaybackController::OpenCurrentItem()
     // A row that cannot be opened leaves nothing open; Play then names it and moves on.
     if (path.empty())
         m_player.CloseFile();
-    else if (!m_player.Open(path))
+    else if (!m_player.Open(path, m_rows.Range(CurrentRow())))
         std::fprintf(stderr, "tolvane: player: \"%s\" could not be opened for playing\n", path.c_str());
 }
 
@@ -295,7 +295,7 @@ void PlaybackController::PlayFrom(int row, bool opened)
 bool PlaybackController::StartRow(int row, bool opened)
 {
     const std::string path = m_rows.Path(row);
-    if (!opened && (path.empty() || !m_player.Open(path))) {
+    if (!opened && (path.empty() || !m_player.Open(path, m_rows.Range(row)))) {
         ReportUnplayable(row, path, "it cannot be opened");
         return false;
     }
@@ -323,7 +323,7 @@ void PlaybackController::QueueFollowingRow()
     }
     // A row that cannot follow without a gap starts on a fresh device when its turn comes.
     const std::string path = m_rows.Path(next);
-    if (path.empty() || !m_player.QueueNext(path))
+    if (path.empty() || !m_player.QueueNext(path, m_rows.Range(next)))
         m_player.ClearQueued();
 }
 

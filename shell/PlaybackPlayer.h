@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/SourceRange.h"
+
 namespace shell {
 
 // The player as the playback controller drives it: one source open at a time, started on the
@@ -13,8 +15,9 @@ class PlaybackPlayer {
 public:
     virtual ~PlaybackPlayer() = default;
 
-    // Opens a file or CD track; false when it cannot be read. Closes what was open first.
-    virtual bool Open(const std::string& path) = 0;
+    // Opens a file or CD track, or `range` of a file (a track of a single-file album); false when
+    // it cannot be read. Closes what was open first.
+    virtual bool Open(const std::string& path, SourceRange range) = 0;
     virtual void CloseFile() = 0;
     virtual bool IsOpen() const = 0;
     // Starts the open source on the output at its read position; false when the output refuses it.
@@ -30,7 +33,7 @@ public:
     virtual std::uint32_t LengthMs() const = 0;
     // Queues `path` to follow the source playing without a gap; false when it cannot follow it so
     // (another kind of source, another format), and then it starts afresh when its turn comes.
-    virtual bool QueueNext(const std::string& path) = 0;
+    virtual bool QueueNext(const std::string& path, SourceRange range) = 0;
     virtual void ClearQueued() = 0;
     // The number of the last Start, which the end notices carry.
     virtual std::uint32_t PlayNumber() const = 0;

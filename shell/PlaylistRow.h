@@ -25,6 +25,10 @@ struct PlaylistRow {
     // end 0: to the end of the file). Whole files leave both 0.
     std::uint64_t startFrame = 0;
     std::uint64_t endFrame = 0;
+    // A track of an album sheet: the sheet (a .cue, or the FLAC file that carries it) and its TRACK
+    // number, which the kept playlist keeps; 0 for any other row.
+    std::string cueSheet;
+    int cueTrack = 0;
     // Stays with the row through moves, so that what is read about its file later finds it.
     std::uint64_t id = 0;
 };

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/SourceRange.h"
+
 namespace shell {
 
 // The playlist rows as the player's commands see them: how many, what each one plays and is
@@ -16,6 +18,8 @@ public:
     virtual int Count() const = 0;
     // The file or CD track a row plays; empty for a row out of range.
     virtual std::string Path(int row) const = 0;
+    // The stretch of its file a row plays (a track of a single-file album); the whole file else.
+    virtual SourceRange Range(int row) const = 0;
     // The row's text as the list shows it, for messages that name it.
     virtual std::string Name(int row) const = 0;
     // The first selected row, or -1.

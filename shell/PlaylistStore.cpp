@@ -24,6 +24,7 @@ constexpr std::string_view kHeader = "#EXTM3U";
 constexpr std::string_view kInfo = "#EXTINF:";
 constexpr std::string_view kCurrent = "#TOLVANE-CURRENT:";
 constexpr std::string_view kModified = "#TOLVANE-MTIME:";
+constexpr std::string_view kTrack = "#TOLVANE-TRACK:";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // No row needs a longer line: a path is at most PATH_MAX bytes, a title far less.
 constexpr std::size_t kMaxLineBytes = 64 * 1024;
@@ -165,6 +166,8 @@ std::string PlaylistStore::Format(const Contents& contents)
         if (row.modifiedNs)
             times
                 += std::string(kModified) + std::to_string(i) + "," + std::to_string(*row.modifiedNs) + "\n";
+        if (row.cueTrack > 0)
+            times += std::string(kTrack) + std::to_string(i) + "," + std::to_string(row.cueTrack) + "\n";
     }
     text += std::string(kCurrent) + std::to_string(contents.current) + ","
         + std::to_string(contents.positionMs) + "\n";
@@ -178,6 +181,7 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
         text.remove_prefix(kByteOrderMark.size());
     Row pending;
     std::vector<std::pair<std::size_t, std::int64_t>> times;
+    std::vector<std::pair<std::size_t, int>> tracks;
     for (std::size_t number = 1; !text.empty(); ++number) {
         const std::string_view line = TakeLine(text);
         if (line.size() > kMaxLineBytes || (!line.starts_with('#') && IsBadPathLine(line))) {
@@ -209,6 +213,14 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
             if (comma != std::string_view::npos && ReadNumber(value.substr(0, comma), row)
                 && ReadNumber(value.substr(comma + 1), ns))
                 times.emplace_back(row, ns);
+        } else if (line.starts_with(kTrack)) {
+            const std::string_view value = line.substr(kTrack.size());
+            const std::size_t comma = value.find(',');
+            std::size_t row = 0;
+            int track = 0;
+            if (comma != std::string_view::npos && ReadNumber(value.substr(0, comma), row)
+                && ReadNumber(value.substr(comma + 1), track) && track > 0)
+                tracks.emplace_back(row, track);
         } else if (!line.empty() && !line.starts_with('#')) {
             std::filesystem::path path(line);
             if (path.is_relative())
@@ -220,6 +232,10 @@ PlaylistStore::Contents PlaylistStore::Parse(std::string_view text, const std::s
     for (const auto& [row, ns] : times) {
         if (row < contents.rows.size())
             contents.rows[row].modifiedNs = ns;
+    }
+    for (const auto& [row, track] : tracks) {
+        if (row < contents.rows.size())
+            contents.rows[row].cueTrack = track;
     }
     return contents;
 }

@@ -10,7 +10,8 @@
 // "#EXTINF:<seconds>,<title>" and the path of each row, "#TOLVANE-CURRENT:<row>,<ms>" for the
 // selected row and the play position in it, and "#TOLVANE-MTIME:<row>,<ns>" for the modification
 // time a row's file had when its length was read: a row whose file still has it is listed without
-// the file being opened. Other players skip the lines they do not know.
+// the file being opened, and "#TOLVANE-TRACK:<row>,<n>" for a row that is track n of the album
+// sheet its path names. Other players skip the lines they do not know.
 //
 // The file is read only when it is a regular file of at most kMaxFileBytes; a line that cannot be
 // used is named on stderr by its start only.
@@ -27,6 +28,8 @@ public:
         // The file's modification time when `seconds` was read; nothing when not known. Load
         // leaves it only on rows whose file still has it.
         std::optional<std::int64_t> modifiedNs;
+        // A track of the album sheet at `path` (its TRACK number); 0 for a file of its own.
+        int cueTrack = 0;
     };
     struct Contents {
         std::vector<Row> rows;

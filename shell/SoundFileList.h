@@ -24,6 +24,8 @@ struct SoundFiles {
     std::vector<std::string> files; // in order, to be listed
     std::vector<std::string> refused; // named, but neither a regular file nor a folder
     std::vector<std::string> emptyFolders; // folders without a sound file
+    // Album sheets that cannot be used: what is wrong, naming the sheet and its line.
+    std::vector<std::string> badSheets;
 };
 
 // The files that paths named by the user stand for, in order: a folder gives the sound files

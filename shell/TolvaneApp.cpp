@@ -154,8 +154,11 @@ int CTolvaneApp::OpenDocumentFiles(const std::vector<std::string>& names)
         m_recentFiles.Add(opened);
         if (m_frame) {
             m_frame->UpdateRecentFileMenu();
-            for (const std::string& folder : m_frame->AddFiles(opened, true).emptyFolders)
+            const shell::SoundFiles added = m_frame->AddFiles(opened, true);
+            for (const std::string& folder : added.emptyFolders)
                 failures.push_back(folder + "\n" + std::string(shell::kNoSoundFiles));
+            for (const std::string& problem : added.badSheets)
+                failures.push_back(problem + "\nファイルを開けませんでした。");
         }
     }
     TellFailures(failures);
@@ -167,6 +170,14 @@ void CTolvaneApp::TellUnopened(const std::vector<std::string>& names, const std:
     std::vector<std::string> failures;
     for (const std::string& name : names)
         failures.push_back(name + "\nファイルを開けませんでした。(" + reason + ")");
+    TellFailures(failures);
+}
+
+void CTolvaneApp::TellBadSheets(const std::vector<std::string>& problems)
+{
+    std::vector<std::string> failures;
+    for (const std::string& problem : problems)
+        failures.push_back(problem + "\nファイルを開けませんでした。");
     TellFailures(failures);
 }
 

@@ -65,6 +65,8 @@ public:
     int OpenDocumentFiles(const std::vector<std::string>& names);
     // One message box for names that were not opened, each with why (stderr is the caller's).
     void TellUnopened(const std::vector<std::string>& names, const std::string& reason);
+    // Album sheets that could not be used, each told by what is wrong ("<sheet>:<line>: ...").
+    void TellBadSheets(const std::vector<std::string>& problems);
 
     CMainFrame* GetMainFrame() const { return m_frame.get(); }
     CTolvaneDoc* GetDocument() const { return m_document.get(); }

@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Profile.h"
+#include "shell/AlbumRows.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/SoundFileList.h"
@@ -32,6 +33,7 @@ void CTolvaneDoc::OnFileOpen()
     // A FIFO or a device among the answers would block the open for good: it is left out and told.
     std::vector<PlaylistRow> rows;
     std::vector<std::string> refused;
+    std::vector<std::string> badSheets;
     for (const std::string& path : *paths) {
         const std::string refusal = shell::RefusalOf(path);
         if (refusal == shell::kNotRegularFile) {
@@ -39,12 +41,21 @@ void CTolvaneDoc::OnFileOpen()
             refused.push_back(path);
             continue;
         }
-        rows.push_back(shell::FileRow(path));
+        // An album sheet stands for its tracks.
+        std::string problem;
+        if (auto fileRows = shell::RowsOfFile(path, problem))
+            rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
+                std::make_move_iterator(fileRows->end()));
+        else
+            badSheets.push_back(problem);
     }
     if (!refused.empty())
         m_app.TellUnopened(refused, std::string(shell::kNotRegularFile));
+    if (!badSheets.empty())
+        m_app.TellBadSheets(badSheets);
     if (rows.empty())
         return;
+    const std::string albumTitle = shell::AlbumWindowTitle(rows.front());
 
     // The rows go: their sound goes first, and titles still looked up for them are not wanted.
     if (frame->GetPlayerState() != PlayerState::Importing)
@@ -53,6 +64,8 @@ void CTolvaneDoc::OnFileOpen()
     view->GetListCtrl().DeleteAllItems();
     // A tagged file is listed under its title tag, once its file has been read.
     view->AddRows(std::move(rows), CTolvaneView::RowTitles::TitleTag);
+    if (!albumTitle.empty())
+        frame->setWindowTitle(QString::fromStdString(albumTitle));
     view->GetListCtrl().SetItemSelected(0);
     frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
 }
@@ -63,6 +76,8 @@ std::optional<std::vector<std::string>> CTolvaneDoc::AskForSoundFiles()
     platform::FileFilter sounds {"音声ファイル", {}};
     for (const std::string_view pattern : shell::kSoundPatterns)
         sounds.patterns.emplace_back(pattern);
+    // A sheet is chosen here, not found in a folder: its sound files are listed already.
+    sounds.patterns.emplace_back("*.cue");
     const platform::OpenFileRequest request {"*.wav", {sounds, {"wavﾌｧｲﾙ", {"*.wav"}}}, true,
         profile.GetString(shell::kPlayerSection, shell::kLastFolderKey, "")};
     auto paths = m_app.GetDialogs().GetOpenFileNames(request);

@@ -147,7 +147,8 @@ void CTolvaneView::AddRows(std::vector<PlaylistRow> rows, RowTitles titles)
     const int first = m_playlist.Append(std::move(rows));
     for (int r = first; r < m_playlist.Count(); ++r) {
         const PlaylistRow& row = *m_playlist.Row(r);
-        if (row.lengthMs && titles == RowTitles::FileName)
+        // A track of an album is known from its sheet; its file's own title is the album's.
+        if ((row.lengthMs && titles == RowTitles::FileName) || row.cueTrack > 0)
             continue;
         requests.push_back({row.id, row.path});
         if (titles == RowTitles::TitleTag)

@@ -22,7 +22,7 @@ using shell::PlaybackController;
 // `refused`; a path queues behind one of the same first letter (its "format") only.
 class ScriptedPlayer final : public shell::PlaybackPlayer {
 public:
-    bool Open(const std::string& path) override
+    bool Open(const std::string& path, SourceRange) override
     {
         open = unreadable.count(path) ? std::string() : path;
         position = 0;
@@ -44,7 +44,7 @@ public:
     void SeekMs(std::uint32_t ms) override { position = ms; }
     std::uint32_t PositionMs() const override { return position; }
     std::uint32_t LengthMs() const override { return length; }
-    bool QueueNext(const std::string& path) override
+    bool QueueNext(const std::string& path, SourceRange) override
     {
         queued = !open.empty() && path[0] == open[0] ? path : std::string();
         return !queued.empty();
@@ -72,6 +72,7 @@ public:
     {
         return row >= 0 && row < Count() ? paths[static_cast<std::size_t>(row)] : std::string();
     }
+    SourceRange Range(int) const override { return {}; }
     std::string Name(int row) const override { return "name of " + Path(row); }
     int Selected() const override { return selected; }
     void Highlight(int row) override { highlighted = row; }

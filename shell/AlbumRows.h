@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/PlaylistRow.h"
+
+namespace shell {
+
+// A cue sheet's name: the rows of the album it describes are listed in its place.
+bool IsCueSheetName(std::string_view path);
+
+// The rows that a file named by the user stands for: the tracks of an album sheet (a .cue file,
+// or a FLAC file that carries its sheet), in the sheet's order, each a range of its sound file
+// under the sheet's title ("トラック n" without one); any other file is one row of its own. Nothing,
+// with the reason ("<sheet>:<line>: ...", also said on stderr), for a sheet that cannot be used.
+std::optional<std::vector<PlaylistRow>> RowsOfFile(const std::string& path, std::string& problem);
+
+// The rows of the album sheet `path`, as RowsOfFile gives them; for a FLAC file without a sheet,
+// nothing with `problem` empty.
+std::optional<std::vector<PlaylistRow>> AlbumRows(const std::string& path, std::string& problem);
+
+// "performer - title" of the album a row is a track of (its title alone without a performer);
+// empty for a row of no album.
+std::string AlbumWindowTitle(const PlaylistRow& row);
+
+} // namespace shell
