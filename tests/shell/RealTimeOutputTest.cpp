@@ -11,8 +11,11 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
+#include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
+#include "shell/TolvaneView.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/SoundFileWriter.h"
 
 namespace {
 
@@ -96,6 +99,36 @@ TEST_F(RealTimeOutputTest, FilesNamedOnTheCommandLinePlayInOrderAndNothingElse)
         [](std::uint8_t v) { return v == 0; }));
     // Nothing plays after the end.
     EXPECT_EQ(Frame().m_player->m_hWaveOut, nullptr);
+}
+
+// A single FLAC file and its sheet: every track follows the one before on the running output
+// (one start), so that what is heard is the file from track 1's INDEX 01 to its end, bit for bit,
+// with no gap between the tracks.
+TEST_F(RealTimeOutputTest, TheTracksOfASingleFileAlbumPlayBitForBitWithoutAGap)
+{
+    const std::uint32_t frames = 44100 + 5000;
+    const std::vector<std::uint8_t> samples = test::PatternSamples(m_layout, frames);
+    ASSERT_TRUE(
+        test::WriteSoundFile(m_dir.File("album.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, samples));
+    const std::string sheet = m_dir.File("album.cue");
+    const std::string text = "FILE \"album.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:10\nTRACK 02 AUDIO\n"
+                             "INDEX 00 00:00:20\nINDEX 01 00:00:25\nTRACK 03 AUDIO\nINDEX 01 00:00:61\n";
+    ASSERT_TRUE(
+        test::WriteFile(sheet, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+    OpenFiles({sheet});
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 3);
+    const std::uint32_t startsBefore = Frame().m_player->PlayNumber();
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    ASSERT_TRUE(PumpUntil([this] { return Frame().GetPlayerState() == PlayerState::Stopped; }));
+    EXPECT_EQ(Frame().m_player->PlayNumber(), startsBefore + 1);
+
+    const std::vector<std::uint8_t> heard = Heard();
+    const auto from = samples.begin() + 10 * 588 * 4; // track 1's INDEX 01
+    ASSERT_GE(heard.size(), static_cast<std::size_t>(samples.end() - from));
+    EXPECT_TRUE(std::equal(from, samples.end(), heard.begin()));
+    // After the album only the silence that ends its last buffer.
+    EXPECT_TRUE(std::all_of(
+        heard.begin() + (samples.end() - from), heard.end(), [](std::uint8_t v) { return v == 0; }));
 }
 
 // A seek while the output's own threads refill: what is heard next is the file from the new place
