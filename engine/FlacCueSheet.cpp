@@ -16,6 +16,10 @@ struct MetadataDeleter {
 };
 using Metadata = std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter>;
 
+struct IteratorDeleter {
+    void operator()(FLAC__Metadata_SimpleIterator* it) const { FLAC__metadata_simple_iterator_delete(it); }
+};
+
 constexpr std::string_view kCueSheetComment = "CUESHEET";
 
 // The value of the first comment called `name` (in any case), or nothing.
@@ -73,11 +77,26 @@ std::optional<platform::CueSheet> EmbeddedCueSheet(const std::string& path, std:
     struct stat st { };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    FLAC__StreamMetadata info {};
-    if (!FLAC__metadata_get_streaminfo(path.c_str(), &info))
+    // One pass over the metadata blocks: every FLAC file the player lists is looked at.
+    const std::unique_ptr<FLAC__Metadata_SimpleIterator, IteratorDeleter> it(
+        FLAC__metadata_simple_iterator_new());
+    if (!it || !FLAC__metadata_simple_iterator_init(it.get(), path.c_str(), true, false))
         return std::nullopt;
-    FLAC__StreamMetadata* rawTags = nullptr;
-    const Metadata tags(FLAC__metadata_get_tags(path.c_str(), &rawTags) ? rawTags : nullptr);
+    std::uint32_t rate = 0;
+    Metadata tags;
+    Metadata block;
+    do {
+        const FLAC__MetadataType type = FLAC__metadata_simple_iterator_get_block_type(it.get());
+        if (type == FLAC__METADATA_TYPE_STREAMINFO) {
+            const Metadata info(FLAC__metadata_simple_iterator_get_block(it.get()));
+            rate = info ? info->data.stream_info.sample_rate : 0;
+        } else if (type == FLAC__METADATA_TYPE_VORBIS_COMMENT && !tags) {
+            tags.reset(FLAC__metadata_simple_iterator_get_block(it.get()));
+        } else if (type == FLAC__METADATA_TYPE_CUESHEET && !block) {
+            block.reset(FLAC__metadata_simple_iterator_get_block(it.get()));
+        }
+    } while (FLAC__metadata_simple_iterator_next(it.get()));
+
     if (const std::optional<std::string> text = Comment(tags.get(), kCueSheetComment)) {
         auto sheet = platform::CueSheet::Parse(*text, path, error, platform::CueSheet::Purpose::Album);
         if (sheet && sheet->files.size() > 1) {
@@ -87,9 +106,7 @@ std::optional<platform::CueSheet> EmbeddedCueSheet(const std::string& path, std:
         }
         return sheet;
     }
-    FLAC__StreamMetadata* rawBlock = nullptr;
-    const Metadata block(FLAC__metadata_get_cuesheet(path.c_str(), &rawBlock) ? rawBlock : nullptr);
     if (!block || block->data.cue_sheet.num_tracks < 2)
         return std::nullopt;
-    return SheetOfBlock(block->data.cue_sheet, tags.get(), info.data.stream_info.sample_rate, path);
+    return SheetOfBlock(block->data.cue_sheet, tags.get(), rate, path);
 }

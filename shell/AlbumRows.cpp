@@ -74,8 +74,10 @@ std::optional<std::vector<PlaylistRow>> RowsOfFile(const std::string& path, std:
 {
     if (auto rows = AlbumRows(path, problem))
         return rows;
-    if (!problem.empty())
+    if (!problem.empty() && IsCueSheetName(path))
         return std::nullopt;
+    // A FLAC file whose own sheet cannot be used still plays as one row (stderr said why).
+    problem.clear();
     return std::vector<PlaylistRow> {FileRow(path)};
 }
 

@@ -15,7 +15,8 @@ bool IsCueSheetName(std::string_view path);
 // The rows that a file named by the user stands for: the tracks of an album sheet (a .cue file,
 // or a FLAC file that carries its sheet), in the sheet's order, each a range of its sound file
 // under the sheet's title ("トラック n" without one); any other file is one row of its own. Nothing,
-// with the reason ("<sheet>:<line>: ...", also said on stderr), for a sheet that cannot be used.
+// with the reason ("<sheet>:<line>: ...", also said on stderr), for a .cue that cannot be used; a
+// FLAC file whose own sheet cannot be used is one row, the reason said on stderr only.
 std::optional<std::vector<PlaylistRow>> RowsOfFile(const std::string& path, std::string& problem);
 
 // The rows of the album sheet `path`, as RowsOfFile gives them; for a FLAC file without a sheet,

@@ -121,15 +121,6 @@ TEST_F(AlbumRowsTest, ACodePage932SheetAndAUtf8SheetGiveTheSameRowsWindowTitleAn
     EXPECT_TRUE(m_dialogs->messages.empty());
 }
 
-// The file dialog offers sheets among the sound files.
-TEST_F(AlbumRowsTest, TheOpenDialogOffersCueSheets)
-{
-    OpenFiles({WriteSheet("album.cue", SheetText("album.flac"))});
-    ASSERT_FALSE(m_dialogs->openRequests.empty());
-    const auto& patterns = m_dialogs->openRequests.back().filters.front().patterns;
-    EXPECT_NE(std::find(patterns.begin(), patterns.end(), "*.cue"), patterns.end());
-}
-
 // Seeking, the time and the length are the track's; Ctrl+→ and Ctrl+← go to its neighbours.
 TEST_F(AlbumRowsTest, SeekingAndTheRowKeysWorkWithinTheAlbum)
 {
@@ -162,14 +153,18 @@ TEST_F(AlbumRowsTest, ASheetThatCannotBeUsedIsToldWithItsLineAndTheOtherFilesSta
     const std::string bad = WriteSheet("bad.cue",
         "FILE \"album.flac\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:09:00\n");
     const std::string song = MakeWav("song.wav", 4410);
-    m_app->OpenDocumentFiles({bad, song});
+    // A FLAC file whose own sheet is broken still plays, as one row.
+    ASSERT_TRUE(test::AddFlacComment(m_flac, "CUESHEET", "TRACK 01 AUDIO\n"));
+    m_app->OpenDocumentFiles({bad, song, m_flac});
     Pump();
     ASSERT_EQ(m_dialogs->messages.size(), 1u);
     EXPECT_NE(m_dialogs->messages[0].find(bad + ":4: track 2 starts at 00:09:00, past the end of"),
         std::string::npos)
         << m_dialogs->messages[0];
-    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 1);
+    ASSERT_EQ(View().GetListCtrl().GetItemCount(), 2);
     EXPECT_EQ(View().GetItemPath(0), song);
+    EXPECT_EQ(View().GetItemPath(1), m_flac);
+    EXPECT_EQ(View().GetPlaylist().Row(1)->endFrame, 0u);
 }
 
 // The list keeps a track as its sheet and number, and the sheet is read again at the next start;

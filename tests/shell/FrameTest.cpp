@@ -144,8 +144,8 @@ TEST_F(FrameTest, FileOpenListsFilesInOrderAndLoadsTheFirst)
     const std::vector<platform::FileFilter>& filters = m_dialogs->openRequests[0].filters;
     ASSERT_EQ(filters.size(), 2u);
     EXPECT_EQ(filters[0].name, "音声ファイル");
-    EXPECT_EQ(
-        filters[0].patterns, (std::vector<std::string> {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3"}));
+    EXPECT_EQ(filters[0].patterns,
+        (std::vector<std::string> {"*.wav", "*.flac", "*.ogg", "*.opus", "*.mp3", "*.cue"}));
     EXPECT_EQ(filters[1].name, "wavﾌｧｲﾙ");
     EXPECT_EQ(filters[1].patterns, std::vector<std::string> {"*.wav"});
     EXPECT_TRUE(m_dialogs->openRequests[0].multiSelect);
