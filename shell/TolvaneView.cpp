@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimerEvent>
@@ -286,8 +287,9 @@ void CTolvaneView::paintEvent(QPaintEvent* event)
         // display is drawn again, as the paint handler always did. What changed outside the
         // uncovered part follows with a paint of its own.
         for (const QRect& change : StretchComposite()) {
-            if (!event->region().contains(change)) {
-                update(change);
+            const QRegion outside = QRegion(change).subtracted(event->region());
+            if (!outside.isEmpty()) {
+                update(outside);
                 more = true;
             }
         }

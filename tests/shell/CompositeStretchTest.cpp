@@ -91,8 +91,8 @@ TEST(CompositeStretch, ChangesGiveTheWholeStretchAndNameEveryPixelTheyChange)
                 }
             }
             // Names only what it wrote: nothing outside the target or the picture.
-            EXPECT_TRUE(QRegion(c.target.intersected(screen.rect())).contains(written.boundingRect())
-                || written.isEmpty());
+            EXPECT_TRUE(
+                c.target.intersected(screen.rect()).contains(written.boundingRect()) || written.isEmpty());
         }
     }
 }
