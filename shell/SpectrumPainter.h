@@ -10,14 +10,16 @@
 #include <span>
 #include <vector>
 
+#include "shell/CompositeStretch.h"
+#include "shell/LabelBar.h"
+
 // Draws the spectrum display's pictures: the two 320 x 80 band images and their label bars are
 // composed into one 320 x 184 indexed picture (the composite), which is then stretched over the
 // part of the view that lies between the playlist and the volume slider.
 //
-// The composite uses the 64 display colours as its colour table. Text cannot be painted into an
-// indexed picture directly, so each label bar is painted into a small RGB picture first and then
-// mapped back to the colour table; the label font is drawn without antialiasing, so every pixel is
-// exactly the bar colour or the text colour.
+// The composite uses the 64 display colours as its colour table; the label bars are drawn by
+// LabelBar, the stretch by CompositeStretch. Drawing a returned buffer's display allocates
+// nothing once the window's size and the time text's form are known.
 //
 // GUI thread only (it paints text).
 class SpectrumPainter {
@@ -58,38 +60,28 @@ public:
     // thin bright bars stay visible on the black background. Nothing is smoothed. A target with no
     // positive width or height draws nothing; parts outside screen are clipped.
     void StretchInto(const QImage& composite, QImage& screen, QRect target);
+    // The same picture, but only the pixels whose part of the composite changed since the last
+    // stretch into the same screen and target are drawn again; returns the rectangles of screen
+    // it wrote, valid until the next stretch.
+    std::span<const QRect> StretchChanges(const QImage& composite, QImage& screen, QRect target);
 
     // Fills both label bars of bitmap and writes their texts: "Low  " followed by timeText,
     // "LEFT" and "High" on the upper bar; "Low", "RIGHT" and "High" on the lower one.
     void DrawLabelBars(QImage& bitmap, const QString& timeText);
 
-    // Where the three texts of one bar go: the centre text in the middle of the bar unless the left
-    // one reaches it, then just after the left one; the left text in a smaller font when even that
-    // leaves no room before "High". The boxes never overlap and lie inside the bar.
-    struct BarLayout {
-        QRect left;
-        QRect centre;
-        QRect right;
-        QFont leftFont;
-    };
+    // Where the three texts of one bar go (see LabelBar::LayOut).
+    using BarLayout = LabelBar::Layout;
     BarLayout LayOutBar(const QString& left, const QString& centre) const;
 
     const QFont& LabelFont() const { return m_font; }
 
-    // Source pixels [first, last) that one target pixel covers.
-    struct Range {
-        int first;
-        int last;
-    };
-
 private:
-    void DrawBar(QImage& bitmap, int top, const QString& left, const QString& centre);
-    std::uint8_t NearestIndex(QRgb colour) const;
+    static void PutBar(QImage& bitmap, int top, std::span<const std::uint8_t> rows);
 
     QList<QRgb> m_colours;
     QFont m_font;
-    QImage m_scratch; // one label bar in RGB, reused for every bar
-    std::uint8_t m_barIndex = 0;
-    std::uint8_t m_textIndex = 0;
-    std::vector<Range> m_columns; // per target column of the last stretch
+    LabelBar m_upperBar;
+    LabelBar m_lowerBar;
+    QString m_upperLeft; // "Low  " and the time text, kept so that its buffer is reused
+    CompositeStretch m_stretch;
 };

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTimerEvent>
@@ -187,19 +188,23 @@ void CTolvaneView::AnalyseFeed()
 
 void CTolvaneView::RedrawSpectrum()
 {
-    StretchComposite();
-    m_windowImageShown = false;
-    update(SpectrumPainter::StretchRect(size()));
+    // Only what changed goes to the screen.
+    for (const QRect& change : StretchComposite()) {
+        update(change);
+        m_windowImageShown = false;
+    }
 }
 
-void CTolvaneView::StretchComposite()
+std::span<const QRect> CTolvaneView::StretchComposite()
 {
     EnsureWindowImage();
     const SpectrumImages& images = m_analyser->Images();
     SpectrumPainter::ComposeImages(m_composite, images.Pixels(0), images.Pixels(1));
-    m_painter.StretchInto(m_composite, m_windowImage, SpectrumPainter::StretchRect(size()));
+    const std::span<const QRect> changes
+        = m_painter.StretchChanges(m_composite, m_windowImage, SpectrumPainter::StretchRect(size()));
     // After the stretch: a new text shows with the next redraw.
     DrawLabelBars(m_composite);
+    return changes;
 }
 
 platform::LResult CTolvaneView::ClearSpectrum()
@@ -213,13 +218,18 @@ platform::LResult CTolvaneView::ClearSpectrum()
 
 void CTolvaneView::DrawLabelBars(QImage& bitmap)
 {
-    QString time;
+    // "TIME position(length)", put together in the same buffer every time.
+    m_timeText.resize(0);
     if (m_frame.GetPlayerState() == PlayerState::Playing) {
-        time = QStringLiteral("TIME %1(%2)")
-                   .arg(QString::fromStdString(m_frame.GetPositionText()),
-                       QString::fromStdString(m_frame.GetLengthText()));
+        const std::string position = m_frame.GetPositionText();
+        const std::string length = m_frame.GetLengthText();
+        m_timeText.append(QLatin1StringView("TIME "));
+        m_timeText.append(QLatin1StringView(position.data(), static_cast<qsizetype>(position.size())));
+        m_timeText.append(QChar(u'('));
+        m_timeText.append(QLatin1StringView(length.data(), static_cast<qsizetype>(length.size())));
+        m_timeText.append(QChar(u')'));
     }
-    m_painter.DrawLabelBars(bitmap, time);
+    m_painter.DrawLabelBars(bitmap, m_timeText);
 }
 
 platform::LResult CTolvaneView::SendMessage(
@@ -272,14 +282,23 @@ void CTolvaneView::EnsureWindowImage()
 
 void CTolvaneView::paintEvent(QPaintEvent* event)
 {
+    bool more = false;
     if (m_windowImageShown) {
         // Not a redraw of ours waiting to be shown: the window was uncovered or resized, so the
-        // display is drawn again, as the paint handler always did.
-        StretchComposite();
+        // display is drawn again, as the paint handler always did. What changed outside the
+        // uncovered part follows with a paint of its own.
+        for (const QRect& change : StretchComposite()) {
+            const QRegion outside = QRegion(change).subtracted(event->region());
+            if (!outside.isEmpty()) {
+                update(outside);
+                more = true;
+            }
+        }
     }
-    m_windowImageShown = true;
+    m_windowImageShown = !more;
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_windowImage, event->rect());
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, m_windowImage, rect);
 }
 
 void CTolvaneView::resizeEvent(QResizeEvent* event)

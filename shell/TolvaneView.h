@@ -3,8 +3,10 @@
 #include <QBasicTimer>
 #include <QImage>
 #include <QList>
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -72,9 +74,9 @@ public:
     // --- The spectrum display.
     // Analyses the frame's feed into the two band images.
     void AnalyseFeed();
-    // Copies both band images into the composite, stretches it into the window's picture (shown
-    // with the next paint), then draws the label bars into the composite, so a new time text shows
-    // with the next redraw.
+    // Copies both band images into the composite, stretches what changed of it into the window's
+    // picture (shown with the next paint), then draws the label bars into the composite, so a new
+    // time text shows with the next redraw.
     void RedrawSpectrum();
     // Handler of UM_CLEAR_SPECTRUM: both images black, then RedrawSpectrum. Returns 0.
     platform::LResult ClearSpectrum();
@@ -115,7 +117,8 @@ private:
     // GUI thread: what the reader found out about rows' files.
     void ShowRowInfo(const std::vector<RowInfoReader::Info>& infos);
     void EnsureWindowImage();
-    void StretchComposite();
+    // Composes and stretches the display; returns the rectangles of the window picture it changed.
+    std::span<const QRect> StretchComposite();
 
     CMainFrame& m_frame;
     PlaylistModel m_playlist;
@@ -128,6 +131,7 @@ private:
     SpectrumPainter m_painter;
     QImage m_composite; // 320 x 184, indexed with m_palette
     QImage m_windowImage; // client-sized RGB picture shown by the paint handler
+    QString m_timeText; // the upper label bar's time text, its buffer reused
     bool m_windowImageShown = true; // false while a redraw waits for the paint that shows it
     bool m_childrenMade = false;
     QBasicTimer m_timer;

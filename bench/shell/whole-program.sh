@@ -5,6 +5,11 @@
 # (apt-get install -y xvfb xdotool python3), none of which the build needs.
 #
 #   bench/shell/whole-program.sh [path/to/tolvane] [seconds played, 60 unless given]
+#
+# TOLVANE_SIGNAL=tune plays notes that rise and fade instead of the steady chord, so that the
+# display changes with every buffer as it does with music. On a shared machine, compare builds in
+# runs taken one after the other, pinned to the same cores (taskset -c 2,3 bench/shell/...); the
+# load averages are printed with the figures.
 set -euo pipefail
 
 player=${1:-build/shell/tolvane}
@@ -20,16 +25,26 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A chord of 16-bit stereo at 44100 Hz, a few seconds longer than the measured stretch.
-python3 - "$work/chord.wav" "$((seconds + 5))" <<'PY'
+# A chord (or a tune) of 16-bit stereo at 44100 Hz, a few seconds longer than the measured stretch.
+python3 - "$work/chord.wav" "$((seconds + 5))" "${TOLVANE_SIGNAL:-chord}" <<'PY'
 import array, math, sys, wave
-rate, length = 44100, int(sys.argv[2])
+rate, length, signal = 44100, int(sys.argv[2]), sys.argv[3]
+tune = [440, 523.25, 659.25, 783.99, 880, 659.25, 587.33, 493.88]  # two seconds of quarter notes
 period = array.array('h')
-for i in range(rate):
+for i in range(rate * (2 if signal == 'tune' else 1)):
     t = i / rate
+    if signal == 'tune':
+        note = int(t / 0.25)
+        fade = math.exp(-(t - note * 0.25) * 8)
+        left = 4000 * math.sin(2 * math.pi * 110 * t) + 9000 * fade * math.sin(2 * math.pi * tune[note] * t)
+        right = 4000 * math.sin(2 * math.pi * 110 * t) + 7000 * fade * math.sin(4 * math.pi * tune[(note + 3) % 8] * t)
+        period.extend((int(left), int(right)))
+        continue
     v = 5000 * (math.sin(2 * math.pi * 220 * t) + math.sin(2 * math.pi * 1000 * t)
                 + 0.6 * math.sin(2 * math.pi * 3520 * t))
     period.extend((int(v), int(v)))
+if signal == 'tune':
+    length = (length + 1) // 2
 with wave.open(sys.argv[1], 'wb') as w:
     w.setnchannels(2); w.setsampwidth(2); w.setframerate(rate)
     for _ in range(length):
@@ -41,6 +56,7 @@ xvfb_pid=$!
 export DISPLAY=$display
 until xdotool getmouselocation >/dev/null 2>&1; do sleep 0.05; done
 
+echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 now_ms() { date +%s%3N; }
 start=$(now_ms)
 XDG_CONFIG_HOME="$work/config" "$player" --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
@@ -65,4 +81,5 @@ after=$(ticks)
 to=$(now_ms)
 awk -v t="$((after - before))" -v hz="$hz" -v ms="$((to - from))" \
     'BEGIN { printf "CPU while playing: %.2f %% of one core over %.1f s\n", 100 * t / hz / (ms / 1000), ms / 1000 }'
-awk '/^VmRSS/ { printf "RSS: %.1f MiB\n", $2 / 1024 }' "/proc/$player_pid/status"
+awk '/^(VmRSS|RssAnon|RssFile|RssShmem)/ { printf "%s %.1f MiB\n", $1, $2 / 1024 }' "/proc/$player_pid/status"
+echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"

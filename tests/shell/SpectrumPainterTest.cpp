@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "spectrum/SpectrumColours.h"
+#include "tests/spectrum/AllocationCounter.h"
 
 namespace {
 
@@ -215,6 +216,32 @@ TEST_F(SpectrumPainterTest, LongTimeTextsNeverRunIntoTheCentreOrHigh)
                 bar.contains(layout.left) && bar.contains(layout.centre) && bar.contains(layout.right));
         }
     }
+}
+
+TEST_F(SpectrumPainterTest, BuffersAfterTheFirstAreDrawnWithoutAllocating)
+{
+    std::vector<std::uint8_t> image0(SpectrumPainter::kImageBytes);
+    std::vector<std::uint8_t> image1(SpectrumPainter::kImageBytes);
+    QImage screen(1000, 440, QImage::Format_RGB32);
+    const QRect target = SpectrumPainter::StretchRect(screen.size());
+    const QString times[]
+        = {QStringLiteral("TIME 00:00:100(03:00:000)"), QStringLiteral("TIME 00:00:200(03:00:000)"),
+            QStringLiteral("TIME 00:01:300(03:00:000)"), QStringLiteral("TIME 00:11:400(03:00:000)")};
+    const auto draw = [&](int buffer) {
+        // Columns of another height with every buffer.
+        for (int row = 0; row < 80; ++row) {
+            std::fill_n(image0.begin() + row * 320 + 4 * buffer, 3, row < 10 * buffer ? 40 : 0);
+            std::fill_n(image1.begin() + row * 320 + 8 * buffer, 3, row < 5 * buffer ? 50 : 0);
+        }
+        SpectrumPainter::ComposeImages(m_composite, image0, image1);
+        m_painter.StretchChanges(m_composite, screen, target);
+        m_painter.DrawLabelBars(m_composite, times[buffer % 4]);
+    };
+    draw(0); // the stretch's tables and the time text's form
+    const long before = AllocationCount();
+    for (int buffer = 1; buffer < 8; ++buffer)
+        draw(buffer);
+    EXPECT_EQ(AllocationCount(), before);
 }
 
 } // namespace
