@@ -18,15 +18,32 @@ struct PictureDeleter {
 };
 using Picture = std::unique_ptr<FLAC__StreamMetadata, PictureDeleter>;
 
-// Unlimited sizes and depths for FLAC__metadata_get_picture.
-constexpr std::uint32_t kAny = ~0u;
+struct IteratorDeleter {
+    void operator()(FLAC__Metadata_SimpleIterator* iterator) const
+    {
+        FLAC__metadata_simple_iterator_delete(iterator);
+    }
+};
 
-Picture ReadPicture(const std::string& path, FLAC__StreamMetadata_Picture_Type type)
+// The front cover of a FLAC file, else its first picture. (libFLAC's own search skips pictures
+// whose size the tagger left at 0, which many are.)
+Picture ReadPicture(const std::string& path)
 {
-    FLAC__StreamMetadata* picture = nullptr;
-    if (!FLAC__metadata_get_picture(path.c_str(), &picture, type, nullptr, nullptr, kAny, kAny, kAny, kAny))
+    const std::unique_ptr<FLAC__Metadata_SimpleIterator, IteratorDeleter> blocks(
+        FLAC__metadata_simple_iterator_new());
+    if (!blocks || !FLAC__metadata_simple_iterator_init(blocks.get(), path.c_str(), true, true))
         return nullptr;
-    return Picture(picture);
+    Picture first;
+    do {
+        if (FLAC__metadata_simple_iterator_get_block_type(blocks.get()) != FLAC__METADATA_TYPE_PICTURE)
+            continue;
+        Picture picture(FLAC__metadata_simple_iterator_get_block(blocks.get()));
+        if (picture && picture->data.picture.type == FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER)
+            return picture;
+        if (!first)
+            first = std::move(picture);
+    } while (FLAC__metadata_simple_iterator_next(blocks.get()));
+    return first;
 }
 
 bool IsRegularFile(const std::string& path)
@@ -88,9 +105,7 @@ std::string CoverArt::Look(const std::string& path) const
 
 std::string CoverArt::Extracted(const std::string& path) const
 {
-    Picture picture = ReadPicture(path, FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER);
-    if (!picture)
-        picture = ReadPicture(path, static_cast<FLAC__StreamMetadata_Picture_Type>(-1));
+    const Picture picture = ReadPicture(path);
     if (!picture)
         return {};
     const FLAC__StreamMetadata_Picture& data = picture->data.picture;

@@ -204,8 +204,9 @@ void PlaybackController::SeekTo(std::uint32_t ms)
         m_player.Start();
     UpdatePlayProgress();
     m_frame.RedrawSpectrum();
+    // The place sought, not the read position, which is ahead by what was queued from there.
     if (m_observer)
-        m_observer->Seeked(m_player.PositionMs());
+        m_observer->Seeked(std::min(ms, m_player.LengthMs()));
 }
 
 void PlaybackController::SeekBy(std::int64_t deltaMs)
