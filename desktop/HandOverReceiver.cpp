@@ -19,7 +19,8 @@ shell::CommandRefusal HandOverReceiver::Receive(HandOver handOver)
         m_waiting.push_back(std::move(handOver));
         return shell::CommandRefusal::None;
     }
-    if (m_window->Playback().State() == PlayerState::Importing)
+    // Raising the window is no change of the list: it happens during an import too.
+    if (!handOver.paths.empty() && m_window->Playback().State() == PlayerState::Importing)
         return shell::CommandRefusal::Importing;
     QTimer::singleShot(0, this, [this, handOver = std::move(handOver)] { CarryOut(handOver); });
     return shell::CommandRefusal::None;

@@ -24,7 +24,7 @@ class HandOverReceiver : public QObject {
 public:
     // From now on hand-overs go to `window`; those that came before are carried out now.
     void Serve(shell::RemoteWindow& window);
-    // Refused (Importing) while a CD import owns the playlist; otherwise taken.
+    // Files are refused (Importing) while a CD import owns the playlist; otherwise taken.
     shell::CommandRefusal Receive(HandOver handOver);
 
 private:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "cdaudio/CDDAFile.h"
+#include "desktop/BusInstanceChannel.h"
 #include "desktop/CoverArt.h"
 #include "desktop/MprisService.h"
 #include "desktop/TrackMetadata.h"
@@ -243,6 +244,36 @@ TEST_F(RemoteControlTest, OpenUriAddsTheFileAndPlaysItWhenNothingPlays)
     EXPECT_EQ(
         Playerctl({QStringLiteral("open"), QStringLiteral("file://") + QString::fromStdString(extra)}).status,
         0);
+    Pump();
+    ASSERT_EQ(View().GetPlaylist().Count(), 4);
+    EXPECT_EQ(View().GetPlaylist().Path(3), extra);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    EXPECT_EQ(Frame().m_currentItem.load(), 3);
+}
+
+// A second start of the real program handing its files to this window over the bus.
+TEST_F(RemoteControlTest, ASecondStartsFilesJoinTheListButNotDuringAnImport)
+{
+    StartWithRows();
+    desktop::BusInstanceChannel channel(QDBusConnection::sessionBus());
+    ASSERT_EQ(channel.ClaimWindow(), desktop::InstanceChannel::Claim::First);
+    channel.Serve(Frame().Remote());
+    const std::string extra = MakeWav("extra.wav", kRate);
+
+    Frame().SetPlayerState(PlayerState::Importing);
+    const ClientRun refused
+        = desktoptest::RunClient(QStringLiteral(TOLVANE_PLAYER), {QString::fromStdString(extra)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("CD import"), std::string::npos) << refused.err;
+    // Only raised: that is no change of the list.
+    EXPECT_EQ(desktoptest::RunClient(QStringLiteral(TOLVANE_PLAYER), {}).status, 0);
+    Pump();
+    EXPECT_EQ(View().GetPlaylist().Count(), 3);
+
+    Frame().SetPlayerState(PlayerState::Stopped);
+    const ClientRun taken
+        = desktoptest::RunClient(QStringLiteral(TOLVANE_PLAYER), {QString::fromStdString(extra)});
+    EXPECT_EQ(taken.status, 0) << taken.err;
     Pump();
     ASSERT_EQ(View().GetPlaylist().Count(), 4);
     EXPECT_EQ(View().GetPlaylist().Path(3), extra);
