@@ -1,16 +1,19 @@
 include(GoogleTest)
 
-# tolvane_add_test(<name> [GUI] SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>])
+# tolvane_add_test(<name> [GUI] SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>] [MAIN <target>])
 # One test program; every GoogleTest case becomes its own CTest entry. GUI programs get the shared
 # main of tests/support (an application object on the offscreen platform), the others GoogleTest's
-# own. No test reads or writes the user's own settings.
+# own; MAIN names another (tests/desktop's, on a session bus of its own). No test reads or writes
+# the user's own settings.
 function(tolvane_add_test name)
-  cmake_parse_arguments(T "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI" "TIMEOUT;MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
   add_executable(${name} ${T_SOURCES})
-  if(T_GUI)
+  if(T_MAIN)
+    set(main ${T_MAIN})
+  elseif(T_GUI)
     set(main tolvane_gui_test_main)
   else()
     set(main GTest::gtest_main)

@@ -52,6 +52,10 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
             info.action = Action::Version;
             return info;
         }
+        if (arg == "--new-instance") {
+            info.newInstance = true;
+            continue;
+        }
         std::string error;
         if (auto value = TakeValue(args, i, "--cd-image", error)) {
             if (!error.empty() || value->empty())
@@ -75,11 +79,12 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
 std::string CCommandLineInfo::Usage()
 {
     return "Usage: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]\n"
-           "               [--freedb-url URL] [FILE]...\n"
+           "               [--freedb-url URL] [--new-instance] [FILE]...\n"
            "\n"
            "  --cd-image FILE.cue   use a CUE sheet as a CD-ROM drive (D:, E:, ... in the order given)\n"
            "  --audio-output OUT    alsa (the default PCM), alsa:PCM, null (silent) or wav:FILE (record)\n"
            "  --freedb-url URL      the CDDB server's HTTP address (overrides the profile's ServerUrl)\n"
+           "  --new-instance        open another window even when one runs (it keeps no playlist)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "  FILE                  a WAV file or a folder of them for the playlist; the first plays\n";

@@ -19,6 +19,7 @@
 #include "shell/PlaybackFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/PlaylistStore.h"
+#include "shell/RemoteWindow.h"
 #include "shell/SoundFileList.h"
 
 namespace cdaudio {
@@ -57,7 +58,10 @@ class CommandTable;
 // Threads: GUI thread only, except PostMessage, SendMessage and GuiCalls(); a worker reaches the
 // window through those. m_playerState, m_itemCount and m_currentItem are atomics read by any
 // thread.
-class CMainFrame : public QMainWindow, public platform::MessageOwner, private shell::PlaybackFrame {
+class CMainFrame : public QMainWindow,
+                   public platform::MessageOwner,
+                   private shell::PlaybackFrame,
+                   private shell::RemoteWindow {
     Q_OBJECT
 
     // Declared first: destroyed last, after the player whose notices it carries.
@@ -90,7 +94,9 @@ public:
 
     // --- Player state and transport: the playback controller's (shell/PlaybackController.h),
     // which a remote control drives as the menu does.
-    shell::PlaybackController& Playback() { return m_playback; }
+    shell::PlaybackController& Playback() override { return m_playback; }
+    // The window as a desktop remote control drives it (shell/RemoteWindow.h).
+    shell::RemoteWindow& Remote() { return *this; }
     void SetPlayerState(PlayerState state) { m_playback.SetState(state); }
     PlayerState GetPlayerState() const { return m_playback.State(); }
     void OpenCurrentItem() { m_playback.OpenCurrentItem(); }
@@ -205,6 +211,15 @@ private:
     void RedrawSpectrum() override;
     void StopImport() override { m_discCommands.StopImport(); }
 
+    // --- RemoteWindow (MainFrameRemote.cpp).
+    const PlaylistModel& Playlist() const override;
+    int VolumeLevel() const override;
+    void SetVolumeLevel(int level) override;
+    void Raise(const std::string& activationToken) override;
+    void Quit() override;
+    shell::CommandRefusal OpenFiles(const std::vector<std::string>& paths) override;
+    void SetObserver(shell::PlaybackObserver* observer) override;
+
     void CreateCommands();
     bool CreateToolBar();
     void CreateKeys();
@@ -214,4 +229,6 @@ private:
     QMenu* m_fileMenu = nullptr; // owned by the menu bar
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file entries
     std::vector<QAction*> m_recentFileActions; // owned by the frame
+    shell::PlaybackObserver* m_remoteObserver = nullptr;
+    bool m_volumeWatched = false; // the slider's moves reach m_remoteObserver
 };

@@ -5,6 +5,7 @@
 
 #include "shell/CommandEnabling.h"
 #include "shell/PlaybackFrame.h"
+#include "shell/PlaybackObserver.h"
 #include "shell/PlaybackPlayer.h"
 #include "shell/PlaylistRows.h"
 
@@ -118,6 +119,7 @@ void PlaybackController::SetState(PlayerState state)
 {
     m_state.store(state);
     m_frame.StateChanged(state);
+    TellChanged();
 }
 
 void PlaybackController::Play()
@@ -202,6 +204,9 @@ void PlaybackController::SeekTo(std::uint32_t ms)
         m_player.Start();
     UpdatePlayProgress();
     m_frame.RedrawSpectrum();
+    // The place sought, not the read position, which is ahead by what was queued from there.
+    if (m_observer)
+        m_observer->Seeked(std::min(ms, m_player.LengthMs()));
 }
 
 void PlaybackController::SeekBy(std::int64_t deltaMs)
@@ -224,6 +229,7 @@ void PlaybackController::AdvanceItem()
         m_current.store(CurrentRow() + 1);
     m_rows.Highlight(CurrentRow());
     OpenCurrentItem();
+    TellChanged();
 }
 
 void PlaybackController::OpenCurrentItem()
@@ -277,6 +283,7 @@ void PlaybackController::SelectRow(int row)
 {
     m_current.store(row);
     m_rows.Highlight(row);
+    TellChanged();
 }
 
 void PlaybackController::PlayFrom(int row, bool opened)
@@ -334,6 +341,12 @@ void PlaybackController::EndOfList()
     SetState(PlayerState::Stopped);
     m_player.Stop();
     m_player.ClearQueued();
+}
+
+void PlaybackController::TellChanged()
+{
+    if (m_observer)
+        m_observer->PlaybackChanged();
 }
 
 } // namespace shell

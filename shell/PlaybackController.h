@@ -11,6 +11,7 @@
 namespace shell {
 
 class PlaybackFrame;
+class PlaybackObserver;
 class PlaybackPlayer;
 class PlaylistRows;
 
@@ -48,6 +49,9 @@ public:
     CommandRefusal PlayPause();
     // A seek to a place (the seek bar, a remote control's position): only while playing or paused.
     CommandRefusal SeekCommand(std::uint32_t ms);
+
+    // A remote control that follows the state, the current row and seeks (nullptr: none).
+    void SetObserver(PlaybackObserver* observer) { m_observer = observer; }
 
     // --- Reading.
     PlayerState State() const { return m_state.load(); }
@@ -108,10 +112,12 @@ private:
     void QueueFollowingRow();
     // After the last row: row 0 selected and open, Stopped.
     void EndOfList();
+    void TellChanged();
 
     PlaybackPlayer& m_player;
     PlaylistRows& m_rows;
     PlaybackFrame& m_frame;
+    PlaybackObserver* m_observer = nullptr;
     std::atomic<PlayerState> m_state {PlayerState::Stopped};
     std::atomic<int> m_current {0};
 };

@@ -12,7 +12,7 @@
 # load averages are printed with the figures.
 set -euo pipefail
 
-player=${1:-build/shell/tolvane}
+player=${1:-build/app/tolvane}
 seconds=${2:-60}
 work=$(mktemp -d)
 display=:$((150 + RANDOM % 50))
@@ -59,7 +59,7 @@ until xdotool getmouselocation >/dev/null 2>&1; do sleep 0.05; done
 echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 now_ms() { date +%s%3N; }
 start=$(now_ms)
-XDG_CONFIG_HOME="$work/config" "$player" --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work/config" "$player" --new-instance --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
 player_pid=$!
 until [ -n "$(xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | head -n 1)" ]; do
     sleep 0.002

@@ -28,7 +28,9 @@ struct Outcome {
     std::string output; // stdout and stderr together
 };
 
-// The environment without a display, so that a program that needs one fails.
+// The environment without a display, so that a program that needs one fails, and without a
+// session bus or runtime folder, so that the players of parallel tests (or the user's own) never
+// take each other for the window that runs.
 std::vector<std::string> EnvironmentWithoutDisplay()
 {
     std::vector<std::string> env;
@@ -38,7 +40,8 @@ std::vector<std::string> EnvironmentWithoutDisplay()
         if (text.starts_with("TSAN_OPTIONS="))
             tsanOptions = std::string(text) + ":";
         else if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")
-            && !text.starts_with("QT_QPA_PLATFORM="))
+            && !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("DBUS_SESSION_BUS_ADDRESS=")
+            && !text.starts_with("XDG_RUNTIME_DIR="))
             env.emplace_back(text);
     }
     // A ThreadSanitizer build of the player ignores what the test programs ignore of Qt.

@@ -6,7 +6,7 @@
 #   tests/shell/take-screenshot.sh [path/to/tolvane] [out.png]
 set -euo pipefail
 
-player=${1:-build/shell/tolvane}
+player=${1:-build/app/tolvane}
 out=${2:-tolvane-playing.png}
 work=$(mktemp -d)
 display=:$((50 + RANDOM % 50))
@@ -39,7 +39,7 @@ Xvfb "$display" -screen 0 1280x800x24 >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 sleep 1
-XDG_CONFIG_HOME="$work/config" "$player" --audio-output null >/dev/null 2>&1 &
+XDG_CONFIG_HOME="$work/config" "$player" --new-instance --audio-output null >/dev/null 2>&1 &
 player_pid=$!
 sleep 2
 

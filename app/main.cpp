@@ -1,15 +1,21 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QLibraryInfo>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/InstanceChannel.h"
+#include "desktop/MprisService.h"
+#include "desktop/SecondStart.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/qt/QtDialogs.h"
 #include "platform/ui/qt/QtProfile.h"
@@ -17,6 +23,7 @@
 #include "shell/CommandIds.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/EventLoopRun.h"
+#include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
 
 namespace {
@@ -102,6 +109,28 @@ void InstallJapaneseQtTexts(QApplication& application)
         QApplication::installTranslator(translator);
 }
 
+// Media keys and the desktop's media widgets reach the window through MPRIS; without a bus the
+// player runs as ever, and says so once. A --new-instance window claims no name.
+std::unique_ptr<desktop::MprisService> StartRemoteControl(
+    CMainFrame& frame, const QDBusConnection& bus, bool newInstance)
+{
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "tolvane: remote control: off: no session bus (%s)\n",
+            qPrintable(bus.lastError().message()));
+        return nullptr;
+    }
+    if (newInstance)
+        return nullptr;
+    const std::filesystem::path pictures
+        = std::filesystem::path(
+              QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation).toStdString())
+        / "tolvane" / "pictures";
+    auto service = std::make_unique<desktop::MprisService>(frame.Remote(), bus, desktop::CoverArt(pictures));
+    if (!service->Start())
+        return nullptr;
+    return service;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -128,18 +157,32 @@ int main(int argc, char** argv)
     if (!parsedEarly && !SetUpPlatform(commandLine))
         return 2;
 
+    // One window per display: a later start hands its files to the first and ends.
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    std::unique_ptr<desktop::InstanceChannel> window;
+    if (!commandLine.newInstance) {
+        window = desktop::OpenInstanceChannel(bus);
+        if (window && window->ClaimWindow() == desktop::InstanceChannel::Claim::Running)
+            return desktop::HandOverToRunningWindow(*window, commandLine);
+    }
+
     platform::CarryOverQtProfile({shell::kOldProfileOrganisation, shell::kOldProfileApplication},
         {shell::kProfileOrganisation, shell::kProfileApplication});
     // The playlist is kept beside the profile.
     const std::filesystem::path profileFile
         = platform::QtProfileFileName({shell::kProfileOrganisation, shell::kProfileApplication});
+    // Another window keeps no playlist: the first one's would be overwritten.
     CTolvaneApp app(platform::CreateQtDialogs(),
         platform::CreateQtProfile(shell::kProfileOrganisation, shell::kProfileApplication),
-        (profileFile.parent_path() / "playlist.m3u8").string());
+        commandLine.newInstance ? std::string() : (profileFile.parent_path() / "playlist.m3u8").string());
     // A logout or Ctrl+C ends the program as closing its window does, keeping the playlist, also
     // while a dialog is open.
     shell::EventLoopRun run(app);
     if (!app.InitInstance(commandLine))
         return 1;
+    const std::unique_ptr<desktop::MprisService> remote
+        = StartRemoteControl(*app.GetMainFrame(), bus, commandLine.newInstance);
+    if (window)
+        window->Serve(app.GetMainFrame()->Remote());
     return run.Run();
 }
