@@ -25,6 +25,7 @@
 #include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/ReturnedBufferFeed.h"
+#include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
@@ -137,6 +138,8 @@ void CMainFrame::CreateCommands()
     for (const shell::CommandId id : {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_PREV_ITEM,
              shell::ID_NEXT_ITEM, shell::ID_SEEK_BACK, shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED})
         commands.Connect(id, [this, id] { m_playback.Carry(id); });
+    // 停止 also ends a lookup that CD再生 still waits for.
+    commands.Connect(shell::ID_STOP, [this] { m_discCommands.StopLookup(); });
     commands.Connect(shell::ID_CD_IMPORT, [this] { OnCdImport(); });
     commands.Connect(shell::ID_CD_PLAY, [this] { OnCdPlay(); });
     commands.Connect(shell::ID_FILE_ADD, [this] { OnFileAdd(); });
@@ -149,9 +152,9 @@ void CMainFrame::CreateCommands()
     commands.Connect(shell::ID_FILE_SETTINGS, [this] { m_app.OnSettings(); });
     commands.Connect(shell::ID_APP_EXIT, [this] { close(); });
 
-    // The keyboard table: Ctrl+N makes a new document, Ctrl+S saves nothing, Ctrl+P prints the
-    // view. The editing keys of the table belong to no command and do nothing.
-    commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
+    commands.Connect(shell::ID_CLEAR_LIST, [this] { ClearList(); });
+    // The keyboard table: Ctrl+N empties the list (its command's key), Ctrl+S saves nothing,
+    // Ctrl+P prints the view. The editing keys of the table belong to no command and do nothing.
     commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (CTolvaneDoc* document = m_app.GetDocument())
             document->OnSaveDocument();
@@ -270,6 +273,8 @@ void CMainFrame::StateChanged(PlayerState state)
     }
     if (state == PlayerState::Stopped && m_view)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
+    if (m_view)
+        m_view->GetListCtrl().RefreshPlaying();
 }
 
 void CMainFrame::ShowPartlyPlayed(const std::string& name)
@@ -288,6 +293,9 @@ void CMainFrame::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t length
 {
     if (m_wndStatusBar)
         m_wndStatusBar->ShowPlayPosition(positionMs, lengthMs);
+    // The next row of a gapless run becomes current without a change of state.
+    if (m_view)
+        m_view->GetListCtrl().RefreshPlaying();
 }
 
 void CMainFrame::RedrawSpectrum()

@@ -130,8 +130,10 @@ public:
     void OnDropFiles(const std::vector<std::string>& paths);
 
     // --- Playlist editing (MainFramePlaylist.cpp).
-    // Removes the selected rows; removing the row being played stops it first.
+    // Removes the selected rows (Delete); removing the row being played stops it first.
     void RemoveSelectedRows();
+    // ファイル > 一覧をクリア (Ctrl+N): what plays stops, and the list is emptied.
+    void ClearList();
     // A row dragged from `from` to `to`: the current row stays the same item.
     void OnRowMoved(int from, int to);
     // Appends the sound files of `paths` in one batch (a folder gives its sound files in name

@@ -160,8 +160,9 @@ TEST_F(ImportTest, SeveralMatchesAreChosenAmong)
     const std::size_t pickerAsked = m_picker->titles.size();
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(m_dialogs->choiceItems.size(), 2u);
-    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
-    EXPECT_EQ(WindowTitle(), "Kelmorith");
+    EXPECT_EQ(Rows(), (std::vector<Row> {{"トラック 1", "トラック 1", "D:\\Track01.cdda"},
+                          {"トラック 2", "トラック 2", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(WindowTitle(), "トルヴェーン");
     EXPECT_EQ(m_picker->titles.size(), pickerAsked);
     EXPECT_EQ(FolderNames(chosen), (std::vector<std::string> {"Rock Band - Second Entry"}));
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
@@ -358,7 +359,8 @@ TEST_F(ImportTest, ClosingDuringTheLookupDoesNotWaitForTheServer)
     EXPECT_LT(std::chrono::steady_clock::now() - closing, platform::HttpLimits {}.stallTimeout)
         << "the window waited for the server to give up";
     EXPECT_EQ(Frame().m_importJob, nullptr);
-    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(Rows(), (std::vector<Row> {{"トラック 1", "トラック 1", "D:\\Track01.cdda"},
+                          {"トラック 2", "トラック 2", "D:\\Track02.cdda"}}));
 }
 
 // A new document (Ctrl+N) or a dropped file runs the view's initial update again while the job
