@@ -13,7 +13,8 @@ namespace cdimport {
 
 DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player)
 {
-    return {player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup, {}};
+    return {
+        player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup, {}};
 }
 
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)
@@ -44,8 +45,8 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     return found;
 }
 
-DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose,
-    std::string& origin, const cdaudio::AskingSource& asking)
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+    const cdaudio::AskingSource& asking)
 {
     DiscQuery query = DiscQueryOf(player);
     query.asking = asking;

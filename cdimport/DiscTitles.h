@@ -49,7 +49,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
 // Import thread. LookUpDiscTitles for the player's disc, and what the first that knows the disc
 // gave, or the default names, put into the player's title table; `origin` says where the titles
 // came from. A cancelled choice leaves the table as it was.
-DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose,
-    std::string& origin, const cdaudio::AskingSource& asking = {});
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+    const cdaudio::AskingSource& asking = {});
 
 } // namespace cdimport

@@ -61,6 +61,7 @@ void FrameImportWindow::RememberRows()
     m_before.state = state;
     const bool sounding = state == PlayerState::Playing || state == PlayerState::Paused;
     m_before.positionMs = sounding && m_frame.m_player->IsOpen() ? m_frame.m_player->GetPositionMs() : 0;
+    m_before.title = m_frame.windowTitle().toStdString();
 }
 
 void FrameImportWindow::RestoreRows()
@@ -69,6 +70,7 @@ void FrameImportWindow::RestoreRows()
     view.GetListCtrl().DeleteAllItems();
     Before before = std::move(m_before);
     m_before = {};
+    m_frame.setWindowTitle(QString::fromStdString(before.title));
     if (before.rows.empty()) {
         m_frame.m_player->CloseFile();
         return;
@@ -96,6 +98,9 @@ void FrameImportWindow::HighlightRow(int row)
 void FrameImportWindow::OpenRow(int row)
 {
     m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+    // Opening a CD track reports its length in bytes, which fills the pane; the import leaves it
+    // empty, after that report.
+    m_frame.PostMessage(platform::UM_SET_PROGRESS, 0, 0);
 }
 
 void FrameImportWindow::SetProgressRange(int high)

@@ -62,6 +62,7 @@ private:
         int current = 0;
         PlayerState state = PlayerState::Stopped;
         std::uint32_t positionMs = 0;
+        std::string title; // the window's
     };
     Before m_before;
 };

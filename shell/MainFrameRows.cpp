@@ -66,7 +66,8 @@ void CMainFrame::ClearList()
     m_player->CloseFile();
     if (m_wndStatusBar)
         m_wndStatusBar->ClearOutcome();
-    setWindowTitle(QString::fromUtf8(shell::kFrameTitle.data(), static_cast<qsizetype>(shell::kFrameTitle.size())));
+    setWindowTitle(
+        QString::fromUtf8(shell::kFrameTitle.data(), static_cast<qsizetype>(shell::kFrameTitle.size())));
 }
 
 void CMainFrame::OnRowMoved(int from, int to)

@@ -43,13 +43,13 @@ void PlayingDiscLookup::Launch(Request request)
     request.disc.cancel = &m_cancel;
     if (request.asking) {
         // Said on the GUI thread, and only while the lookup is still wanted.
-        request.disc.asking = [this, generation = m_generation, asking = request.asking](
-                                  std::string_view service) {
-            m_calls.Post([this, generation, asking, name = std::string(service)] {
-                if (generation == m_generation)
-                    asking(name);
-            });
-        };
+        request.disc.asking
+            = [this, generation = m_generation, asking = request.asking](std::string_view service) {
+                  m_calls.Post([this, generation, asking, name = std::string(service)] {
+                      if (generation == m_generation)
+                          asking(name);
+                  });
+              };
     }
     const std::uint64_t launch = ++m_launches;
     m_worker = std::thread([this, launch, generation = m_generation, request = std::move(request)] {

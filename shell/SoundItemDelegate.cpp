@@ -77,7 +77,8 @@ void SoundItemDelegate::paint(
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     const QPalette::ColorGroup group
         = (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
-    painter->fillRect(option.rect, option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
+    painter->fillRect(
+        option.rect, option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
     QFont font = option.font;
     font.setBold(m_playingRow && m_playingRow() == index.row());

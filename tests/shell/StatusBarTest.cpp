@@ -61,8 +61,8 @@ TEST_F(StatusBarTest, AMessageThatDoesNotFitEndsInAnEllipsisAndShowsWholeAsTheTo
         std::string text;
         bool cut;
     };
-    const Case cases[] = {{1000, shortText, false}, {1000, longText, true}, {640, longText, true},
-        {1920, shortText, false}};
+    const Case cases[]
+        = {{1000, shortText, false}, {1000, longText, true}, {640, longText, true}, {1920, shortText, false}};
     for (const Case& c : cases) {
         Frame().resize(c.frameWidth, 500);
         Pump();
