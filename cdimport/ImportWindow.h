@@ -41,7 +41,8 @@ public:
     virtual void AddRow(const std::string& text, const std::string& fileName, const std::string& path) = 0;
     virtual void SetRowPath(int row, const std::string& path) = 0;
     // The import ended before it wrote anything (the folder picker cancelled, 停止 during the
-    // lookup): the rows, the current row and what played are as they were before CD取込.
+    // lookup): the rows and the current row are as they were before CD取込, the current row open
+    // where it was.
     virtual void RestoreRows() = 0;
     // Highlights the row being copied.
     virtual void HighlightRow(int row) = 0;

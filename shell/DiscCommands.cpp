@@ -129,8 +129,7 @@ void DiscCommands::StopLookup()
     if (!m_frame.m_discLookup || !m_frame.m_discLookup->IsPending())
         return;
     m_frame.m_discLookup->Abandon();
-    if (CRecoderStatusBar* bar = m_frame.GetStatusBar())
-        bar->ClearOutcome();
+    m_frame.ShowNowPlayingAgain();
 }
 
 void DiscCommands::AbandonDiscLookup()
@@ -199,8 +198,6 @@ void DiscCommands::ShowDiscTitles(char letter, std::uint32_t discId, const cdimp
     }
     player.m_titles = found.titles;
     player.m_discYear = found.year;
-    if (CRecoderStatusBar* bar = m_frame.GetStatusBar())
-        bar->ClearOutcome();
     m_frame.setWindowTitle(QString::fromStdString(ShownWindowTitle(player)));
     // The rows are found by their paths: rows added, moved or removed meanwhile stay as they are,
     // and the highlight and what plays are left alone.
@@ -213,6 +210,8 @@ void DiscCommands::ShowDiscTitles(char letter, std::uint32_t discId, const cdimp
         if (path == renamed.path)
             m_rows.Rename(row, renamed.text, renamed.fileName);
     }
+    // The lookup's text goes; the row playing is named under its new title.
+    m_frame.ShowNowPlayingAgain();
 }
 
 } // namespace shell

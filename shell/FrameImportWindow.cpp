@@ -58,7 +58,6 @@ void FrameImportWindow::RememberRows()
     const PlayerState state = m_frame.GetPlayerState();
     m_before.rows = m_frame.GetActiveView()->GetPlaylist().Rows();
     m_before.current = m_frame.m_currentItem.load();
-    m_before.state = state;
     const bool sounding = state == PlayerState::Playing || state == PlayerState::Paused;
     m_before.positionMs = sounding && m_frame.m_player->IsOpen() ? m_frame.m_player->GetPositionMs() : 0;
     m_before.title = m_frame.windowTitle().toStdString();
@@ -79,15 +78,12 @@ void FrameImportWindow::RestoreRows()
     view.AddRows(std::move(before.rows));
     const int current = std::clamp(before.current, 0, count - 1);
     view.GetListCtrl().SetItemSelected(current);
-    // The row is opened again where it was, and what played plays on from there.
+    // The row is opened again where it was, stopped: 再生 goes on from there, as with the kept
+    // playlist. Playing on by itself could start the sound while the window closes.
     m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(current), 0);
     cdaudio::CDDAFile& player = *m_frame.m_player;
     if (before.positionMs > 0 && player.IsOpen() && before.positionMs < player.GetLengthMs())
         player.SeekMs(before.positionMs);
-    if (before.state == PlayerState::Playing || before.state == PlayerState::Paused)
-        m_frame.OnPlay();
-    if (before.state == PlayerState::Paused)
-        m_frame.OnPause();
 }
 
 void FrameImportWindow::HighlightRow(int row)

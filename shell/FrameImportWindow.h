@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cdimport/ImportWindow.h"
-#include "shell/PlayerState.h"
 #include "shell/PlaylistRow.h"
 
 class CMainFrame;
@@ -60,7 +59,6 @@ private:
     struct Before {
         std::vector<PlaylistRow> rows;
         int current = 0;
-        PlayerState state = PlayerState::Stopped;
         std::uint32_t positionMs = 0;
         std::string title; // the window's
     };

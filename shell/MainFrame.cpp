@@ -16,6 +16,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveHeader.h"
@@ -113,6 +114,10 @@ bool CMainFrame::Create()
         [this](std::uint32_t ms) { m_playback.SeekCommand(ms); });
 
     resize(kFrameWidth, kFrameHeight);
+    // The size and the place the window had when it was last closed.
+    const std::string geometry = GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "");
+    if (!geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
     setWindowTitle(FromUtf8(shell::kFrameTitle));
     return true;
 }
@@ -273,8 +278,40 @@ void CMainFrame::StateChanged(PlayerState state)
     }
     if (state == PlayerState::Stopped && m_view)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
-    if (m_view)
-        m_view->GetListCtrl().RefreshPlaying();
+    ShowNowPlaying();
+}
+
+void CMainFrame::ShowNowPlaying()
+{
+    if (!m_view)
+        return;
+    m_view->GetListCtrl().RefreshPlaying();
+    const PlaylistRow* row = m_view->GetPlaylist().Row(m_currentItem.load());
+    if (GetPlayerState() != PlayerState::Playing || !row) {
+        m_announcedRow = 0;
+        return;
+    }
+    // Once per row that starts: the outcome shown before gives way to what plays now.
+    if (row->id == m_announcedRow)
+        return;
+    m_announcedRow = row->id;
+    if (m_wndStatusBar)
+        m_wndStatusBar->ShowOutcome("再生中: " + row->title);
+    // A CD track goes under its album; a file under its own title.
+    const bool track = cdaudio::CDDAFile::IsTrackName(row->path);
+    const std::string album = track ? cdimport::DiscTitle(*m_player) : std::string();
+    if (!track)
+        setWindowTitle(FromUtf8(row->title));
+    else if (!album.empty())
+        setWindowTitle(QString::fromStdString(cdimport::WindowTitle(*m_player)));
+}
+
+void CMainFrame::ShowNowPlayingAgain()
+{
+    m_announcedRow = 0;
+    if (m_wndStatusBar)
+        m_wndStatusBar->ClearOutcome();
+    ShowNowPlaying();
 }
 
 void CMainFrame::ShowPartlyPlayed(const std::string& name)
@@ -294,8 +331,7 @@ void CMainFrame::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t length
     if (m_wndStatusBar)
         m_wndStatusBar->ShowPlayPosition(positionMs, lengthMs);
     // The next row of a gapless run becomes current without a change of state.
-    if (m_view)
-        m_view->GetListCtrl().RefreshPlaying();
+    ShowNowPlaying();
 }
 
 void CMainFrame::RedrawSpectrum()
@@ -373,6 +409,12 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
     if (m_wndStatusBar && state != PlayerState::Playing && state != PlayerState::Paused)
         m_wndStatusBar->SetPos(static_cast<int>(std::min<platform::WParam>(position, INT_MAX)));
     return 0;
+}
+
+void CMainFrame::RememberGeometry()
+{
+    GetProfile().WriteString(
+        shell::kPlayerSection, shell::kWindowGeometryKey, saveGeometry().toBase64().toStdString());
 }
 
 // --- Window events.

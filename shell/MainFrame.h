@@ -76,6 +76,13 @@ public:
     bool Create();
     // Runs the view's initial update (again each time a document is opened by name or made new).
     void InitialUpdateFrame();
+    // A row that starts playing: "再生中: title" on the status line and its title in the title bar.
+    void ShowNowPlaying();
+    // What the status line said of work now over gives way: "再生中" of the row playing again (with
+    // its new title), else "レディ".
+    void ShowNowPlayingAgain();
+    // The end of the run: the window's size and place are kept for the next (Create restores them).
+    void RememberGeometry();
 
     // --- MessageOwner: messages to this window, from any thread.
     bool PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
@@ -216,4 +223,5 @@ private:
     QMenu* m_fileMenu = nullptr; // owned by the menu bar
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file entries
     std::vector<QAction*> m_recentFileActions; // owned by the frame
+    std::uint64_t m_announcedRow = 0; // id of the row "再生中" was last shown for, 0 for none
 };

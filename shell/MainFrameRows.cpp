@@ -161,7 +161,7 @@ void CMainFrame::OnFileAdd()
     CTolvaneDoc* document = m_app.GetDocument();
     if (!document)
         return;
-    const auto paths = document->AskForSoundFiles();
+    const auto paths = document->AskForSoundFiles("追加");
     if (!paths)
         return;
     const shell::SoundFiles added = AddFiles(*paths, false);

@@ -11,7 +11,7 @@
 namespace {
 
 // The progress pane keeps this width whatever the window's; the message pane takes the rest.
-constexpr int kProgressWidth = 280;
+constexpr int kProgressWidth = 240;
 constexpr int kFirstRange = 400;
 constexpr int kFirstPosition = 10;
 

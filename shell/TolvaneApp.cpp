@@ -83,6 +83,8 @@ void CTolvaneApp::ExitInstance()
 {
     if (m_frame && !m_playlistFile.empty())
         PlaylistStore(m_playlistFile).Save(m_frame->KeptPlaylist());
+    if (m_frame)
+        m_frame->RememberGeometry();
     m_profile->Flush();
 }
 

@@ -196,7 +196,7 @@ TEST_F(CdPlayLookupTest, TheStatusLineNamesTheServiceAskedAndStopEndsTheLookup)
     const auto stopping = std::chrono::steady_clock::now();
     Frame().CommandAction(shell::ID_STOP)->trigger();
     EXPECT_FALSE(Frame().m_discLookup->IsPending());
-    EXPECT_EQ(StatusText(), "レディ");
+    EXPECT_EQ(StatusText(), "レディ") << "停止 stopped the disc too";
     ASSERT_TRUE(LookupEnded());
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, platform::HttpLimits {}.stallTimeout);
     m_server.Release();
