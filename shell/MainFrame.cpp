@@ -289,13 +289,16 @@ void CMainFrame::ShowNowPlaying()
     const PlaylistRow* row = m_view->GetPlaylist().Row(m_currentItem.load());
     if (GetPlayerState() != PlayerState::Playing || !row) {
         m_announcedRow = 0;
+        if (GetPlayerState() == PlayerState::Stopped)
+            m_warningShown = false;
         return;
     }
     // Once per row that starts: the outcome shown before gives way to what plays now.
     if (row->id == m_announcedRow)
         return;
     m_announcedRow = row->id;
-    if (m_wndStatusBar)
+    // A row skipped or cut short in this run stays named until the run ends.
+    if (m_wndStatusBar && !m_warningShown)
         m_wndStatusBar->ShowOutcome("再生中: " + row->title);
     // A CD track goes under its album; a file under its own title.
     const bool track = cdaudio::CDDAFile::IsTrackName(row->path);
@@ -309,6 +312,7 @@ void CMainFrame::ShowNowPlaying()
 void CMainFrame::ShowNowPlayingAgain()
 {
     m_announcedRow = 0;
+    m_warningShown = false;
     if (m_wndStatusBar)
         m_wndStatusBar->ClearOutcome();
     ShowNowPlaying();
@@ -316,12 +320,14 @@ void CMainFrame::ShowNowPlayingAgain()
 
 void CMainFrame::ShowPartlyPlayed(const std::string& name)
 {
+    m_warningShown = true;
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("一部を再生できませんでした: " + name);
 }
 
 void CMainFrame::ShowUnplayable(const std::string& name)
 {
+    m_warningShown = true;
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("再生できません: " + name);
 }
@@ -413,8 +419,10 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
 
 void CMainFrame::RememberGeometry()
 {
-    GetProfile().WriteString(
-        shell::kPlayerSection, shell::kWindowGeometryKey, saveGeometry().toBase64().toStdString());
+    const std::string geometry = saveGeometry().toBase64().toStdString();
+    // A profile that holds it already is not written again.
+    if (GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "") != geometry)
+        GetProfile().WriteString(shell::kPlayerSection, shell::kWindowGeometryKey, geometry);
 }
 
 // --- Window events.
@@ -422,6 +430,7 @@ void CMainFrame::RememberGeometry()
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_discCommands.EndWork(m_messages);
+    RememberGeometry();
     QMainWindow::closeEvent(event);
 }
 

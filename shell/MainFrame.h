@@ -81,7 +81,7 @@ public:
     // What the status line said of work now over gives way: "再生中" of the row playing again (with
     // its new title), else "レディ".
     void ShowNowPlayingAgain();
-    // The end of the run: the window's size and place are kept for the next (Create restores them).
+    // The window closes: its size and place are kept for the next run (Create restores them).
     void RememberGeometry();
 
     // --- MessageOwner: messages to this window, from any thread.
@@ -224,4 +224,5 @@ private:
     QAction* m_recentFilesEnd = nullptr; // the separator after the recent-file entries
     std::vector<QAction*> m_recentFileActions; // owned by the frame
     std::uint64_t m_announcedRow = 0; // id of the row "再生中" was last shown for, 0 for none
+    bool m_warningShown = false; // a row of this run could not play, or only in part
 };

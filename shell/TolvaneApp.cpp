@@ -83,8 +83,6 @@ void CTolvaneApp::ExitInstance()
 {
     if (m_frame && !m_playlistFile.empty())
         PlaylistStore(m_playlistFile).Save(m_frame->KeptPlaylist());
-    if (m_frame)
-        m_frame->RememberGeometry();
     m_profile->Flush();
 }
 

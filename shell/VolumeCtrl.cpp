@@ -37,6 +37,7 @@ void CVolumeCtrl::paintEvent(QPaintEvent*)
     QStylePainter painter(this);
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     option.upsideDown = !option.upsideDown;
     option.sliderPosition = maximum() + minimum() - option.sliderPosition;
     option.sliderValue = maximum() + minimum() - option.sliderValue;

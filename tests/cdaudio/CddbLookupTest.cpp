@@ -136,8 +136,7 @@ TEST_F(LookupTest, FromQueryToTitleTable)
     // The year travels with the entry read, from the same reply.
     EXPECT_EQ(read->year, "1994");
     EXPECT_EQ(m_server.Requests().back().target,
-        "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id
-            + "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
+        "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id + "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
 }
 
 TEST_F(LookupTest, SeveralMatchesAreTriedInOrder)

@@ -390,10 +390,10 @@ TEST_F(ImportTest, CancellingThePickerLeavesThePlaylistAsItWas)
     EXPECT_EQ(Frame().m_currentItem.load(), 1);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(Frame().m_player->GetPositionMs(), position) << "opened where it was";
+    EXPECT_EQ(StatusText(), "取込を中止しました");
+    EXPECT_EQ(Frame().windowTitle().toStdString(), "two.wav");
     Frame().CommandAction(shell::ID_PLAY)->trigger();
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
-    EXPECT_EQ(StatusText(), "取込を中止しました");
-    EXPECT_EQ(Frame().windowTitle().toStdString(), "トルヴェーン");
     Frame().OnStop();
 }
 

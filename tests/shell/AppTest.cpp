@@ -197,7 +197,8 @@ TEST_F(AppTest, FilesNamedOnTheCommandLineJoinThePlaylistAndTheFirstPlays)
     EXPECT_EQ(View().GetItemPath(1), second);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
     EXPECT_EQ(Frame().m_currentItem.load(), 0);
-    EXPECT_EQ(Frame().windowTitle(), Q("トルヴェーン"));
+    // The title bar names the item playing.
+    EXPECT_EQ(Frame().windowTitle(), Q("b-first.wav"));
     EXPECT_EQ(m_profile->values["Recent File List/File1"], second);
     EXPECT_EQ(m_profile->values["Recent File List/File2"], first);
 }

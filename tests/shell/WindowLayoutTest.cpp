@@ -88,6 +88,7 @@ TEST_F(WindowLayoutTest, TheSplitterWidensTheListAndTheWidthAndTheWindowAreKeptA
     Frame().move(40, 30);
     Pump();
     const QSize size = Frame().size();
+    Frame().close();
     ASSERT_TRUE(Restart());
     Pump();
     EXPECT_EQ(List().width(), widened);
