@@ -14,12 +14,13 @@ namespace cdaudio {
 class CDDAFile;
 
 // The defaults, here only: the public server's HTTP gateway, the greeting of a client nobody
-// configured, and the client's own name and version.
+// configured, and the client's own name and version: the program's, as it is called and as
+// --version states it.
 inline constexpr std::string_view kDefaultServerUrl = "http://gnudb.gnudb.org/~cddb/cddb.cgi";
 inline constexpr std::string_view kDefaultHelloUser = "Pelloma";
 inline constexpr std::string_view kDefaultHelloHost = "Vorplex";
-inline constexpr std::string_view kClientName = "Kelmorith02";
-inline constexpr std::string_view kClientVersion = "v1.0";
+inline constexpr std::string_view kClientName = "tolvane";
+inline constexpr std::string_view kClientVersion = "1.0";
 // Level 6 answers in UTF-8; lower levels in Latin-1.
 inline constexpr int kDefaultProtoLevel = 6;
 // The highest protocol level of the CDDB protocol.

@@ -20,10 +20,12 @@ TitleLookupResult Read(const TitleCandidate& candidate)
 
 } // namespace
 
-TitleLookupResult LookUpTitles(
-    std::span<TitleSource* const> sources, const DiscToc& toc, const ChooseTitles& choose)
+TitleLookupResult LookUpTitles(std::span<TitleSource* const> sources, const DiscToc& toc,
+    const ChooseTitles& choose, const AskingSource& asking)
 {
     for (TitleSource* source : sources) {
+        if (asking)
+            asking(source->Name());
         const std::vector<TitleCandidate> candidates = source->Lookup(toc);
         if (candidates.size() > 1 && choose) {
             std::vector<std::string> labels;

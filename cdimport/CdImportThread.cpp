@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -163,8 +164,10 @@ bool ImportRun::LookUp()
                 return std::optional<std::size_t>();
             return chosen;
         },
-        m_titleSource);
+        m_titleSource,
+        [this](std::string_view service) { OnGui([&] { m_window.ShowLookingUp(std::string(service)); }); });
     m_player.m_cancelLookup = nullptr;
+    OnGui([&] { m_window.ShowLookupEnded(); });
     m_untitled = found == cdimport::DiscTitles::Defaults;
     return found != cdimport::DiscTitles::Cancelled;
 }
@@ -524,10 +527,11 @@ int ImportRun::Run()
     if (!SetImporting(true) || !OnGui([&] { m_format = m_window.Format(); }))
         return 0;
     if (!LookUp() || m_job.StopFlag()) {
-        // The tracks stay listed: row 0 is opened, so that Play plays the disc.
+        // The tracks stay listed as "トラック n": row 0 is opened, so that Play plays the disc.
         OnGui([&] {
             m_window.SetImporting(false);
             m_window.OpenRow(0);
+            m_window.ShowStatus(std::string(cdimport::kImportCancelledStatus));
         });
         return 0;
     }
@@ -535,9 +539,11 @@ int ImportRun::Run()
         return 0;
     std::string outDir;
     if (!ChooseOutputFolder(outDir)) {
+        // Nothing was written: the playlist and the player go back to what they were.
         OnGui([&] {
             m_window.SetImporting(false);
-            m_window.ClearRows();
+            m_window.RestoreRows();
+            m_window.ShowStatus(std::string(cdimport::kImportCancelledStatus));
         });
         return 0;
     }

@@ -13,7 +13,8 @@ namespace cdimport {
 
 DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player)
 {
-    return {player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup};
+    return {
+        player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup, {}};
 }
 
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)
@@ -23,7 +24,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     std::vector<cdaudio::TitleSource*> order;
     for (const auto& source : sources)
         order.push_back(source.get());
-    auto result = cdaudio::LookUpTitles(order, disc.toc, choose);
+    auto result = cdaudio::LookUpTitles(order, disc.toc, choose, disc.asking);
     FoundTitles found;
     switch (result.outcome) {
     case cdaudio::TitleLookupResult::Outcome::Cancelled:
@@ -44,9 +45,12 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     return found;
 }
 
-DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin)
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+    const cdaudio::AskingSource& asking)
 {
-    FoundTitles found = LookUpDiscTitles(DiscQueryOf(player), choose);
+    DiscQuery query = DiscQueryOf(player);
+    query.asking = asking;
+    FoundTitles found = LookUpDiscTitles(query, choose);
     switch (found.outcome) {
     case DiscTitles::Cancelled:
         return DiscTitles::Cancelled;

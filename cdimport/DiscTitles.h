@@ -28,6 +28,8 @@ struct DiscQuery {
     cdaudio::CddbSettings cddb;
     // When set, an exchange with a server is abandoned once it is true.
     const std::atomic<bool>* cancel = nullptr;
+    // When set, hears on the looking-up thread which source is asked next.
+    cdaudio::AskingSource asking;
 };
 
 // Controlling thread: the query for the disc open in the player, with its cancel flag.
@@ -47,7 +49,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
 // Import thread. LookUpDiscTitles for the player's disc, and what the first that knows the disc
 // gave, or the default names, put into the player's title table; `origin` says where the titles
 // came from. A cancelled choice leaves the table as it was.
-DiscTitles FindDiscTitles(
-    cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin);
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+    const cdaudio::AskingSource& asking = {});
 
 } // namespace cdimport

@@ -107,4 +107,9 @@ std::vector<std::vector<std::string>> DefaultTitles(std::size_t trackCount, std:
     return titles;
 }
 
+std::string LookingUpText(std::string_view service)
+{
+    return std::string(service) + " に問い合わせています…";
+}
+
 } // namespace cdimport

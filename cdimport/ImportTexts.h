@@ -17,13 +17,16 @@ class CDDAFile;
 // file names and paths.
 namespace cdimport {
 
-inline constexpr std::string_view kDefaultTitle = "Kelmorith"; // window title until titles are found
+inline constexpr std::string_view kDefaultTitle = "トルヴェーン"; // window title until titles are found
 inline constexpr std::string_view kUnreadableText = "CDが読めません";
 inline constexpr std::string_view kUnreadableCaption = "CD読み込みエラー";
 // The choice among several entries for a disc.
 inline constexpr std::string_view kChooseDiscCaption = "ディスクの選択";
 // The status line when no title source knew the disc.
 inline constexpr std::string_view kNoTitlesStatus = "タイトルが見つかりませんでした";
+// The status line while a title source is asked, and when an import ends before writing anything.
+std::string LookingUpText(std::string_view service);
+inline constexpr std::string_view kImportCancelledStatus = "取込を中止しました";
 // The names of a disc that no title source knows.
 inline constexpr std::string_view kUnknownArtist = "不明なアーティスト";
 inline constexpr std::string_view kUnknownAlbum = "不明なアルバム";

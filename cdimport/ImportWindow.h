@@ -40,6 +40,10 @@ public:
     virtual void ClearRows() = 0;
     virtual void AddRow(const std::string& text, const std::string& fileName, const std::string& path) = 0;
     virtual void SetRowPath(int row, const std::string& path) = 0;
+    // The import ended before it wrote anything (the folder picker cancelled, 停止 during the
+    // lookup): the rows and the current row are as they were before CD取込, the current row open
+    // where it was.
+    virtual void RestoreRows() = 0;
     // Highlights the row being copied.
     virtual void HighlightRow(int row) = 0;
     // Makes the row current and opens it in the player, as a click does.
@@ -48,6 +52,11 @@ public:
     // The progress bar of the track being copied: range 0 to high, and the position.
     virtual void SetProgressRange(int high) = 0;
     virtual void SetProgressPos(int position) = 0;
+
+    // The title lookup asks `service` (a title source's name): the status line says so and the
+    // progress pane is busy, until ShowLookupEnded.
+    virtual void ShowLookingUp(const std::string& service) = 0;
+    virtual void ShowLookupEnded() = 0;
 
     // The choice among several entries for the disc, one line each, the first selected; the index
     // of the line taken, nothing when the user chose none.

@@ -19,7 +19,10 @@ CdTrackRow BuildCdTrackRow(const cdaudio::CDDAFile& player, char letter, int num
     row.number = number;
     row.path = cdimport::CdTrackPath(letter, number);
     if (naming == CdRowNaming::ImportListing) {
+        // While the disc is looked up its rows read "トラック n", not blanks.
         row.text = cdimport::TrackTitle(player, number);
+        if (row.text.empty())
+            row.text = UntitledName(number);
         row.fileName = row.text;
         return row;
     }

@@ -20,7 +20,7 @@ struct CdTrackRow {
 // How the rows of a disc are named.
 enum class CdRowNaming {
     // CD取込's first listing: every track of the audio range under the disc's own title text
-    // (empty when it has none), as the file name too, until the import names them.
+    // ("トラック n" when it has none), as the file name too, until the import names them.
     ImportListing,
     // CD再生 of a disc without titles: its audio tracks as "トラック n".
     Untitled,

@@ -16,6 +16,7 @@ constexpr bool IsCommandEnabled(PlayerState state, CommandId id)
     case ID_PLAY_SELECTED:
     case ID_FILE_ADD:
     case ID_REMOVE_ITEMS:
+    case ID_CLEAR_LIST:
         return state != PlayerState::Importing;
     case ID_SEEK_BACK:
     case ID_SEEK_FORWARD:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "cdimport/ImportTexts.h"
+
 // Command ids, strings and the tables of the menu, tool bar and keyboard. The numbers are those
 // the program had on the old platform, so that every part names a command the same way.
 namespace shell {
@@ -25,6 +27,7 @@ inline constexpr CommandId ID_FILE_ADD = 32795;
 inline constexpr CommandId ID_REMOVE_ITEMS = 32796;
 inline constexpr CommandId ID_CD_PLAY = 32797;
 inline constexpr CommandId ID_FILE_SETTINGS = 32798;
+inline constexpr CommandId ID_CLEAR_LIST = 32810;
 inline constexpr CommandId ID_FILE_NEW = 57600;
 inline constexpr CommandId ID_FILE_OPEN = 57601;
 inline constexpr CommandId ID_FILE_SAVE = 57603;
@@ -40,7 +43,8 @@ inline constexpr CommandId ID_INDICATOR_NUM = 59138;
 inline constexpr CommandId ID_INDICATOR_SCRL = 59139;
 
 // Window texts of the string table.
-inline constexpr std::string_view kFrameTitle = "トルヴェーン"; // string 128
+// The program's name in the title bar, also while a disc has no titles yet.
+inline constexpr std::string_view kFrameTitle = cdimport::kDefaultTitle; // string 128
 inline constexpr std::string_view kAppTitle = "Tolvane"; // string 57344
 inline constexpr std::string_view kIdleMessage = "レディ"; // string 57345
 
@@ -57,6 +61,9 @@ inline constexpr std::string_view kOldProfileApplication = "Tolvane";
 inline constexpr std::string_view kPlayerSection = "Player";
 inline constexpr std::string_view kVolumeKey = "Volume";
 inline constexpr std::string_view kLastFolderKey = "LastFolder";
+// The playlist's width beside the display, and the window's size and place (Qt's saved form).
+inline constexpr std::string_view kListWidthKey = "ListWidth";
+inline constexpr std::string_view kWindowGeometryKey = "WindowGeometry";
 inline constexpr std::string_view kImportSection = "Import";
 inline constexpr std::string_view kImportFolderKey = "LastFolder";
 
@@ -70,7 +77,7 @@ struct Command {
     std::string_view key = {}; // shortcut in QKeySequence's portable form, shown in the menu
 };
 
-inline constexpr std::array<Command, 18> kCommands {{
+inline constexpr std::array<Command, 19> kCommands {{
     // Space plays or pauses: only one of the two is enabled at a time.
     {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg", "Space"},
     {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg", "Space"},
@@ -84,7 +91,8 @@ inline constexpr std::array<Command, 18> kCommands {{
     {ID_CD_PLAY, "CD再生", "CDの曲を一覧にして再生\nCD再生", ""},
     {ID_FILE_ADD, "追加...", "ファイルをプレイリストの最後に追加\n追加", "", "Ctrl+Shift+O"},
     {ID_REMOVE_ITEMS, "削除", "選択した曲をプレイリストから削除\n削除", "", "Del"},
-    {ID_FILE_OPEN, "開く...\tCtrl+O(&O)", "既存のファイルを開く\n開く", ":/toolbar/open.svg"},
+    {ID_CLEAR_LIST, "一覧をクリア", "プレイリストの曲をすべて削除\n一覧をクリア", "", "Ctrl+N"},
+    {ID_FILE_OPEN, "開く(&O)...", "既存のファイルを開く\n開く", ":/toolbar/open.svg", "Ctrl+O"},
     {ID_FILE_SETTINGS, "設定...", "CDDB、取込、再生の設定を変更します\n設定", "", "Ctrl+,"},
     {ID_APP_ABOUT, "バージョン情報 Tolvane(&A)...",
         "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ":/toolbar/about.svg"},
@@ -104,11 +112,11 @@ struct MenuDef {
 
 inline constexpr std::array<MenuDef, 4> kMenus {{
     {"ファイル(&F)",
-        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_SEPARATOR, ID_FILE_MRU_FILE1, ID_SEPARATOR,
-            ID_FILE_SETTINGS, ID_APP_EXIT},
-        8},
+        {ID_FILE_OPEN, ID_FILE_ADD, ID_REMOVE_ITEMS, ID_CLEAR_LIST, ID_SEPARATOR, ID_FILE_MRU_FILE1,
+            ID_SEPARATOR, ID_FILE_SETTINGS, ID_APP_EXIT},
+        9},
     {"表示(&V)", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}, 2},
-    {"操作",
+    {"操作(&C)",
         {ID_PLAY, ID_PAUSE, ID_STOP, ID_SEPARATOR, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK, ID_SEEK_FORWARD,
             ID_PLAY_SELECTED, ID_SEPARATOR, ID_CD_IMPORT, ID_CD_PLAY},
         12},
@@ -120,9 +128,9 @@ inline constexpr std::array<CommandId, 8> kToolBar {
     ID_FILE_OPEN, ID_SEPARATOR, ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT, ID_SEPARATOR, ID_APP_ABOUT};
 
 // The commands whose enabling follows the player state.
-inline constexpr std::array<CommandId, 13> kStateCommands {ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT,
+inline constexpr std::array<CommandId, 14> kStateCommands {ID_PLAY, ID_PAUSE, ID_STOP, ID_CD_IMPORT,
     ID_FILE_OPEN, ID_PREV_ITEM, ID_NEXT_ITEM, ID_SEEK_BACK, ID_SEEK_FORWARD, ID_PLAY_SELECTED, ID_FILE_ADD,
-    ID_REMOVE_ITEMS, ID_CD_PLAY};
+    ID_REMOVE_ITEMS, ID_CLEAR_LIST, ID_CD_PLAY};
 
 const Command* FindCommand(CommandId id);
 

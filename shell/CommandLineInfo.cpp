@@ -1,5 +1,7 @@
 #include "shell/CommandLineInfo.h"
 
+#include "cdaudio/CddbSettings.h"
+
 namespace {
 
 // The value of option `name` at args[i]: "--name=value", or "--name" followed by the value.
@@ -87,10 +89,11 @@ std::string CCommandLineInfo::Usage()
            "  --new-instance        open another window even when one runs (it keeps no playlist)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
-           "  FILE                  a WAV file or a folder of them for the playlist; the first plays\n";
+           "  FILE                  a sound file (WAV, FLAC, Ogg, Opus, MP3) or a folder of them for the\n"
+           "                        playlist; the first plays\n";
 }
 
 std::string CCommandLineInfo::VersionText()
 {
-    return "Tolvane Version 1.0\n";
+    return "Tolvane Version " + std::string(cdaudio::kClientVersion) + "\n";
 }

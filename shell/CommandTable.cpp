@@ -44,8 +44,6 @@ CommandTable::CommandTable(QWidget& owner)
             action->setShortcut(QKeySequence(FromUtf8(command.key)));
         m_actions[i] = action;
     }
-    // Ctrl+O opens through the command, so that it follows its enabling.
-    Action(ID_FILE_OPEN)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
 QAction* CommandTable::Action(CommandId id) const
@@ -95,7 +93,7 @@ CommandTable::MenuPlaces CommandTable::BuildMenus(QMenuBar& bar)
                 menu->addAction(Action(id));
             }
         }
-        if (std::string_view(menuDef.title) == "操作")
+        if (std::string_view(menuDef.title) == "操作(&C)")
             places.transportMenu = menu;
     }
     return places;

@@ -52,7 +52,9 @@ void DiscCommands::CdImport()
     // The command is disabled while a job runs; the job owns the player until it ends.
     if (m_frame.m_importJob && m_frame.m_importJob->IsRunning())
         return;
-    // Opening the drive closes what plays, and the rows are replaced: the sound stops first.
+    // Opening the drive closes what plays, and the rows are replaced: the sound stops first. What
+    // they were comes back if the import ends before writing anything.
+    m_frame.GetImportWindow().RememberRows();
     m_playback.StopPlayback();
     AbandonDiscLookup();
 
@@ -112,9 +114,22 @@ void DiscCommands::CdPlay()
     // which the engine's thread reads while the disc plays.
     if (!m_frame.m_discLookup)
         m_frame.m_discLookup = std::make_unique<PlayingDiscLookup>();
-    m_frame.m_discLookup->Start(cdimport::DiscQueryOf(player),
+    m_frame.m_discLookup->Start(
+        cdimport::DiscQueryOf(player),
         [this, letter, discId = player.GetDiscId()](
-            const cdimport::FoundTitles& found) { ShowDiscTitles(letter, discId, found); });
+            const cdimport::FoundTitles& found) { ShowDiscTitles(letter, discId, found); },
+        [this](const std::string& service) {
+            if (CRecoderStatusBar* bar = m_frame.GetStatusBar())
+                bar->ShowOutcome(cdimport::LookingUpText(service));
+        });
+}
+
+void DiscCommands::StopLookup()
+{
+    if (!m_frame.m_discLookup || !m_frame.m_discLookup->IsPending())
+        return;
+    m_frame.m_discLookup->Abandon();
+    m_frame.ShowNowPlayingAgain();
 }
 
 void DiscCommands::AbandonDiscLookup()
@@ -195,6 +210,8 @@ void DiscCommands::ShowDiscTitles(char letter, std::uint32_t discId, const cdimp
         if (path == renamed.path)
             m_rows.Rename(row, renamed.text, renamed.fileName);
     }
+    // The lookup's text goes; the row playing is named under its new title.
+    m_frame.ShowNowPlayingAgain();
 }
 
 } // namespace shell

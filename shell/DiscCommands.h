@@ -43,6 +43,9 @@ public:
     // document, files opened, an import, another CD再生).
     void AbandonDiscLookup();
 
+    // 停止: a lookup of CD再生 under way ends at once, its titles no longer wanted; the rows keep
+    // their "トラック n".
+    void StopLookup();
     // 停止 during an import: the job stops at its next block.
     void StopImport();
     // Out of every event loop: an import asked to stop ends as it ends after 停止, its last files

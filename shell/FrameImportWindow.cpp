@@ -1,6 +1,7 @@
 #include "shell/FrameImportWindow.h"
 
 #include <QString>
+#include <algorithm>
 #include <utility>
 
 #include "cdaudio/CDDAFile.h"
@@ -52,6 +53,39 @@ void FrameImportWindow::SetRowPath(int row, const std::string& path)
     m_frame.GetActiveView()->GetPlaylist().SetPath(row, path);
 }
 
+void FrameImportWindow::RememberRows()
+{
+    const PlayerState state = m_frame.GetPlayerState();
+    m_before.rows = m_frame.GetActiveView()->GetPlaylist().Rows();
+    m_before.current = m_frame.m_currentItem.load();
+    const bool sounding = state == PlayerState::Playing || state == PlayerState::Paused;
+    m_before.positionMs = sounding && m_frame.m_player->IsOpen() ? m_frame.m_player->GetPositionMs() : 0;
+    m_before.title = m_frame.windowTitle().toStdString();
+}
+
+void FrameImportWindow::RestoreRows()
+{
+    CTolvaneView& view = *m_frame.GetActiveView();
+    view.GetListCtrl().DeleteAllItems();
+    Before before = std::move(m_before);
+    m_before = {};
+    m_frame.setWindowTitle(QString::fromStdString(before.title));
+    if (before.rows.empty()) {
+        m_frame.m_player->CloseFile();
+        return;
+    }
+    const int count = static_cast<int>(before.rows.size());
+    view.AddRows(std::move(before.rows));
+    const int current = std::clamp(before.current, 0, count - 1);
+    view.GetListCtrl().SetItemSelected(current);
+    // The row is opened again where it was, stopped: 再生 goes on from there, as with the kept
+    // playlist. Playing on by itself could start the sound while the window closes.
+    m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(current), 0);
+    cdaudio::CDDAFile& player = *m_frame.m_player;
+    if (before.positionMs > 0 && player.IsOpen() && before.positionMs < player.GetLengthMs())
+        player.SeekMs(before.positionMs);
+}
+
 void FrameImportWindow::HighlightRow(int row)
 {
     m_frame.GetActiveView()->GetListCtrl().SetItemSelected(row);
@@ -60,6 +94,9 @@ void FrameImportWindow::HighlightRow(int row)
 void FrameImportWindow::OpenRow(int row)
 {
     m_frame.SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(row), 0);
+    // Opening a CD track reports its length in bytes, which fills the pane; the import leaves it
+    // empty, after that report.
+    m_frame.PostMessage(platform::UM_SET_PROGRESS, 0, 0);
 }
 
 void FrameImportWindow::SetProgressRange(int high)
@@ -75,6 +112,20 @@ void FrameImportWindow::SetProgressPos(int position)
 std::optional<std::size_t> FrameImportWindow::ChooseDisc(const std::vector<std::string>& lines)
 {
     return m_frame.GetDialogs().ChooseItem(cdimport::kChooseDiscCaption, lines);
+}
+
+void FrameImportWindow::ShowLookingUp(const std::string& service)
+{
+    CRecoderStatusBar& bar = *m_frame.GetStatusBar();
+    bar.ShowOutcome(cdimport::LookingUpText(service));
+    bar.ShowBusy();
+}
+
+void FrameImportWindow::ShowLookupEnded()
+{
+    CRecoderStatusBar& bar = *m_frame.GetStatusBar();
+    bar.ShowEmpty();
+    bar.ClearOutcome();
 }
 
 void FrameImportWindow::ShowStatus(const std::string& text)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cdimport/ImportWindow.h"
+#include "shell/PlaylistRow.h"
 
 class CMainFrame;
 
@@ -26,10 +29,13 @@ public:
     void ClearRows() override;
     void AddRow(const std::string& text, const std::string& fileName, const std::string& path) override;
     void SetRowPath(int row, const std::string& path) override;
+    void RestoreRows() override;
     void HighlightRow(int row) override;
     void OpenRow(int row) override;
     void SetProgressRange(int high) override;
     void SetProgressPos(int position) override;
+    void ShowLookingUp(const std::string& service) override;
+    void ShowLookupEnded() override;
     std::optional<std::size_t> ChooseDisc(const std::vector<std::string>& lines) override;
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
@@ -40,10 +46,21 @@ public:
     std::string ImportFolder() const override;
     void SetImportFolder(const std::string& folder) override;
 
+    // CD取込, before it stops the sound and lists the disc: what RestoreRows gives back.
+    void RememberRows();
+
     // Replaces the folder picker (tests answer it as scripted).
     void SetPicker(std::unique_ptr<platform::FolderPicker> picker);
 
 private:
     CMainFrame& m_frame;
     std::unique_ptr<platform::FolderPicker> m_picker;
+    // The playlist as it was before the import began.
+    struct Before {
+        std::vector<PlaylistRow> rows;
+        int current = 0;
+        std::uint32_t positionMs = 0;
+        std::string title; // the window's
+    };
+    Before m_before;
 };

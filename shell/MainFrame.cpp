@@ -16,6 +16,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/ImportTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveHeader.h"
@@ -25,6 +26,7 @@
 #include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/ReturnedBufferFeed.h"
+#include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
@@ -112,6 +114,10 @@ bool CMainFrame::Create()
         [this](std::uint32_t ms) { m_playback.SeekCommand(ms); });
 
     resize(kFrameWidth, kFrameHeight);
+    // The size and the place the window had when it was last closed.
+    const std::string geometry = GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "");
+    if (!geometry.empty())
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
     setWindowTitle(FromUtf8(shell::kFrameTitle));
     return true;
 }
@@ -137,6 +143,8 @@ void CMainFrame::CreateCommands()
     for (const shell::CommandId id : {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, shell::ID_PREV_ITEM,
              shell::ID_NEXT_ITEM, shell::ID_SEEK_BACK, shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED})
         commands.Connect(id, [this, id] { m_playback.Carry(id); });
+    // 停止 also ends a lookup that CD再生 still waits for.
+    commands.Connect(shell::ID_STOP, [this] { m_discCommands.StopLookup(); });
     commands.Connect(shell::ID_CD_IMPORT, [this] { OnCdImport(); });
     commands.Connect(shell::ID_CD_PLAY, [this] { OnCdPlay(); });
     commands.Connect(shell::ID_FILE_ADD, [this] { OnFileAdd(); });
@@ -149,9 +157,9 @@ void CMainFrame::CreateCommands()
     commands.Connect(shell::ID_FILE_SETTINGS, [this] { m_app.OnSettings(); });
     commands.Connect(shell::ID_APP_EXIT, [this] { close(); });
 
-    // The keyboard table: Ctrl+N makes a new document, Ctrl+S saves nothing, Ctrl+P prints the
-    // view. The editing keys of the table belong to no command and do nothing.
-    commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_N), [this] { m_app.OnFileNew(); });
+    commands.Connect(shell::ID_CLEAR_LIST, [this] { ClearList(); });
+    // The keyboard table: Ctrl+N empties the list (its command's key), Ctrl+S saves nothing,
+    // Ctrl+P prints the view. The editing keys of the table belong to no command and do nothing.
     commands.AddWindowKey(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
         if (CTolvaneDoc* document = m_app.GetDocument())
             document->OnSaveDocument();
@@ -270,16 +278,56 @@ void CMainFrame::StateChanged(PlayerState state)
     }
     if (state == PlayerState::Stopped && m_view)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
+    ShowNowPlaying();
+}
+
+void CMainFrame::ShowNowPlaying()
+{
+    if (!m_view)
+        return;
+    m_view->GetListCtrl().RefreshPlaying();
+    const PlaylistRow* row = m_view->GetPlaylist().Row(m_currentItem.load());
+    if (GetPlayerState() != PlayerState::Playing || !row) {
+        m_announcedRow = 0;
+        if (GetPlayerState() == PlayerState::Stopped)
+            m_warningShown = false;
+        return;
+    }
+    // Once per row that starts: the outcome shown before gives way to what plays now.
+    if (row->id == m_announcedRow)
+        return;
+    m_announcedRow = row->id;
+    // A row skipped or cut short in this run stays named until the run ends.
+    if (m_wndStatusBar && !m_warningShown)
+        m_wndStatusBar->ShowOutcome("再生中: " + row->title);
+    // A CD track goes under its album; a file under its own title.
+    const bool track = cdaudio::CDDAFile::IsTrackName(row->path);
+    const std::string album = track ? cdimport::DiscTitle(*m_player) : std::string();
+    if (!track)
+        setWindowTitle(FromUtf8(row->title));
+    else if (!album.empty())
+        setWindowTitle(QString::fromStdString(cdimport::WindowTitle(*m_player)));
+}
+
+void CMainFrame::ShowNowPlayingAgain()
+{
+    m_announcedRow = 0;
+    m_warningShown = false;
+    if (m_wndStatusBar)
+        m_wndStatusBar->ClearOutcome();
+    ShowNowPlaying();
 }
 
 void CMainFrame::ShowPartlyPlayed(const std::string& name)
 {
+    m_warningShown = true;
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("一部を再生できませんでした: " + name);
 }
 
 void CMainFrame::ShowUnplayable(const std::string& name)
 {
+    m_warningShown = true;
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("再生できません: " + name);
 }
@@ -288,6 +336,8 @@ void CMainFrame::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t length
 {
     if (m_wndStatusBar)
         m_wndStatusBar->ShowPlayPosition(positionMs, lengthMs);
+    // The next row of a gapless run becomes current without a change of state.
+    ShowNowPlaying();
 }
 
 void CMainFrame::RedrawSpectrum()
@@ -367,11 +417,20 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
     return 0;
 }
 
+void CMainFrame::RememberGeometry()
+{
+    const std::string geometry = saveGeometry().toBase64().toStdString();
+    // A profile that holds it already is not written again.
+    if (GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "") != geometry)
+        GetProfile().WriteString(shell::kPlayerSection, shell::kWindowGeometryKey, geometry);
+}
+
 // --- Window events.
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     m_discCommands.EndWork(m_messages);
+    RememberGeometry();
     QMainWindow::closeEvent(event);
 }
 

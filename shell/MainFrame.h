@@ -80,6 +80,13 @@ public:
     bool Create();
     // Runs the view's initial update (again each time a document is opened by name or made new).
     void InitialUpdateFrame();
+    // A row that starts playing: "再生中: title" on the status line and its title in the title bar.
+    void ShowNowPlaying();
+    // What the status line said of work now over gives way: "再生中" of the row playing again (with
+    // its new title), else "レディ".
+    void ShowNowPlayingAgain();
+    // The window closes: its size and place are kept for the next run (Create restores them).
+    void RememberGeometry();
 
     // --- MessageOwner: messages to this window, from any thread.
     bool PostMessage(platform::MessageId message, platform::WParam wparam, platform::LParam lparam) override;
@@ -136,8 +143,10 @@ public:
     void OnDropFiles(const std::vector<std::string>& paths);
 
     // --- Playlist editing (MainFramePlaylist.cpp).
-    // Removes the selected rows; removing the row being played stops it first.
+    // Removes the selected rows (Delete); removing the row being played stops it first.
     void RemoveSelectedRows();
+    // ファイル > 一覧をクリア (Ctrl+N): what plays stops, and the list is emptied.
+    void ClearList();
     // A row dragged from `from` to `to`: the current row stays the same item.
     void OnRowMoved(int from, int to);
     // Appends the sound files of `paths` in one batch (a folder gives its sound files in name
@@ -231,4 +240,6 @@ private:
     std::vector<QAction*> m_recentFileActions; // owned by the frame
     shell::PlaybackObserver* m_remoteObserver = nullptr;
     bool m_volumeWatched = false; // the slider's moves reach m_remoteObserver
+    std::uint64_t m_announcedRow = 0; // id of the row "再生中" was last shown for, 0 for none
+    bool m_warningShown = false; // a row of this run could not play, or only in part
 };

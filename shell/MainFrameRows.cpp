@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <vector>
 
 #include "cdaudio/CDDAFile.h"
 #include "platform/ui/Messages.h"
 #include "shell/AlbumRows.h"
+#include "shell/CommandIds.h"
 #include "shell/KeptAlbums.h"
 #include "shell/MainFrame.h"
 #include "shell/PlaylistModel.h"
+#include "shell/RecoderStatusBar.h"
 #include "shell/SoundFileList.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/TolvaneApp.h"
@@ -21,31 +24,52 @@ void CMainFrame::RemoveSelectedRows()
     if (!m_view || GetPlayerState() == PlayerState::Importing)
         return;
     CSoundListCtrl& list = m_view->GetListCtrl();
-    const int row = list.GetFirstSelected();
-    if (row < 0)
+    const std::vector<int> rows = list.GetSelectedRows();
+    if (rows.empty())
         return;
     const int current = m_currentItem.load();
-    const PlayerState state = GetPlayerState();
-    if (row == current && state != PlayerState::Stopped) {
+    const bool currentGoes = std::binary_search(rows.begin(), rows.end(), current);
+    if (currentGoes && GetPlayerState() != PlayerState::Stopped) {
         SetPlayerState(PlayerState::Stopped);
         m_player->Stop();
     }
-    list.DeleteItem(row);
+    // From the bottom up, so that the rows still to go keep their numbers.
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        list.DeleteItem(*row);
     const int count = list.GetItemCount();
     m_itemCount.store(count);
-    if (row < current) {
-        m_currentItem.store(current - 1);
-    } else if (row == current) {
+    // Where the current row, or the first row after it that stays, now lies.
+    const auto below = static_cast<int>(std::lower_bound(rows.begin(), rows.end(), current) - rows.begin());
+    if (currentGoes) {
         // The row after the removed one becomes current and is opened; with none left, nothing is.
         if (count == 0) {
             m_currentItem.store(0);
             m_player->CloseFile();
             return;
         }
-        SendMessage(platform::UM_SELECT_ITEM, static_cast<platform::WParam>(std::min(row, count - 1)), 0);
+        SendMessage(
+            platform::UM_SELECT_ITEM, static_cast<platform::WParam>(std::min(current - below, count - 1)), 0);
         return;
     }
-    list.SetItemSelected(std::min(row, count - 1));
+    m_currentItem.store(current - below);
+    if (count > 0)
+        list.SetItemSelected(std::min(rows.front(), count - 1));
+}
+
+void CMainFrame::ClearList()
+{
+    if (!m_view || GetPlayerState() == PlayerState::Importing)
+        return;
+    StopPlayback();
+    AbandonDiscLookup();
+    m_view->GetListCtrl().DeleteAllItems();
+    m_itemCount.store(0);
+    m_currentItem.store(0);
+    m_player->CloseFile();
+    if (m_wndStatusBar)
+        m_wndStatusBar->ClearOutcome();
+    setWindowTitle(
+        QString::fromUtf8(shell::kFrameTitle.data(), static_cast<qsizetype>(shell::kFrameTitle.size())));
 }
 
 void CMainFrame::OnRowMoved(int from, int to)
@@ -169,7 +193,7 @@ void CMainFrame::OnFileAdd()
     CTolvaneDoc* document = m_app.GetDocument();
     if (!document)
         return;
-    const auto paths = document->AskForSoundFiles();
+    const auto paths = document->AskForSoundFiles("追加");
     if (!paths)
         return;
     const shell::SoundFiles added = AddFiles(*paths, false);

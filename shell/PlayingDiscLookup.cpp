@@ -1,5 +1,6 @@
 #include "shell/PlayingDiscLookup.h"
 
+#include <string_view>
 #include <utility>
 
 PlayingDiscLookup::~PlayingDiscLookup()
@@ -10,10 +11,11 @@ PlayingDiscLookup::~PlayingDiscLookup()
         m_worker.join();
 }
 
-void PlayingDiscLookup::Start(cdimport::DiscQuery disc, Done done)
+void PlayingDiscLookup::Start(cdimport::DiscQuery disc, Done done, Asking asking)
 {
     ++m_generation;
-    Request request {std::move(disc), std::move(done)};
+    m_pending = true;
+    Request request {std::move(disc), std::move(done), std::move(asking)};
     if (m_running.load()) {
         m_cancel = true;
         m_waiting = std::move(request);
@@ -26,6 +28,7 @@ void PlayingDiscLookup::Start(cdimport::DiscQuery disc, Done done)
 void PlayingDiscLookup::Abandon()
 {
     ++m_generation;
+    m_pending = false;
     m_waiting.reset();
     m_cancel = true;
 }
@@ -38,6 +41,16 @@ void PlayingDiscLookup::Launch(Request request)
     m_cancel = false;
     m_running = true;
     request.disc.cancel = &m_cancel;
+    if (request.asking) {
+        // Said on the GUI thread, and only while the lookup is still wanted.
+        request.disc.asking
+            = [this, generation = m_generation, asking = request.asking](std::string_view service) {
+                  m_calls.Post([this, generation, asking, name = std::string(service)] {
+                      if (generation == m_generation)
+                          asking(name);
+                  });
+              };
+    }
     const std::uint64_t launch = ++m_launches;
     m_worker = std::thread([this, launch, generation = m_generation, request = std::move(request)] {
         const cdimport::FoundTitles found = cdimport::LookUpDiscTitles(request.disc, {});
@@ -51,8 +64,11 @@ void PlayingDiscLookup::Launch(Request request)
 void PlayingDiscLookup::Ended(
     std::uint64_t launch, std::uint64_t generation, const cdimport::FoundTitles& found, const Done& done)
 {
-    if (generation == m_generation && done)
-        done(found);
+    if (generation == m_generation) {
+        m_pending = false;
+        if (done)
+            done(found);
+    }
     // Only the end of the newest worker starts the lookup that waits for it.
     if (launch == m_launches && m_waiting) {
         Request request = std::move(*m_waiting);

@@ -172,6 +172,8 @@ int PlaylistModel::columnCount(const QModelIndex& parent) const
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const
 {
+    if (index.isValid() && role == Qt::ToolTipRole)
+        return Utf8(Title(index.row())); // the whole title, whatever the column cuts off
     if (!index.isValid() || (role != Qt::DisplayRole && role != kUtf8Role))
         return {};
     const std::string text = index.column() == kTitleColumn ? Title(index.row()) : LengthText(index.row());

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
-#include <QResizeEvent>
 #include <algorithm>
+
+#include "shell/StatusMessage.h"
 
 namespace {
 
-// The progress control covers the bar from this x on (the message pane's first 200 pixels stay
-// readable) to the right edge of pane 1.
-constexpr int kProgressLeft = 200;
+// The progress pane keeps this width whatever the window's; the message pane takes the rest.
+constexpr int kProgressWidth = 240;
 constexpr int kFirstRange = 400;
 constexpr int kFirstPosition = 10;
 
@@ -44,13 +44,13 @@ bool CRecoderStatusBar::Create()
 {
     if (m_progress)
         return false;
-    // A child of the bar but not one of its panes: placed by hand over panes 0 and 1.
+    // A pane of its own between the message and the indicators, so that neither covers the other.
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("progress"));
     m_progress->setTextVisible(false);
-    m_progress->setGeometry(0, 0, 0, 0);
+    m_progress->setFixedWidth(kProgressWidth);
     m_progress->installEventFilter(this);
-    m_progress->show();
+    addPermanentWidget(m_progress);
     SetRange32(0, kFirstRange);
     SetPos(kFirstPosition);
     return true;
@@ -72,7 +72,7 @@ bool CRecoderStatusBar::SetIndicators(std::span<const shell::CommandId> ids)
         if (id == shell::ID_SEPARATOR) {
             if (!m_idle) {
                 // A normal (not permanent) widget: a prompt shown with showMessage hides it.
-                m_idle = new QLabel(
+                m_idle = new CStatusMessage(
                     QString::fromUtf8(shell::kIdleMessage.data(), shell::kIdleMessage.size()), this);
                 m_idle->setObjectName(QStringLiteral("idleText"));
                 addWidget(m_idle, 1);
@@ -86,12 +86,10 @@ bool CRecoderStatusBar::SetIndicators(std::span<const shell::CommandId> ids)
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setMinimumWidth(label->sizeHint().width() + 8);
-        label->installEventFilter(this);
         addPermanentWidget(label);
         m_panes.push_back({id, label});
         SetIndicatorOn(id, false);
     }
-    PlaceProgress();
     return true;
 }
 
@@ -101,8 +99,10 @@ QRect CRecoderStatusBar::GetItemRect(int pane) const
         return {};
     if (const QLabel* label = m_panes[static_cast<std::size_t>(pane)].label)
         return label->geometry();
-    // The message pane runs from the left edge to the first indicator.
+    // The message pane runs from the left edge to the progress pane.
     int right = width();
+    if (m_progress && m_progress->isVisible())
+        right = m_progress->geometry().left();
     for (const Pane& other : m_panes) {
         if (other.label)
             right = std::min(right, other.label->geometry().left());
@@ -154,13 +154,6 @@ int CRecoderStatusBar::GetPos() const
     return m_position;
 }
 
-void CRecoderStatusBar::resizeEvent(QResizeEvent* event)
-{
-    // The bar's layout has placed the panes before this handler runs.
-    QStatusBar::resizeEvent(event);
-    PlaceProgress();
-}
-
 void CRecoderStatusBar::SetSeekable(bool seekable)
 {
     m_seekable = seekable;
@@ -180,6 +173,17 @@ void CRecoderStatusBar::ShowEmpty()
 {
     SetRange32(0, kFirstRange);
     SetPos(0);
+}
+
+void CRecoderStatusBar::ShowBusy()
+{
+    // An empty range is Qt's busy indicator.
+    SetRange32(0, 0);
+}
+
+bool CRecoderStatusBar::IsBusy() const
+{
+    return m_progress && m_progress->minimum() == 0 && m_progress->maximum() == 0;
 }
 
 bool CRecoderStatusBar::SeekAt(int x)
@@ -202,36 +206,15 @@ bool CRecoderStatusBar::eventFilter(QObject* watched, QEvent* event)
             if ((mouse->buttons() & Qt::LeftButton) != 0 && SeekAt(mouse->position().toPoint().x()))
                 return true;
         }
-        return QStatusBar::eventFilter(watched, event);
     }
-    // Pane 1 moves whenever the bar lays out its panes again, not only when the bar is resized.
-    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-        PlaceProgress();
     return QStatusBar::eventFilter(watched, event);
-}
-
-void CRecoderStatusBar::PlaceProgress()
-{
-    if (!m_progress)
-        return;
-    const QRect pane = GetItemRect(1);
-    if (pane.isNull()) {
-        m_progress->setGeometry(0, 0, 0, 0);
-        return;
-    }
-    // A pane that ends left of x 200 gives a negative width, which Qt cannot take: zero width.
-    const int width = std::max(0, pane.right() + 1 - kProgressLeft);
-    m_progress->setGeometry(kProgressLeft, pane.top(), width, pane.height());
-    // The panes are made after the control: keep it above the one it covers.
-    m_progress->raise();
-    m_progress->update();
 }
 
 void CRecoderStatusBar::ShowOutcome(const std::string& text)
 {
     if (!m_idle)
         return;
-    m_idle->setText(QString::fromStdString(text));
+    m_idle->SetMessage(QString::fromStdString(text));
     // A prompt still shown from before would hide it until the pointer moves.
     clearMessage();
 }
@@ -239,7 +222,7 @@ void CRecoderStatusBar::ShowOutcome(const std::string& text)
 void CRecoderStatusBar::ClearOutcome()
 {
     if (m_idle)
-        m_idle->setText(QString::fromUtf8(shell::kIdleMessage.data(), shell::kIdleMessage.size()));
+        m_idle->SetMessage(QString::fromUtf8(shell::kIdleMessage.data(), shell::kIdleMessage.size()));
 }
 
 std::string CRecoderStatusBar::IdleText() const

@@ -8,12 +8,14 @@
 
 #include "shell/CommandIds.h"
 
+class CStatusMessage;
 class QLabel;
 class QProgressBar;
 
-// The status bar: the message pane (the idle text "レディ", or the prompt of the command pointed
-// at), the CAP, NUM and SCRL indicators, and a progress bar laid over the bar from x 200 to the
-// right edge of pane 1, where a CD import shows how much of a track is written.
+// The status bar: the message pane (the idle text "レディ", an outcome, or the prompt of the command
+// pointed at), which takes the room the window has, then the progress pane of a fixed width, where
+// a CD import shows how much of a track is written, a lookup that it is busy and a playing item
+// its position, then the CAP, NUM and SCRL indicators.
 //
 // Threads: GUI thread only; others reach it through the frame (UM_SET_PROGRESS or a call that the
 // GUI thread carries out).
@@ -51,6 +53,10 @@ public:
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs);
     // Back to the start-up range, empty: when playing ends.
     void ShowEmpty();
+    // A bar that moves to and fro: work under way whose length nobody knows (a title lookup).
+    // ShowEmpty, SetRange32 or ShowPlayPosition end it.
+    void ShowBusy();
+    bool IsBusy() const;
 
     // The outcome of what the user asked for (an import's result, a row that could not play): the
     // message pane shows it in place of the idle text until the next outcome or ClearOutcome. A
@@ -58,14 +64,14 @@ public:
     void ShowOutcome(const std::string& text);
     // "レディ" again: the list the outcome spoke of is gone.
     void ClearOutcome();
-    // What the message pane shows when no prompt covers it.
+    // What the message pane holds when no prompt covers it (whole, also when the pane cuts it).
     std::string IdleText() const;
+    CStatusMessage* MessagePane() const { return m_idle; }
 
 Q_SIGNALS:
     void SeekRequested(std::uint32_t positionMs);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,11 +80,10 @@ private:
         QLabel* label; // owned by Qt
     };
 
-    void PlaceProgress();
     bool SeekAt(int x);
 
     QProgressBar* m_progress = nullptr; // owned by Qt
-    QLabel* m_idle = nullptr; // owned by Qt
+    CStatusMessage* m_idle = nullptr; // owned by Qt
     std::vector<Pane> m_panes;
     int m_position = 0;
     bool m_seekable = false;

@@ -1,6 +1,7 @@
 #include "shell/SoundItemDelegate.h"
 
 #include <QPainter>
+#include <utility>
 
 #include "platform/text/TitleText.h"
 #include "shell/PlaylistModel.h"
@@ -8,8 +9,6 @@
 namespace {
 
 static_assert(SoundItemDelegate::kUtf8Role == PlaylistModel::kUtf8Role);
-
-constexpr QRgb kTextColour = qRgb(0, 255, 0);
 
 // Length of the code page 932 character that starts with byte b: lead bytes of a double-byte
 // character are 0x81 .. 0x9F and 0xE0 .. 0xFC.
@@ -52,6 +51,22 @@ std::string_view SoundItemDelegate::CutText(std::string_view text, std::size_t m
     return text.substr(0, end);
 }
 
+SoundItemDelegate::SoundItemDelegate(PlayingRow playingRow, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_playingRow(std::move(playingRow))
+{
+}
+
+QString SoundItemDelegate::CellText(const QModelIndex& index) const
+{
+    const QByteArray bytes = index.data(kUtf8Role).toByteArray();
+    const std::string_view shown = CutText(std::string_view(bytes.constData(), bytes.size()), kMaxDrawnBytes);
+    QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    if (index.column() == PlaylistModel::kTitleColumn && m_playingRow && m_playingRow() == index.row())
+        text.prepend(QString::fromUtf8(kPlayGlyph.data(), static_cast<qsizetype>(kPlayGlyph.size())));
+    return text;
+}
+
 void SoundItemDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -60,16 +75,23 @@ void SoundItemDelegate::paint(
     }
     painter->save();
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    const QPalette::ColorRole role = selected ? QPalette::Highlight : QPalette::Base;
-    painter->fillRect(option.rect, option.palette.brush(QPalette::Active, role));
+    const QPalette::ColorGroup group
+        = (option.state & QStyle::State_Active) != 0 ? QPalette::Active : QPalette::Inactive;
+    painter->fillRect(
+        option.rect, option.palette.brush(group, selected ? QPalette::Highlight : QPalette::Base));
 
-    const QByteArray bytes = index.data(kUtf8Role).toByteArray();
-    const std::string_view shown = CutText(std::string_view(bytes.constData(), bytes.size()), kMaxDrawnBytes);
-    const QString text = QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()));
+    QFont font = option.font;
+    font.setBold(m_playingRow && m_playingRow() == index.row());
+    const QFontMetrics metrics(font);
+    // A little room on both sides, as the theme's own rows have.
+    const QRect textRect = option.rect.adjusted(3, 0, -3, 0);
+    const QString text = metrics.elidedText(CellText(index), Qt::ElideRight, textRect.width());
 
     painter->setClipRect(option.rect);
-    painter->setPen(QColor::fromRgb(kTextColour));
-    painter->setFont(option.font);
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(font);
+    const Qt::Alignment align
+        = index.column() == PlaylistModel::kLengthColumn ? Qt::AlignRight : Qt::AlignLeft;
+    painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine, text);
     painter->restore();
 }

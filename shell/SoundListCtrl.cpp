@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "platform/ui/Messages.h"
 #include "shell/MainFrame.h"
@@ -12,7 +13,8 @@
 
 namespace {
 
-// The title and the length share the list's 200 pixels.
+// The title and the length share the list's 200 pixels at its narrowest; the title takes what a
+// wider list adds.
 constexpr int kTitleColumnWidth = 152;
 constexpr int kLengthColumnWidth = 48;
 
@@ -25,14 +27,14 @@ CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, PlaylistModel& rows, QWidget* 
 {
     setObjectName(QStringLiteral("playlist"));
     setModel(&m_model);
-    setItemDelegate(new SoundItemDelegate(this));
+    setItemDelegate(new SoundItemDelegate([this] { return PlayingRow(); }, this));
     // A report list: no tree decoration, fixed row height, one selected row, whole rows selected,
     // no editing and no sorting.
     setRootIsDecorated(false);
     setIndentation(0);
     setItemsExpandable(false);
     setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
@@ -52,6 +54,51 @@ void CSoundListCtrl::InsertColumns()
     header()->setSectionResizeMode(QHeaderView::Interactive);
     setColumnWidth(PlaylistModel::kTitleColumn, kTitleColumnWidth);
     setColumnWidth(PlaylistModel::kLengthColumn, kLengthColumnWidth);
+    // The length stays at the right edge; the title gives way to it.
+    header()->setSectionResizeMode(PlaylistModel::kTitleColumn, QHeaderView::Stretch);
+    header()->setSectionResizeMode(PlaylistModel::kLengthColumn, QHeaderView::Fixed);
+}
+
+std::vector<int> CSoundListCtrl::GetSelectedRows()
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CSoundListCtrl::PlayingRow() const
+{
+    const PlayerState state = m_frame.GetPlayerState();
+    if (state != PlayerState::Playing && state != PlayerState::Paused)
+        return -1;
+    return m_frame.m_currentItem.load();
+}
+
+void CSoundListCtrl::RefreshPlaying()
+{
+    const int playing = PlayingRow();
+    if (playing == m_shownPlaying)
+        return;
+    m_shownPlaying = playing;
+    viewport()->update();
+}
+
+void CSoundListCtrl::ExtendSelection(int row, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid())
+        return;
+    QItemSelectionModel& selection = *selectionModel();
+    if (modifiers & Qt::ShiftModifier) {
+        const QModelIndex anchor = selection.currentIndex().isValid() ? selection.currentIndex() : index;
+        const QItemSelection range(m_model.index(std::min(anchor.row(), row), 0),
+            m_model.index(std::max(anchor.row(), row), PlaylistModel::kColumnCount - 1));
+        selection.select(range, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    selection.setCurrentIndex(index, QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
 }
 
 int CSoundListCtrl::GetItemCount()
@@ -65,7 +112,8 @@ bool CSoundListCtrl::SetItemSelected(int row)
     if (!index.isValid()) {
         return false;
     }
-    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // Also the anchor of a Shift click that follows.
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     return true;
 }
 
@@ -144,6 +192,7 @@ void CSoundListCtrl::mousePressEvent(QMouseEvent* event)
     m_dragging = false;
     m_pressPending = true;
     m_pressPoint = event->position().toPoint();
+    m_pressModifiers = event->modifiers();
     m_dragRow = m_frame.GetPlayerState() == PlayerState::Importing ? -1 : HitTest(m_pressPoint);
     setFocus(Qt::MouseFocusReason);
     event->accept();
@@ -199,6 +248,11 @@ void CSoundListCtrl::mouseReleaseEvent(QMouseEvent* event)
             m_frame.OnRowMoved(dragged, to);
         return;
     }
-    if (pending)
+    if (!pending)
+        return;
+    const bool extends = (m_pressModifiers & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
+    if (extends && m_frame.GetPlayerState() != PlayerState::Importing)
+        ExtendSelection(HitTest(m_pressPoint), m_pressModifiers);
+    else
         OnLButtonDown(m_pressPoint);
 }

@@ -59,13 +59,13 @@ void SpectrumPainter::ComposeImages(
     copy(image1, kLowerImageTop);
 }
 
-QRect SpectrumPainter::StretchRect(QSize client)
+QRect SpectrumPainter::StretchRect(QSize client, int listWidth)
 {
     const int left = 2 * kBorder;
     const int top = 2 * kBorder;
     const int right = client.width() - 2 * kBorder;
     const int bottom = client.height() - 2 * kBorder;
-    return {left + kListWidth, top, right - kListWidth - kSliderWidth, bottom - top};
+    return {left + listWidth, top, right - listWidth - kSliderWidth, bottom - top};
 }
 
 void SpectrumPainter::StretchInto(const QImage& composite, QImage& screen, QRect target)

@@ -51,9 +51,10 @@ public:
         QImage& composite, std::span<const std::uint8_t> image0, std::span<const std::uint8_t> image1);
 
     // The rectangle of a client area of the given size that the composite is stretched over:
-    // from (201 + 2 border, 2 border) to (width - 25, height - 2 border). Width or height may
-    // come out zero or negative for a small client area.
-    static QRect StretchRect(QSize client);
+    // from (list width + 2 border, 2 border) to (width - 25, height - 2 border), the list being
+    // 201 wide unless the user widened it. Width or height may come out zero or negative for a
+    // small client area.
+    static QRect StretchRect(QSize client, int listWidth = kListWidth);
 
     // Stretches the composite over target inside screen (an RGB32 picture). Growing repeats
     // pixels; shrinking ORs together the colours of the pixels that fall on one target pixel, so

@@ -70,7 +70,7 @@ void CTolvaneDoc::OnFileOpen()
     frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
 }
 
-std::optional<std::vector<std::string>> CTolvaneDoc::AskForSoundFiles()
+std::optional<std::vector<std::string>> CTolvaneDoc::AskForSoundFiles(const std::string& title)
 {
     platform::Profile& profile = m_app.GetProfile();
     platform::FileFilter sounds {"音声ファイル", {}};
@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> CTolvaneDoc::AskForSoundFiles()
     // A sheet is chosen here, not found in a folder: its sound files are listed already.
     sounds.patterns.emplace_back("*.cue");
     const platform::OpenFileRequest request {"*.wav", {sounds, {"wavﾌｧｲﾙ", {"*.wav"}}}, true,
-        profile.GetString(shell::kPlayerSection, shell::kLastFolderKey, "")};
+        profile.GetString(shell::kPlayerSection, shell::kLastFolderKey, ""), title};
     auto paths = m_app.GetDialogs().GetOpenFileNames(request);
     if (paths && !paths->empty()) {
         const std::string folder = std::filesystem::path(paths->front()).parent_path().string();

@@ -23,7 +23,7 @@ public:
     void OnFileOpen();
     // The multi-select dialog for sound files, started in the folder of the last one and remembering
     // the folder of its answer; nullopt when cancelled.
-    std::optional<std::vector<std::string>> AskForSoundFiles();
+    std::optional<std::vector<std::string>> AskForSoundFiles(const std::string& title = "開く");
 
     // A new, empty document: the name is cleared.
     bool OnNewDocument();

@@ -18,6 +18,7 @@
 #include "platform/ui/Profile.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
+#include "shell/ListSplitter.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/SettingsValues.h"
@@ -95,8 +96,14 @@ void CTolvaneView::OnInitialUpdate()
 void CTolvaneView::CreateChildren()
 {
     m_list.setParent(this);
-    m_list.setGeometry(0, 0, kListWidth, height());
     m_list.show();
+    m_splitter = new CListSplitter(this);
+    connect(m_splitter, &CListSplitter::Dragged, this, [this](int right) { SetListWidth(right); });
+    connect(m_splitter, &CListSplitter::Released, this,
+        [this] { m_frame.GetProfile().WriteInt(shell::kPlayerSection, shell::kListWidthKey, m_listWidth); });
+    m_listWidth = m_frame.GetProfile().GetInt(shell::kPlayerSection, shell::kListWidthKey, kListWidth);
+    LayOutChildren();
+    m_splitter->show();
 
     m_volume.setParent(this);
     m_volume.setGeometry(width() - kSliderWidth, 0, kSliderWidth, height());
@@ -200,8 +207,8 @@ std::span<const QRect> CTolvaneView::StretchComposite()
     EnsureWindowImage();
     const SpectrumImages& images = m_analyser->Images();
     SpectrumPainter::ComposeImages(m_composite, images.Pixels(0), images.Pixels(1));
-    const std::span<const QRect> changes
-        = m_painter.StretchChanges(m_composite, m_windowImage, SpectrumPainter::StretchRect(size()));
+    const std::span<const QRect> changes = m_painter.StretchChanges(
+        m_composite, m_windowImage, SpectrumPainter::StretchRect(size(), ShownListWidth()));
     // After the stretch: a new text shows with the next redraw.
     DrawLabelBars(m_composite);
     return changes;
@@ -304,14 +311,39 @@ void CTolvaneView::paintEvent(QPaintEvent* event)
 void CTolvaneView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_list.parentWidget() == this) {
-        m_list.setGeometry(0, 0, kListWidth, height());
-    }
-    if (m_volume.parentWidget() == this) {
-        m_volume.setGeometry(width() - kSliderWidth, 0, kSliderWidth, height());
-    }
+    LayOutChildren();
     // The picture is made again for the new size by the paint that follows.
     m_windowImageShown = true;
+}
+
+int CTolvaneView::ShownListWidth() const
+{
+    // The display keeps room of its own; the list gives way when the window is narrow.
+    const int widest = width() - kSliderWidth - kMinDisplayWidth;
+    return std::max(kListWidth, std::min(m_listWidth, widest));
+}
+
+void CTolvaneView::SetListWidth(int listWidth)
+{
+    m_listWidth = std::max(kListWidth, listWidth);
+    LayOutChildren();
+    // The display moves with the list's edge.
+    m_windowImage = QImage();
+    m_windowImageShown = true;
+    update();
+}
+
+void CTolvaneView::LayOutChildren()
+{
+    const int listWidth = ShownListWidth();
+    if (m_list.parentWidget() == this)
+        m_list.setGeometry(0, 0, listWidth, height());
+    if (m_volume.parentWidget() == this)
+        m_volume.setGeometry(width() - kSliderWidth, 0, kSliderWidth, height());
+    if (m_splitter) {
+        m_splitter->setGeometry(listWidth - CListSplitter::kWidth / 2, 0, CListSplitter::kWidth, height());
+        m_splitter->raise();
+    }
 }
 
 void CTolvaneView::timerEvent(QTimerEvent* event)

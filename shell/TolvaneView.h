@@ -19,6 +19,7 @@
 #include "shell/SpectrumPainter.h"
 #include "shell/VolumeCtrl.h"
 
+class CListSplitter;
 class CMainFrame;
 class SpectrumAnalyser;
 
@@ -44,6 +45,8 @@ public:
     static constexpr int kSliderId = 59653;
     static constexpr int kTimerPeriodMs = 50;
     static constexpr int kVolumeMax = 0xFFFF;
+    // The least the display keeps when the list is widened.
+    static constexpr int kMinDisplayWidth = 160;
 
     CTolvaneView(CMainFrame& frame, QWidget* parent = nullptr);
     // Stops the timer and posts the end of the event loop with exit code 0.
@@ -99,6 +102,13 @@ public:
     // Sets both channels of device 0 to `level` (0..0xFFFF) and moves the thumb to match.
     void SetVolumeLevel(int level);
 
+    // --- The splitter between the list and the display.
+    // The list's width as the user left it (kept in the profile when a drag ends), and as shown:
+    // never below 201, and narrower when the window leaves the display too little room.
+    int ListWidth() const { return m_listWidth; }
+    int ShownListWidth() const;
+    void SetListWidth(int listWidth);
+
     // --- For tests and benchmarks.
     CVolumeCtrl& GetVolumeCtrl() { return m_volume; }
     SpectrumAnalyser& GetAnalyser() { return *m_analyser; }
@@ -114,6 +124,7 @@ protected:
 
 private:
     void CreateChildren();
+    void LayOutChildren();
     // GUI thread: what the reader found out about rows' files.
     void ShowRowInfo(const std::vector<RowInfoReader::Info>& infos);
     void EnsureWindowImage();
@@ -134,6 +145,8 @@ private:
     QString m_timeText; // the upper label bar's time text, its buffer reused
     bool m_windowImageShown = true; // false while a redraw waits for the paint that shows it
     bool m_childrenMade = false;
+    int m_listWidth = kListWidth;
+    CListSplitter* m_splitter = nullptr; // owned by Qt
     QBasicTimer m_timer;
     std::unordered_set<std::uint64_t> m_tagTitleRows; // ids of rows waiting for their title tag
     RowInfoReader m_rowInfo; // last: stopped before the rest goes

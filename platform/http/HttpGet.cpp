@@ -17,6 +17,9 @@ namespace {
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
@@ -126,6 +129,43 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* us
     return bytes;
 }
 
+// How often a waiting exchange looks at the caller's cancel flag: a cancel ends it at once to the
+// eye, not within libcurl's second between progress calls.
+constexpr int kCancelPollMs = 50;
+
+// Runs the transfer on a multi handle of its own, so that the wait for the network can be cut
+// short by the cancel flag; the result is what curl_easy_perform would have given.
+CURLcode Perform(CURL* easy, BodySink& sink)
+{
+    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return curl_easy_perform(easy);
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+        if (sink.cancel != nullptr && sink.cancel->load()) {
+            sink.cancelled = true;
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
+            result = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
+
 void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, BodySink& sink, char* errors)
 {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -194,7 +234,7 @@ bool HttpGet(
     char errors[CURL_ERROR_SIZE] = {};
     SetOptions(easy.get(), target, limits, sink, errors);
 
-    const CURLcode rc = curl_easy_perform(easy.get());
+    const CURLcode rc = Perform(easy.get(), sink);
     if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
         return fail("body larger than " + std::to_string(limits.maxBodyBytes) + " bytes, abandoned");
     }

@@ -20,8 +20,8 @@ struct HttpLimits {
     std::chrono::milliseconds totalTimeout {60'000};
     std::size_t maxBodyBytes {4u << 20};
     long maxRedirects {5};
-    // When set, the exchange is abandoned within about a second of it becoming true: how a caller
-    // on another thread (a window that closes) ends a request that is still waiting.
+    // When set, the exchange is abandoned within a twentieth of a second of it becoming true: how
+    // a caller on another thread (a window that closes, 停止) ends a request that is still waiting.
     const std::atomic<bool>* cancel = nullptr;
 };
 

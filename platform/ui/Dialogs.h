@@ -25,6 +25,7 @@ struct OpenFileRequest {
     std::vector<FileFilter> filters; // the first is chosen when the dialog opens
     bool multiSelect = true;
     std::string initialFolder = {}; // where the dialog starts; empty: the working folder
+    std::string title = "開く"; // the dialog's title: the command that asks
 };
 
 // The program's modal dialogs. The Qt implementation (platform/ui/qt/QtDialogs.h) shows real

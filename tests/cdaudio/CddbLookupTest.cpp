@@ -121,7 +121,7 @@ TEST_F(LookupTest, FromQueryToTitleTable)
     ASSERT_EQ(Query(), 1);
     EXPECT_EQ(m_client->Matches().at(0), "newage " + expected.id + " Performer / Disc");
     EXPECT_EQ(QueryTarget(),
-        "/~cddb/cddb.cgi?cmd=cddb+" + expected.command + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
+        "/~cddb/cddb.cgi?cmd=cddb+" + expected.command + "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
 
     const auto read = m_client->ReadMatch(0);
     ASSERT_TRUE(read.has_value());
@@ -136,8 +136,7 @@ TEST_F(LookupTest, FromQueryToTitleTable)
     // The year travels with the entry read, from the same reply.
     EXPECT_EQ(read->year, "1994");
     EXPECT_EQ(m_server.Requests().back().target,
-        "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id
-            + "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
+        "/~cddb/cddb.cgi?cmd=cddb+read+newage+" + expected.id + "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
 }
 
 TEST_F(LookupTest, SeveralMatchesAreTriedInOrder)

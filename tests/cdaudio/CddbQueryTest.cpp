@@ -104,10 +104,10 @@ TEST(CddbUrls, QueryAndReadCommands)
     settings.serverUrl = "http://127.0.0.1:8880/~cddb/cddb.cgi";
     EXPECT_EQ(cdaudio::CddbQueryUrl(settings, "query+08025603+3+150+15000+30000+600"),
         "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+query+08025603+3+150+15000+30000+600"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
+        "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
     EXPECT_EQ(cdaudio::CddbReadUrl(settings, "rock", "08025603"),
         "http://127.0.0.1:8880/~cddb/cddb.cgi?cmd=cddb+read+rock+08025603"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
+        "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
 }
 
 TEST(CddbUrls, ServerTextCannotAlterTheQueryString)
@@ -116,7 +116,7 @@ TEST(CddbUrls, ServerTextCannotAlterTheQueryString)
     settings.serverUrl = "http://h/~cddb/cddb.cgi";
     EXPECT_EQ(cdaudio::CddbReadUrl(settings, "rock&proto=9", "../x y"),
         "http://h/~cddb/cddb.cgi?cmd=cddb+read+rock%26proto%3D9+%2E%2E%2Fx%20y"
-        "&hello=Pelloma+Vorplex+Kelmorith02+v1.0&proto=6");
+        "&hello=Pelloma+Vorplex+tolvane+1.0&proto=6");
     EXPECT_EQ(cdaudio::PercentEncodeStrict("a+\xE9\0#"s), "a%2B%E9%00%23");
 }
 
@@ -129,7 +129,7 @@ TEST(CddbUrls, ConfiguredHelloIsEncoded)
     settings.protoLevel = 6;
     EXPECT_EQ(cdaudio::CddbQueryUrl(settings, "query+x"),
         "https://h/~cddb/"
-        "cddb.cgi?cmd=cddb+query+x&hello=jo%26e%20doe+mail.example.org+Kelmorith02+v1.0&proto=6");
+        "cddb.cgi?cmd=cddb+query+x&hello=jo%26e%20doe+mail.example.org+tolvane+1.0&proto=6");
 }
 
 } // namespace

@@ -17,8 +17,8 @@ TEST(CddbSettings, DefaultsWithoutProfile)
     // The protocol's convention: the login and the machine's host name.
     EXPECT_EQ(settings.helloUser, platform::LoginName().empty() ? "Pelloma" : platform::LoginName());
     EXPECT_EQ(settings.helloHost, platform::HostName().empty() ? "Vorplex" : platform::HostName());
-    EXPECT_EQ(settings.clientName, "Kelmorith02");
-    EXPECT_EQ(settings.clientVersion, "v1.0");
+    EXPECT_EQ(settings.clientName, "tolvane");
+    EXPECT_EQ(settings.clientVersion, "1.0");
     EXPECT_EQ(settings.protoLevel, 6);
 }
 

@@ -160,8 +160,10 @@ TEST_F(ImportTest, SeveralMatchesAreChosenAmong)
     const std::size_t pickerAsked = m_picker->titles.size();
     ASSERT_TRUE(RunImport());
     EXPECT_EQ(m_dialogs->choiceItems.size(), 2u);
-    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
-    EXPECT_EQ(WindowTitle(), "Kelmorith");
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{"トラック 1", "トラック 1", "D:\\Track01.cdda"},
+            {"トラック 2", "トラック 2", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(WindowTitle(), "トルヴェーン");
     EXPECT_EQ(m_picker->titles.size(), pickerAsked);
     EXPECT_EQ(FolderNames(chosen), (std::vector<std::string> {"Rock Band - Second Entry"}));
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
@@ -277,7 +279,7 @@ struct PickerCase {
     platform::FolderChoice choice;
 };
 
-TEST_F(ImportTest, PickerWithoutAFolderClearsThePlaylistAndWritesNothing)
+TEST_F(ImportTest, PickerWithoutAFolderLeavesTheEmptyPlaylistAndWritesNothing)
 {
     const DiscSpec disc = ShortDisc(2);
     AttachDisc(disc);
@@ -358,7 +360,80 @@ TEST_F(ImportTest, ClosingDuringTheLookupDoesNotWaitForTheServer)
     EXPECT_LT(std::chrono::steady_clock::now() - closing, platform::HttpLimits {}.stallTimeout)
         << "the window waited for the server to give up";
     EXPECT_EQ(Frame().m_importJob, nullptr);
-    EXPECT_EQ(Rows(), (std::vector<Row> {{"", "", "D:\\Track01.cdda"}, {"", "", "D:\\Track02.cdda"}}));
+    EXPECT_EQ(Rows(),
+        (std::vector<Row> {{"トラック 1", "トラック 1", "D:\\Track01.cdda"},
+            {"トラック 2", "トラック 2", "D:\\Track02.cdda"}}));
+}
+
+// Escape in the folder picker: the playlist, the current row and its place come back, and the
+// status line says the import was called off.
+TEST_F(ImportTest, CancellingThePickerLeavesThePlaylistAsItWas)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    StartApp();
+    const std::vector<std::string> files = {MakeWav("one.wav", 44100), MakeWav("two.wav", 44100 * 3)};
+    OpenFiles(files);
+    const std::vector<Row> before = Rows();
+    ASSERT_EQ(before.size(), 2u);
+    Frame().PlayRow(1);
+    ASSERT_TRUE(CompleteBuffer());
+    ASSERT_TRUE(CompleteBuffer());
+    const std::uint32_t position = Frame().m_player->GetPositionMs();
+    ASSERT_GT(position, 0u);
+
+    m_picker->answers = {platform::FolderChoice {false, ""}};
+    ASSERT_TRUE(RunImport());
+    Pump();
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(Frame().m_currentItem.load(), 1);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_EQ(Frame().m_player->GetPositionMs(), position) << "opened where it was";
+    EXPECT_EQ(StatusText(), "取込を中止しました");
+    EXPECT_EQ(Frame().windowTitle().toStdString(), "two.wav");
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    Frame().OnStop();
+}
+
+// A server that holds its answer: the window says whom it asks, the progress pane is busy and the
+// rows read "トラック n"; 停止 ends the lookup at once and leaves a list that plays.
+TEST_F(ImportTest, AHeldLookupIsShownAndStopEndsIt)
+{
+    const DiscSpec disc = ShortDisc(2);
+    AttachDisc(disc);
+    AddEntry(disc, "Artist / Album", {"a", "b"});
+    m_server.SetFault(cddbserver::Fault::Stall);
+    StartApp();
+    CRecoderStatusBar& bar = *Frame().GetStatusBar();
+
+    Frame().OnCdImport();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_server.ConnectionCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(m_server.ConnectionCount(), 0u);
+    Pump();
+    EXPECT_EQ(StatusText(), "CDDB に問い合わせています…");
+    EXPECT_TRUE(bar.IsBusy());
+    const std::vector<Row> listed {
+        {"トラック 1", "トラック 1", "D:\\Track01.cdda"}, {"トラック 2", "トラック 2", "D:\\Track02.cdda"}};
+    EXPECT_EQ(Rows(), listed);
+    EXPECT_EQ(Frame().windowTitle().toStdString(), "トルヴェーン");
+
+    const auto stopping = std::chrono::steady_clock::now();
+    Frame().CommandAction(shell::ID_STOP)->trigger();
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, platform::HttpLimits {}.stallTimeout)
+        << "停止 waited for the server to give up";
+    Pump();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    EXPECT_FALSE(bar.IsBusy());
+    EXPECT_EQ(bar.GetPos(), 0);
+    EXPECT_EQ(Rows(), listed);
+    EXPECT_EQ(StatusText(), "取込を中止しました");
+    EXPECT_TRUE(Frame().m_player->IsOpen()) << "row 0 is opened, so that 再生 plays the disc";
+    EXPECT_EQ(m_picker->titles.size(), 0u);
 }
 
 // A new document (Ctrl+N) or a dropped file runs the view's initial update again while the job

@@ -104,11 +104,11 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     ASSERT_TRUE(Start());
     const QList<QAction*> menus = Frame().menuBar()->actions();
     ASSERT_EQ(menus.size(), 4);
-    const char* titles[] = {"ファイル(&F)", "表示(&V)", "操作", "ヘルプ(&H)"};
+    const char* titles[] = {"ファイル(&F)", "表示(&V)", "操作(&C)", "ヘルプ(&H)"};
     // Each item as its command id; 0 for a separator.
     const std::vector<std::vector<shell::CommandId>> items = {
-        {shell::ID_FILE_OPEN, shell::ID_FILE_ADD, shell::ID_REMOVE_ITEMS, 0, 0, shell::ID_FILE_SETTINGS,
-            shell::ID_APP_EXIT},
+        {shell::ID_FILE_OPEN, shell::ID_FILE_ADD, shell::ID_REMOVE_ITEMS, shell::ID_CLEAR_LIST, 0, 0,
+            shell::ID_FILE_SETTINGS, shell::ID_APP_EXIT},
         {shell::ID_VIEW_TOOLBAR, shell::ID_VIEW_STATUS_BAR},
         {shell::ID_PLAY, shell::ID_PAUSE, shell::ID_STOP, 0, shell::ID_PREV_ITEM, shell::ID_NEXT_ITEM,
             shell::ID_SEEK_BACK, shell::ID_SEEK_FORWARD, shell::ID_PLAY_SELECTED, 0, shell::ID_CD_IMPORT,
@@ -197,7 +197,8 @@ TEST_F(AppTest, FilesNamedOnTheCommandLineJoinThePlaylistAndTheFirstPlays)
     EXPECT_EQ(View().GetItemPath(1), second);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
     EXPECT_EQ(Frame().m_currentItem.load(), 0);
-    EXPECT_EQ(Frame().windowTitle(), Q("トルヴェーン"));
+    // The title bar names the item playing.
+    EXPECT_EQ(Frame().windowTitle(), Q("b-first.wav"));
     EXPECT_EQ(m_profile->values["Recent File List/File1"], second);
     EXPECT_EQ(m_profile->values["Recent File List/File2"], first);
 }

@@ -181,3 +181,32 @@ TEST_F(CdPlayLookupTest, NoTitlesFoundLeavesTheDefaultsAndSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+// While the server holds, the status line says whom CD再生 asks; 停止 ends the lookup at once and
+// the rows keep their "トラック n".
+TEST_F(CdPlayLookupTest, TheStatusLineNamesTheServiceAskedAndStopEndsTheLookup)
+{
+    PlayWhileTheServerHolds();
+    Pump();
+    EXPECT_EQ(StatusText(), "CDDB に問い合わせています…");
+    ASSERT_TRUE(Frame().m_discLookup->IsPending());
+
+    const auto stopping = std::chrono::steady_clock::now();
+    Frame().CommandAction(shell::ID_STOP)->trigger();
+    EXPECT_FALSE(Frame().m_discLookup->IsPending());
+    EXPECT_EQ(StatusText(), "レディ") << "停止 stopped the disc too";
+    ASSERT_TRUE(LookupEnded());
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, platform::HttpLimits {}.stallTimeout);
+    m_server.Release();
+    EXPECT_EQ(Rows(), m_defaultRows);
+    EXPECT_EQ(WindowTitle(), cdimport::kDefaultTitle);
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
+    // The list plays.
+    Frame().CommandAction(shell::ID_PLAY)->trigger();
+    EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
+    Frame().OnStop();
+}
+
+} // namespace

@@ -299,29 +299,29 @@ TEST_F(ControlsTest, RecentFilesShowNumberedBetweenTheSeparatorsAndOpenIntoThePl
     ASSERT_TRUE(Start());
     QMenu* file = Frame().menuBar()->actions().at(0)->menu();
     const QList<QAction*> items = file->actions();
-    // 開く, 追加, 削除, separator, four entries, separator, 設定, 終了.
-    ASSERT_EQ(items.size(), 11);
-    EXPECT_TRUE(items[3]->isSeparator());
-    EXPECT_TRUE(items[8]->isSeparator());
+    // 開く, 追加, 削除, 一覧をクリア, separator, four entries, separator, 設定, 終了.
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_TRUE(items[4]->isSeparator());
+    EXPECT_TRUE(items[9]->isSeparator());
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(items[4 + i]->text(),
+        EXPECT_EQ(items[5 + i]->text(),
             QStringLiteral("&%1 %2").arg(i + 1).arg(
                 QString::fromStdString(paths[static_cast<std::size_t>(i)])));
 
-    items[6]->trigger();
+    items[7]->trigger();
     Pump();
     ASSERT_EQ(View().GetListCtrl().GetItemCount(), 1);
     EXPECT_EQ(View().GetItemPath(0), paths[2]);
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Playing);
     // The chosen entry moves to the top.
-    EXPECT_EQ(file->actions()[4]->text(), QStringLiteral("&1 %1").arg(QString::fromStdString(paths[2])));
+    EXPECT_EQ(file->actions()[5]->text(), QStringLiteral("&1 %1").arg(QString::fromStdString(paths[2])));
     Frame().OnStop();
 
     // During an import the entries are shut.
     Frame().SetPlayerState(PlayerState::Importing);
-    EXPECT_FALSE(file->actions()[4]->isEnabled());
+    EXPECT_FALSE(file->actions()[5]->isEnabled());
     Frame().SetPlayerState(PlayerState::Stopped);
-    EXPECT_TRUE(file->actions()[4]->isEnabled());
+    EXPECT_TRUE(file->actions()[5]->isEnabled());
 }
 
 TEST_F(ControlsTest, SettingsAreKeptAcrossARestart)

@@ -79,10 +79,10 @@ TEST_F(SignalEndTest, OneTermWithTheFolderPickerOrTheSettingsOpenEndsTheRunAndKe
         const char* what;
         QString dialog;
         std::function<void()> open;
-        bool songKept; // CD取込 replaces the rows by the disc's tracks, which are not kept
+        bool songKept; // a CD取込 that ends in its folder picker gives the rows back
     };
     const Case cases[] = {
-        {"folder picker", QStringLiteral("folderPicker"), [this] { Frame().OnCdImport(); }, false},
+        {"folder picker", QStringLiteral("folderPicker"), [this] { Frame().OnCdImport(); }, true},
         {"settings", QStringLiteral("settingsDialog"), [this] { m_app->OnSettings(); }, true},
     };
     for (const Case& c : cases) {

@@ -37,6 +37,10 @@ TEST(SoundItemDelegateTest, CutKeepsWholeCharactersWithinTheLimit)
 class DelegatePaintTest : public testing::Test {
 protected:
     static constexpr QRgb kSentinel = 0xFF123456;
+    static constexpr QRgb kBase = 0xFFFAFAFA;
+    static constexpr QRgb kText = 0xFF202020;
+    static constexpr QRgb kHighlight = 0xFF0000A0;
+    static constexpr QRgb kHighlightedText = 0xFFFFFFF0;
 
     QImage Paint(const std::string& text, int column, bool selected, int width = 200)
     {
@@ -48,11 +52,13 @@ protected:
         option.font = QFont(QStringLiteral("DejaVu Sans"), 9);
         // Whole pixels only, so that the text's own colour can be counted.
         option.font.setStyleStrategy(QFont::NoAntialias);
-        option.state = QStyle::State_Enabled | (selected ? QStyle::State_Selected : QStyle::State_None);
+        option.state = QStyle::State_Enabled | QStyle::State_Active
+            | (selected ? QStyle::State_Selected : QStyle::State_None);
         QImage image(width, 20, QImage::Format_RGB32);
         image.fill(kSentinel);
         QPainter painter(&image);
         m_delegate.paint(&painter, option, model.index(0, column));
+        m_shown = m_delegate.CellText(model.index(0, column));
         return image;
     }
 
@@ -69,28 +75,59 @@ protected:
 
     QPalette m_palette = [] {
         QPalette p;
-        p.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 160));
-        p.setColor(QPalette::Active, QPalette::Base, QColor(250, 250, 250));
+        p.setColor(QPalette::Active, QPalette::Highlight, QColor::fromRgb(kHighlight));
+        p.setColor(QPalette::Active, QPalette::HighlightedText, QColor::fromRgb(kHighlightedText));
+        p.setColor(QPalette::Active, QPalette::Base, QColor::fromRgb(kBase));
+        p.setColor(QPalette::Active, QPalette::Text, QColor::fromRgb(kText));
         return p;
     }();
-    SoundItemDelegate m_delegate;
+    int m_playing = -1;
+    SoundItemDelegate m_delegate {[this] { return m_playing; }, nullptr};
+    QString m_shown;
 };
 
-TEST_F(DelegatePaintTest, GreenTextOnHighlightOrWindowColour)
+TEST_F(DelegatePaintTest, TheThemesTextColourOnItsBaseOrHighlight)
 {
     for (const bool selected : {false, true}) {
         const QImage image = Paint("Track One", PlaylistModel::kTitleColumn, selected);
-        const QRgb fill = selected ? qRgb(0, 0, 160) : qRgb(250, 250, 250);
+        const QRgb fill = selected ? kHighlight : kBase;
         EXPECT_EQ(image.pixel(0, 0), fill);
         EXPECT_EQ(image.pixel(199, 19), fill);
         EXPECT_EQ(Count(image, kSentinel), 0);
-        EXPECT_GT(Count(image, qRgb(0, 255, 0)), 10) << selected;
+        EXPECT_GT(Count(image, selected ? kHighlightedText : kText), 10) << selected;
+        EXPECT_EQ(Count(image, qRgb(0, 255, 0)), 0) << "no fixed green";
         // The text starts at the left edge and sits on the middle line.
         const QImage left = image.copy(0, 0, 100, 20);
         const QImage right = image.copy(100, 0, 100, 20);
         EXPECT_GT(Count(left, fill), 0);
         EXPECT_EQ(Count(right, fill), 100 * 20);
     }
+}
+
+TEST_F(DelegatePaintTest, TheRowPlayingHasAPlayGlyphAndBoldText)
+{
+    const QImage plain = Paint("Track One", PlaylistModel::kTitleColumn, false);
+    EXPECT_EQ(m_shown, QStringLiteral("Track One"));
+    m_playing = 0;
+    const QImage playing = Paint("Track One", PlaylistModel::kTitleColumn, false);
+    EXPECT_EQ(m_shown, QStringLiteral("▶ Track One"));
+    // Bold and the glyph: more ink than the plain row.
+    EXPECT_GT(Count(playing, kText), Count(plain, kText) + 20);
+    // The glyph goes before the title only.
+    Paint("03:20", PlaylistModel::kLengthColumn, false);
+    EXPECT_EQ(m_shown, QStringLiteral("03:20"));
+    m_playing = 1;
+    Paint("Track One", PlaylistModel::kTitleColumn, false);
+    EXPECT_EQ(m_shown, QStringLiteral("Track One"));
+}
+
+TEST_F(DelegatePaintTest, ALongTitleEndsBeforeTheCellsEdge)
+{
+    // A title too long for its cell leaves the last pixels of the cell empty (the ellipsis ends
+    // before them) instead of running to the edge and on under the next column.
+    const QImage image = Paint(std::string(200, 'W'), PlaylistModel::kTitleColumn, false, 120);
+    EXPECT_EQ(Count(image.copy(117, 0, 3, 20), kBase), 3 * 20);
+    EXPECT_GT(Count(image.copy(60, 0, 50, 20), kText), 10);
 }
 
 TEST_F(DelegatePaintTest, TextIsDrawnCutToItsFirst255Bytes)

@@ -8,6 +8,7 @@
 #include "shell/LockIndicators.h"
 #include "shell/MainFrame.h"
 #include "shell/RecoderStatusBar.h"
+#include "shell/StatusMessage.h"
 #include "tests/shell/ShellFixture.h"
 
 namespace {
@@ -20,39 +21,73 @@ protected:
 
     CRecoderStatusBar& Bar() { return *Frame().GetStatusBar(); }
 
-    // The placement rule: from x 200 to the right edge of pane 1 (caps lock), at its height.
-    void ExpectProgressPlaced()
+    // The panes side by side: the message, the progress pane, then the three indicators.
+    void ExpectPanesSideBySide()
     {
-        const QRect pane = Bar().GetItemRect(1);
+        const QRect message = Bar().GetItemRect(0);
         const QRect progress = Bar().GetProgressCtrl()->geometry();
-        EXPECT_EQ(progress.left(), 200);
-        EXPECT_EQ(progress.right(), pane.right());
-        EXPECT_EQ(progress.top(), pane.top());
-        EXPECT_EQ(progress.height(), pane.height());
-        // The control lies above the caps-lock pane it covers.
-        EXPECT_EQ(Bar().childAt(pane.center()), Bar().GetProgressCtrl());
-        // The num-lock and scroll-lock panes stay uncovered.
-        EXPECT_LT(progress.right(), Bar().GetItemRect(2).left());
+        EXPECT_LT(message.right(), progress.left());
+        EXPECT_LT(progress.right(), Bar().GetItemRect(1).left());
+        EXPECT_LT(Bar().GetItemRect(1).right(), Bar().GetItemRect(2).left());
+        EXPECT_EQ(Bar().childAt(progress.center()), Bar().GetProgressCtrl());
     }
 };
 
-TEST_F(StatusBarTest, ProgressCoversThePanesByThePlacementRuleAtEverySize)
+TEST_F(StatusBarTest, TheMessageTakesTheRoomAndTheOtherPanesKeepTheirs)
 {
-    ExpectProgressPlaced();
-    for (const int width : {1000, 640, 1400}) {
+    ExpectPanesSideBySide();
+    const int progressWidth = Bar().GetProgressCtrl()->width();
+    int lastMessageWidth = 0;
+    for (const int width : {640, 1000, 1400, 1920}) {
         Frame().resize(width, 500);
         Pump();
-        ExpectProgressPlaced();
+        ExpectPanesSideBySide();
+        EXPECT_EQ(Bar().GetProgressCtrl()->width(), progressWidth) << width;
+        EXPECT_GT(Bar().GetItemRect(0).width(), lastMessageWidth) << width;
+        if (width >= 1000) {
+            EXPECT_GT(Bar().GetItemRect(0).width(), width / 2) << width;
+        }
+        lastMessageWidth = Bar().GetItemRect(0).width();
     }
 }
 
-TEST_F(StatusBarTest, APaneEndingLeftOfTheStartGivesAnEmptyBar)
+TEST_F(StatusBarTest, AMessageThatDoesNotFitEndsInAnEllipsisAndShowsWholeAsTheToolTip)
 {
-    Frame().setMinimumSize(0, 0);
-    Frame().resize(150, 500);
+    CStatusMessage& pane = *Bar().MessagePane();
+    const std::string shortText = "再生できません: mono_8bit_22k.wav";
+    std::string longText = "タイトルが見つかりませんでした。";
+    for (int i = 0; i < 40; ++i)
+        longText += "とても長い曲名 ";
+    struct Case {
+        int frameWidth;
+        std::string text;
+        bool cut;
+    };
+    const Case cases[]
+        = {{1000, shortText, false}, {1000, longText, true}, {640, longText, true}, {1920, shortText, false}};
+    for (const Case& c : cases) {
+        Frame().resize(c.frameWidth, 500);
+        Pump();
+        Bar().ShowOutcome(c.text);
+        EXPECT_EQ(Bar().IdleText(), c.text) << "the pane keeps the whole text";
+        if (c.cut) {
+            EXPECT_TRUE(pane.ShownText().endsWith(QStringLiteral("…"))) << c.frameWidth;
+            EXPECT_EQ(pane.toolTip().toStdString(), c.text);
+        } else {
+            EXPECT_EQ(pane.ShownText().toStdString(), c.text) << c.frameWidth;
+            EXPECT_TRUE(pane.toolTip().isEmpty());
+        }
+    }
+    // Widening the window shows a cut text whole again.
+    const std::string medium = "再生できません: " + std::string(50, 'x') + ".wav";
+    Frame().resize(640, 500);
     Pump();
-    ASSERT_LT(Bar().GetItemRect(1).right(), 200);
-    EXPECT_EQ(Bar().GetProgressCtrl()->width(), 0);
+    Bar().ShowOutcome(medium);
+    EXPECT_TRUE(pane.ShownText().endsWith(QStringLiteral("…")));
+    Frame().resize(1920, 500);
+    Pump();
+    EXPECT_EQ(pane.ShownText().toStdString(), medium);
+    EXPECT_TRUE(pane.toolTip().isEmpty());
 }
 
 TEST_F(StatusBarTest, PositionsAreClampedToTheRange)

@@ -162,12 +162,12 @@ TEST_F(ViewTest, PlaylistShowsTheTextAndTheLengthOfItsRows)
     // The file name and the path live in the model only: no hidden columns.
     ASSERT_EQ(list.model()->columnCount(), 2);
     const char* headers[] = {"曲名", "長さ"};
-    const int widths[] = {152, 48};
-    for (int column = 0; column < 2; ++column) {
+    for (int column = 0; column < 2; ++column)
         EXPECT_EQ(
             list.model()->headerData(column, Qt::Horizontal).toString(), QString::fromUtf8(headers[column]));
-        EXPECT_EQ(list.columnWidth(column), widths[column]);
-    }
+    // The length keeps its width at the right edge; the title takes the rest.
+    EXPECT_EQ(list.columnWidth(PlaylistModel::kLengthColumn), 48);
+    EXPECT_EQ(list.columnWidth(PlaylistModel::kTitleColumn) + 48, list.viewport()->width());
     // The length is seen right after the text.
     EXPECT_EQ(list.header()->visualIndex(PlaylistModel::kLengthColumn), 1);
     AddThreeRows();

@@ -62,6 +62,9 @@ public:
     {
         // No parent window, as the old platform's dialog is made; it is application-modal all the same.
         QFileDialog dialog(nullptr);
+        dialog.setWindowTitle(FromUtf8(request.title));
+        // Wide enough for the name, size, type and date columns side by side.
+        dialog.resize(860, 520);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         ApplyFilters(dialog, request.filters);
