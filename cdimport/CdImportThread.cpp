@@ -449,6 +449,7 @@ bool ImportRun::ShowEncoded(
                                                                : TrackResult::Status::Stopped;
         if (track.status != TrackResult::Status::Ok) {
             track.crc32 = 0;
+            track.verification.reset(); // nothing of it was written to verify
             m_sums[outcome.index].reset();
         } else if (track.verification && track.verification->suspicious.value_or(0) > 0) {
             track.status = TrackResult::Status::Suspicious;
@@ -487,6 +488,7 @@ void ImportRun::TakeImageOutcome(
                                                        : TrackResult::Status::Stopped;
         if (track.status != TrackResult::Status::Ok) {
             track.crc32 = 0;
+            track.verification.reset();
             m_sums[k].reset();
         } else if (track.verification && track.verification->suspicious.value_or(0) > 0) {
             track.status = TrackResult::Status::Suspicious;

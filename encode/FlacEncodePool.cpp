@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr unsigned kMaxWorkers = 8;
+constexpr unsigned kWorkersPerCore = 2;
+constexpr unsigned kMaxWorkers = 16;
 // Samples reach a worker in pieces of about this size: small enough that an encoder starts soon
 // after its track, large enough that handing them over costs nothing next to encoding.
 constexpr std::size_t kPieceBytes = 256 * 1024;
@@ -27,14 +28,13 @@ struct FlacEncodePool::Stream {
 
 unsigned FlacEncodePool::DefaultWorkerCount()
 {
-    // The cores this thread may run on (taskset, a container's limit), not all the machine has:
-    // more workers than those only take turns on them.
+    // The cores this thread may run on (taskset, a container's limit), not all the machine has.
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     unsigned cores = std::thread::hardware_concurrency();
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
         cores = static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::clamp(cores, 1u, kMaxWorkers);
+    return std::clamp(kWorkersPerCore * cores, 1u, kMaxWorkers);
 }
 
 FlacEncodePool::FlacEncodePool(const platform::WAVEFORMATEX& format, const std::atomic<bool>* stop,

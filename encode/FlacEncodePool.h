@@ -44,7 +44,9 @@ public:
     // encode one track each.
     static constexpr std::size_t kDefaultWaitingBytes = 320u << 20;
 
-    // The number of cores the calling thread may run on (its affinity), at most 8, at least 1.
+    // Two for each core the calling thread may run on (its affinity), at most 16: with more tracks
+    // than cores at work the cores share them out, so the last ones to finish keep every core busy
+    // instead of leaving some idle while others end a track each.
     static unsigned DefaultWorkerCount();
 
     FlacEncodePool(const platform::WAVEFORMATEX& format, const std::atomic<bool>* stop,

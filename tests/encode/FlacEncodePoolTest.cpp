@@ -194,8 +194,8 @@ TEST(FlacEncodePool, AStopWhileATrackStreamsLeavesNoFile)
     EXPECT_TRUE(FileNames(dir).empty());
 }
 
-// The pool takes as many workers as the cores the process may use (taskset, a container), at most
-// eight, not as many as the machine has.
+// The pool takes two workers for each core the process may use (taskset, a container), at most
+// sixteen, not as many as the machine has.
 TEST(FlacEncodePool, WorkersFollowTheCoresTheThreadMayUse)
 {
     cpu_set_t original;
@@ -213,7 +213,7 @@ TEST(FlacEncodePool, WorkersFollowTheCoresTheThreadMayUse)
         for (std::size_t i = 0; i < count; ++i)
             CPU_SET(cores[i], &some);
         ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
-        EXPECT_EQ(FlacEncodePool::DefaultWorkerCount(), std::min<std::size_t>(count, 8));
+        EXPECT_EQ(FlacEncodePool::DefaultWorkerCount(), std::min<std::size_t>(2 * count, 16));
     }
     ASSERT_EQ(::sched_setaffinity(0, sizeof original, &original), 0);
 }
