@@ -17,6 +17,7 @@
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscToc.h"
 #include "cdimport/CdImportJob.h"
+#include "cdimport/DiscImage.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
 #include "cdimport/FlacTrackTags.h"
@@ -66,21 +67,30 @@ private:
 
     bool LookUp();
     bool ListNumberedRows();
+    // The disc's texts and its tracks' titles, for the sheets.
+    cdimport::SheetDisc SheetTitles() const;
     bool ChooseOutputFolder(std::string& outDir);
     // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
     // one entry per row.
     bool CopyRows(const std::string& outDir);
-    // Reads the open track whole, for the encoders, with the CRC-32 of its bytes.
+    // Reads the open track into the encoder's open file as it goes, with the CRC-32 of its bytes.
     TrackResult::Status ReadTrack(
-        std::vector<std::uint8_t>& samples, std::uint32_t& crc, cdaudio::TrackReadPath readPath);
+        FlacEncodePool& encoder, std::uint32_t& crc, cdaudio::TrackReadPath readPath);
     // GUI thread: the rows of the FLAC files written get their paths.
     bool ShowEncoded(
         const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<std::string>& targets);
+    // The image's one file, opened in the encoder before the first track is read.
+    void BeginImage(FlacEncodePool& encoder, const std::string& outDir);
+    // Every track read for the image gets the image's outcome.
+    void TakeImageOutcome(
+        const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<bool>& read);
     void AddDataTracksWithoutRows();
     // Looks the disc up in the checksum database and gives every track read whole its verdict.
     std::vector<std::string> Verify();
     // The cue sheet and the playlist of the files written; the names of those not written.
     std::vector<std::string> WriteSheets(const std::string& outDir) const;
+    // The image's cue sheet beside it; the name when it could not be written.
+    std::vector<std::string> WriteImageSheet(const std::string& outDir) const;
     ImportLog::Header LogHeader() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
@@ -104,6 +114,7 @@ private:
     std::optional<Written> m_written; // a row copied whose row still has its CD path
     std::string m_titleSource; // the source and the entry the titles came from
     ImportFormat m_format = ImportFormat::Wav;
+    std::optional<cdimport::DiscImage> m_image; // for the image format
     std::vector<TrackResult> m_results;
     std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
     rip::RipSettings m_settings;
@@ -180,11 +191,15 @@ bool ImportRun::ListNumberedRows()
     std::uint32_t last = 0;
     m_player.GetAudioTrackRange(&first, &last);
     m_rows.clear();
+    if (m_format == ImportFormat::FlacImage)
+        m_image = cdimport::MakeDiscImage(cdaudio::TocOf(m_player), SheetTitles());
     for (std::uint32_t n = first; n <= last && n != 0; ++n) {
         const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
+        // Every track of the image is a range of its one file.
         m_rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
-            cdimport::TrackFileName(number, t, m_format), cdimport::CdTrackPath(letter, number)});
+            m_image ? m_image->fileName : cdimport::TrackFileName(number, t, m_format),
+            cdimport::CdTrackPath(letter, number)});
     }
     return OnGui([&] {
         m_window.SetTitle(m_folderName);
@@ -194,6 +209,22 @@ bool ImportRun::ListNumberedRows()
         if (m_untitled)
             m_window.ShowStatus(std::string(cdimport::kNoTitlesStatus));
     });
+}
+
+cdimport::SheetDisc ImportRun::SheetTitles() const
+{
+    cdimport::SheetDisc disc;
+    disc.performer = cdimport::Performer(m_player);
+    disc.title = cdimport::DiscTitle(m_player);
+    disc.discId = m_player.GetDiscId();
+    const int first = m_player.m_firstTrack;
+    for (int n = first; n < first + m_player.m_trackCount; ++n) {
+        cdimport::SheetTrack& track = disc.tracks.emplace_back();
+        track.number = n;
+        track.title = cdimport::TrackTitle(m_player, n);
+        track.performer = cdimport::TrackPerformer(m_player, n);
+    }
+    return disc;
 }
 
 // The picker, then the folder named after the disc inside the chosen one. False when the user
@@ -281,13 +312,18 @@ bool ImportRun::CopyRows(const std::string& outDir)
     }
     m_sums.assign(rows.size(), std::nullopt);
     bool ended = false;
-    // FLAC: the tracks are read here in order and encoded on the pool's workers meanwhile.
+    // FLAC: the tracks are read here in order, each streamed into its encoder on the pool's
+    // workers as it is read; the image is one file, so one encoder.
     std::optional<FlacEncodePool> pool;
     std::vector<std::string> targets(rows.size());
+    std::vector<bool> read(rows.size(), false);
     std::uint32_t lastTrack = 0;
-    if (m_format == ImportFormat::Flac) {
-        pool.emplace(cdaudio::CDDAFile::kTrackFormat, &m_job.CloseFlag());
+    if (m_format != ImportFormat::Wav) {
+        pool.emplace(cdaudio::CDDAFile::kTrackFormat, &m_job.CloseFlag(),
+            m_image ? 1u : FlacEncodePool::DefaultWorkerCount());
         m_player.GetAudioTrackRange(nullptr, &lastTrack);
+        if (m_image)
+            BeginImage(*pool, outDir);
     }
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int row = static_cast<int>(k);
@@ -327,20 +363,28 @@ bool ImportRun::CopyRows(const std::string& outDir)
             track.number == firstAudio, track.number == lastAudio);
         const cdaudio::TrackReadPath readPath {reader ? &*reader : nullptr, &sums};
         if (pool) {
-            std::vector<std::uint8_t> samples;
-            track.status = ReadTrack(samples, track.crc32, readPath);
+            if (!m_image)
+                pool->Begin(
+                    {k, target, {}, FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack)), {}},
+                    std::uint64_t {track.sectors} * platform::kCdFramesPerSector);
+            track.status = ReadTrack(*pool, track.crc32, readPath);
             progress.Flush();
-            ended = track.status == TrackResult::Status::Stopped;
+            // The image is lost with any of its tracks: the others are not read in vain.
+            ended = track.status == TrackResult::Status::Stopped
+                || (m_image && track.status != TrackResult::Status::Ok);
             if (track.status != TrackResult::Status::Ok) {
+                pool->Abandon();
                 m_sums[k].reset();
                 continue;
             }
             if (disc && m_settings.mode == rip::ReadMode::Secure)
                 track.verification.emplace().suspicious = disc->Unresolved(from, to);
             track.status = TrackResult::Status::Stopped; // until its encoder tells
-            targets[k] = target;
-            pool->Submit({k, target, std::move(samples),
-                FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack))});
+            read[k] = true;
+            if (!m_image) {
+                targets[k] = target;
+                pool->End();
+            }
             continue;
         }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
@@ -361,33 +405,38 @@ bool ImportRun::CopyRows(const std::string& outDir)
         // Every later file would fail on a full disk too.
         ended = saved.DiskFull() || track.status == TrackResult::Status::Stopped;
     }
-    if (pool && !ShowEncoded(pool->Finish(), targets))
+    if (m_image) {
+        if (ended)
+            pool->Abandon();
+        TakeImageOutcome(pool->Finish(), read);
+    } else if (pool && !ShowEncoded(pool->Finish(), targets)) {
         return false;
+    }
     return !m_job.StopRequested();
 }
 
 TrackResult::Status ImportRun::ReadTrack(
-    std::vector<std::uint8_t>& samples, std::uint32_t& crc, cdaudio::TrackReadPath readPath)
+    FlacEncodePool& encoder, std::uint32_t& crc, cdaudio::TrackReadPath readPath)
 {
-    const std::uint32_t block = m_player.GetCopyBlockSize();
-    samples.reserve(m_player.m_dataLength);
+    std::vector<std::uint8_t> block(m_player.GetCopyBlockSize());
     std::uint64_t position = 0;
+    std::uint64_t done = 0;
     Crc32 sum;
     for (;;) {
         if (m_job.StopFlag())
             return TrackResult::Status::Stopped;
-        const std::size_t at = samples.size();
-        samples.resize(at + block);
-        const SourceRead read = m_player.ReadBlock(samples.data() + at, block, &position, readPath);
-        samples.resize(at + read.bytes);
+        const SourceRead read
+            = m_player.ReadBlock(block.data(), static_cast<std::uint32_t>(block.size()), &position, readPath);
         if (read.failed)
             return TrackResult::Status::ReadError;
         if (read.bytes == 0)
             break;
-        sum.Add(std::span(samples).subspan(at, read.bytes));
+        const auto bytes = std::span<const std::uint8_t>(block).first(read.bytes);
+        sum.Add(bytes);
+        encoder.Add(bytes);
+        done += read.bytes;
         if (m_player.m_owner != nullptr)
-            m_player.m_owner->PostMessage(
-                platform::UM_SET_PROGRESS, static_cast<platform::WParam>(samples.size()), 0);
+            m_player.m_owner->PostMessage(platform::UM_SET_PROGRESS, static_cast<platform::WParam>(done), 0);
     }
     crc = sum.Value();
     return TrackResult::Status::Ok;
@@ -403,6 +452,7 @@ bool ImportRun::ShowEncoded(
                                                                : TrackResult::Status::Stopped;
         if (track.status != TrackResult::Status::Ok) {
             track.crc32 = 0;
+            track.verification.reset(); // nothing of it was written to verify
             m_sums[outcome.index].reset();
         } else if (track.verification && track.verification->suspicious.value_or(0) > 0) {
             track.status = TrackResult::Status::Suspicious;
@@ -414,6 +464,39 @@ bool ImportRun::ShowEncoded(
             if (m_results[outcome.index].Written())
                 m_window.SetRowPath(static_cast<int>(outcome.index), targets[outcome.index]);
     });
+}
+
+void ImportRun::BeginImage(FlacEncodePool& encoder, const std::string& outDir)
+{
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    m_player.GetAudioTrackRange(&first, &last);
+    const std::string sheet = cdimport::ImageCueSheetText(*m_image);
+    encoder.Begin({0, platform::JoinPath(outDir, m_image->fileName), {},
+                      FlacAlbumTags(m_player, static_cast<int>(first), static_cast<int>(last), sheet),
+                      cdimport::ImageFlacCueSheet(*m_image)},
+        std::uint64_t {m_image->sectors} * platform::kCdFramesPerSector);
+}
+
+void ImportRun::TakeImageOutcome(
+    const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<bool>& read)
+{
+    const EncodeResult result = outcomes.empty() ? EncodeResult::Stopped : outcomes.front().result;
+    for (std::size_t k = 0; k < read.size() && k < m_results.size(); ++k) {
+        if (!read[k])
+            continue;
+        TrackResult& track = m_results[k];
+        track.status = result == EncodeResult::Written ? TrackResult::Status::Ok
+            : result == EncodeResult::Failed           ? TrackResult::Status::WriteError
+                                                       : TrackResult::Status::Stopped;
+        if (track.status != TrackResult::Status::Ok) {
+            track.crc32 = 0;
+            track.verification.reset();
+            m_sums[k].reset();
+        } else if (track.verification && track.verification->suspicious.value_or(0) > 0) {
+            track.status = TrackResult::Status::Suspicious;
+        }
+    }
 }
 
 // The log has a line for every track of the disc, also for a data session after the audio range.
@@ -464,6 +547,8 @@ std::vector<std::string> ImportRun::Verify()
 
 std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
 {
+    if (m_image)
+        return WriteImageSheet(outDir);
     cdimport::SheetDisc disc;
     disc.performer = cdimport::Performer(m_player);
     disc.title = cdimport::DiscTitle(m_player);
@@ -488,6 +573,16 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         if (!WriteTextFile(platform::JoinPath(outDir, name), text))
             unwritten.push_back(name);
     return unwritten;
+}
+
+std::vector<std::string> ImportRun::WriteImageSheet(const std::string& outDir) const
+{
+    const bool written = std::any_of(
+        m_results.begin(), m_results.end(), [](const TrackResult& track) { return track.Written(); });
+    const std::string name = cdimport::SheetFileName(m_image->disc, ".cue");
+    if (!written || WriteTextFile(platform::JoinPath(outDir, name), cdimport::ImageCueSheetFile(*m_image)))
+        return {};
+    return {name};
 }
 
 // What the log says of the drive and the disc; the program's name comes from the window.

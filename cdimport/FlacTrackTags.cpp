@@ -1,6 +1,7 @@
 #include "cdimport/FlacTrackTags.h"
 
 #include <string>
+#include <utility>
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
@@ -20,5 +21,20 @@ TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
     tags.genre = cdimport::Genre(player);
     tags.date = cdimport::Year(player);
     tags.discId = cdaudio::DiscIdText(player.GetDiscId());
+    return tags;
+}
+
+TrackTags FlacAlbumTags(const cdaudio::CDDAFile& player, int first, int total, std::string cueSheet)
+{
+    TrackTags tags = FlacTrackTags(player, first, total);
+    tags.title.clear();
+    tags.artist = tags.albumArtist;
+    tags.trackNumber.clear();
+    tags.isrc.clear();
+    tags.preEmphasis = false;
+    tags.musicBrainzTrackId.clear();
+    tags.musicBrainzReleaseTrackId.clear();
+    tags.musicBrainzArtistIds = tags.musicBrainzAlbumArtistIds;
+    tags.cueSheet = std::move(cueSheet);
     return tags;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "encode/TrackTags.h"
 
 namespace cdaudio {
@@ -8,3 +10,7 @@ class CDDAFile;
 
 // The tags of track n of `total` from the player's titles and the disc's identifier.
 TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total);
+
+// The tags of a file that holds the whole disc, whose tracks are `first` to `total`: the disc's
+// (as track `first` has them) without those of any one track, and its cue sheet.
+TrackTags FlacAlbumTags(const cdaudio::CDDAFile& player, int first, int total, std::string cueSheet);

@@ -6,11 +6,9 @@
 #include <string>
 
 #include "encode/EncodeResult.h"
+#include "encode/FlacStreamEncoder.h"
 #include "encode/TrackTags.h"
 #include "platform/waveout/WaveFormat.h"
-
-// Compression level 5: the reference encoder's default, a good balance of size and speed.
-inline constexpr unsigned kFlacCompressionLevel = 5;
 
 // Writes `samples`, interleaved 16-bit little-endian PCM frames of `format`, as a FLAC file at
 // `path` with `tags` as Vorbis comments. The file is written beside `path` first and renamed onto

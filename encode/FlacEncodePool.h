@@ -5,66 +5,95 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "encode/EncodeResult.h"
+#include "encode/FlacCueSheet.h"
 #include "encode/TrackTags.h"
 #include "platform/waveout/WaveFormat.h"
 
-// Encodes tracks to FLAC files on a few worker threads, so that the thread that reads the tracks
-// goes on reading while earlier ones are encoded.
+// Encodes tracks to FLAC files on a few worker threads while the thread that reads them goes on
+// reading: a track's samples reach its encoder as they are read (Begin, Add..., End), or whole
+// (Submit). A worker takes the oldest track that has none, and encodes what has come of it.
 //
-// Threads: one thread (the reader) calls Submit and Finish; the workers run EncodeFlac. The stop
-// flag may be set from any thread: a worker then abandons its track at the next block and every
-// track still waiting ends Stopped without a file.
+// Threads: one thread (the reader) calls Begin, Add, End, Abandon, Submit and Finish; the workers
+// encode. The stop flag may be set from any thread: a worker then abandons its track at the next
+// piece, and every track not finished ends Stopped without a file.
 class FlacEncodePool {
 public:
     struct Track {
         std::size_t index = 0; // the caller's own number for the track
         std::string path;
-        std::vector<std::uint8_t> samples;
+        std::vector<std::uint8_t> samples; // for Submit; Begin's come through Add
         TrackTags tags;
+        std::optional<FlacCueSheet> cueSheet; // for a file that holds a whole disc
     };
     struct Outcome {
         std::size_t index = 0;
         EncodeResult result = EncodeResult::Failed;
     };
 
-    // Waiting tracks may hold this much before Submit waits for a worker: about half an hour of
-    // CD audio, far more than a drive reads while the workers encode one track each.
+    // Samples given and not yet encoded may hold this much before the reader waits for the
+    // workers: about half an hour of CD audio, far more than a drive reads while the workers
+    // encode one track each.
     static constexpr std::size_t kDefaultWaitingBytes = 320u << 20;
 
-    // The number of cores the calling thread may run on (its affinity), at most 8, at least 1.
+    // Two for each core the calling thread may run on (its affinity), at most 16: with more tracks
+    // than cores at work the cores share them out, so the last ones to finish keep every core busy
+    // instead of leaving some idle while others end a track each.
     static unsigned DefaultWorkerCount();
 
     FlacEncodePool(const platform::WAVEFORMATEX& format, const std::atomic<bool>* stop,
         unsigned workers = DefaultWorkerCount(), std::size_t maxWaitingBytes = kDefaultWaitingBytes);
-    // Waits for the tracks queued (or abandons them when stopped).
+    // Abandons the track still open, then waits for the tracks given (or abandons them when
+    // stopped).
     ~FlacEncodePool();
     FlacEncodePool(const FlacEncodePool&) = delete;
     FlacEncodePool& operator=(const FlacEncodePool&) = delete;
 
-    // Queues a track. Returns at once unless the tracks no worker has taken yet hold more than the
-    // limit; then it waits until a worker takes one.
+    // Opens a track of `frames` frames whose samples follow through Add; a track still open is
+    // ended first. Returns at once.
+    void Begin(Track track, std::uint64_t frames);
+    // The next samples of the open track, whole frames. Returns at once unless the samples not yet
+    // encoded hold more than the limit; then it waits for the workers.
+    void Add(std::span<const std::uint8_t> samples);
+    // The open track is complete: its file is written once encoded.
+    void End();
+    // The open track ends without a file (Stopped): a failed read, a stop.
+    void Abandon();
+    // A whole track at once: Begin, Add and End.
     void Submit(Track track);
-    // Waits until every queued track is done; their outcomes in the order they finished. Outcomes
-    // returned before are not returned again.
+    // Ends the track still open, then waits until every track is done; their outcomes in the order
+    // they finished. Outcomes returned before are not returned again.
     std::vector<Outcome> Finish();
 
 private:
+    struct Stream;
+
+    // Hands a piece of the open track to its worker.
+    void Push(std::vector<std::uint8_t> piece);
     void Work();
+    // Encodes the stream as its pieces come; called and returning with the lock held.
+    EncodeResult Encode(Stream& stream, std::unique_lock<std::mutex>& lock);
 
     const platform::WAVEFORMATEX m_format;
     const std::atomic<bool>* const m_stop;
     const std::size_t m_maxWaitingBytes;
 
+    // The reader's: the open track, and what was added to it since the last piece.
+    std::shared_ptr<Stream> m_open;
+    std::vector<std::uint8_t> m_pending;
+
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::deque<Track> m_waiting;
-    std::size_t m_waitingBytes = 0;
+    std::deque<std::shared_ptr<Stream>> m_waiting; // begun, not yet taken by a worker
+    std::size_t m_waitingBytes = 0; // of every piece not yet encoded
     std::size_t m_running = 0;
     bool m_closing = false;
     std::vector<Outcome> m_outcomes;

@@ -142,8 +142,9 @@ void CommandTable::AddImportFormatMenu(
 {
     QMenu* formats = menu.addMenu(QStringLiteral("取込形式"));
     auto* group = new QActionGroup(formats);
-    const std::array kinds {ImportFormat::Wav, ImportFormat::Flac};
-    const std::array names {QStringLiteral("WAV"), QStringLiteral("FLAC")};
+    const std::array kinds {ImportFormat::Wav, ImportFormat::Flac, ImportFormat::FlacImage};
+    const std::array names {
+        QStringLiteral("WAV"), QStringLiteral("FLAC"), QStringLiteral("FLAC（1 ファイル＋CUE）")};
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         QAction* action = formats->addAction(names[i]);
         action->setCheckable(true);
@@ -156,7 +157,7 @@ void CommandTable::AddImportFormatMenu(
 
 void CommandTable::ShowImportFormat(ImportFormat format)
 {
-    if (QAction* action = m_importFormatActions[format == ImportFormat::Flac ? 1 : 0])
+    if (QAction* action = m_importFormatActions[static_cast<std::size_t>(format)])
         action->setChecked(true);
 }
 

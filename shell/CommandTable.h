@@ -48,7 +48,8 @@ public:
     void BindFocusKeys(QWidget& view, QWidget& list);
     // Enables the commands that belong to `state`.
     void ApplyState(PlayerState state);
-    // 操作 > 取込形式: WAV or FLAC as radio items, `shown` checked; `chosen` runs when one is picked.
+    // 操作 > 取込形式: WAV, FLAC or the image as radio items, `shown` checked; `chosen` runs when one is
+    // picked.
     void AddImportFormatMenu(
         QMenu& menu, ImportFormat shown, const std::function<void(ImportFormat)>& chosen);
     void ShowImportFormat(ImportFormat format);
@@ -58,7 +59,7 @@ public:
 private:
     QWidget& m_owner;
     std::array<QAction*, kCommands.size()> m_actions {};
-    std::array<QAction*, 2> m_importFormatActions {}; // WAV, FLAC
+    std::array<QAction*, 3> m_importFormatActions {}; // by ImportFormat: WAV, FLAC, the image
 };
 
 } // namespace shell

@@ -109,7 +109,8 @@ QWidget* CSettingsDlg::MakeImportPage()
 {
     auto* page = new QWidget(this);
     auto* form = new QFormLayout(page);
-    m_format = Choice(page, "format", {{"WAV", "wav"}, {"FLAC", "flac"}}, m_loaded.format);
+    m_format = Choice(page, "format",
+        {{"WAV", "wav"}, {"FLAC", "flac"}, {"FLAC（1 ファイル＋CUE）", "flac-image"}}, m_loaded.format);
     m_destination = Field(page, "destination", m_loaded.destination);
     auto* browse = new QPushButton(QStringLiteral("参照..."), page);
     connect(browse, &QPushButton::clicked, this, &CSettingsDlg::OnBrowseDestination);

@@ -17,7 +17,7 @@ struct SettingsValues {
     std::string helloHost;
     std::string protoLevel;
     // [Import]
-    std::string format; // "wav" or "flac"
+    std::string format; // "wav", "flac" or "flac-image"
     std::string destination; // the folder the import's picker starts in
     std::string readOffset; // samples
     std::string mode; // "secure" or "burst"

@@ -4,6 +4,7 @@
 // (1 = as fast as the copy). Also the import in secure mode against burst mode.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -146,6 +147,15 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// User and system seconds of this process (RUSAGE_SELF) or of its children waited for.
+double CpuSeconds(int who)
+{
+    rusage usage {};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Empties the output folder, then copies the image's bytes into it; the copy's seconds.
 double TimedPlainCopy(const Setup& s)
 {
@@ -204,8 +214,11 @@ BENCHMARK(BM_ImportAgainstPlainCopy)->Unit(benchmark::kMillisecond)->UseManualTi
 
 // The import to FLAC against the reference encoder (`flac -5`) encoding the same tracks from WAV
 // files once per core, in the same run and pinned to the same cores (4 unless TOLVANE_BENCH_CORES
-// says otherwise): "time_ratio" is import seconds / flac seconds, "size_ratio" the bytes of the
-// import's files / the encoder's. Every file is decoded again and compared with its track.
+// says otherwise): "time_ratio" is the import's best seconds / flac's best seconds over the
+// iterations, the two taking turns at going first (on a shared machine the best run is the one
+// least disturbed); "load" the machine's load average when it ended, "import_cpu_s" and
+// "flac_cpu_s" the CPU seconds each spent on average. "size_ratio" is the bytes of
+// the import's files / the encoder's. Every file is decoded again and compared with its track.
 void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
 {
     if (!bench::ReferenceEncoderInstalled()) {
@@ -223,21 +236,41 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
         test::WriteWavFile(
             (reference / (std::to_string(n) + ".wav")).string(), {}, discmaker::TrackPcm(disc, n));
     frame.SetImportFormat(ImportFormat::Flac);
-    double importSeconds = 0;
-    double referenceSeconds = 0;
+    double importSeconds = 1e9;
+    double referenceSeconds = 1e9;
+    double importCpu = 0;
+    double referenceCpu = 0;
+    int iteration = 0;
     for (auto _ : state) {
-        fs::remove_all(s.outFolder);
-        fs::create_directories(s.outFolder);
-        const double seconds = TimedImport(s, "secure");
-        if (seconds < 0)
-            state.SkipWithError("the import did not write every track and its log");
-        importSeconds += seconds;
-        state.SetIterationTime(std::max(seconds, 0.0));
-
-        const auto referenceStart = Clock::now();
-        if (!bench::EncodePerCore(reference.string(), pinning.Cores()))
-            state.SkipWithError("flac failed");
-        referenceSeconds += Seconds(referenceStart);
+        const auto timeImport = [&] {
+            fs::remove_all(s.outFolder);
+            fs::create_directories(s.outFolder);
+            const double cpu = CpuSeconds(RUSAGE_SELF);
+            const double seconds = TimedImport(s, "secure");
+            importCpu += CpuSeconds(RUSAGE_SELF) - cpu;
+            if (seconds < 0)
+                state.SkipWithError("the import did not write every track and its log");
+            return std::max(seconds, 0.0);
+        };
+        const auto timeReference = [&] {
+            const double cpu = CpuSeconds(RUSAGE_CHILDREN);
+            const auto referenceStart = Clock::now();
+            if (!bench::EncodePerCore(reference.string(), pinning.Cores()))
+                state.SkipWithError("flac failed");
+            const double seconds = Seconds(referenceStart);
+            referenceCpu += CpuSeconds(RUSAGE_CHILDREN) - cpu;
+            return seconds;
+        };
+        double seconds = 0;
+        if (iteration++ % 2 == 0) {
+            seconds = timeImport();
+            referenceSeconds = std::min(referenceSeconds, timeReference());
+        } else {
+            referenceSeconds = std::min(referenceSeconds, timeReference());
+            seconds = timeImport();
+        }
+        importSeconds = std::min(importSeconds, seconds);
+        state.SetIterationTime(seconds);
     }
     frame.SetImportFormat(ImportFormat::Wav);
     std::uintmax_t importBytes = 0;
@@ -254,10 +287,16 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
     for (const auto& entry : fs::directory_iterator(reference))
         if (entry.path().extension() == ".flac")
             referenceBytes += entry.file_size();
+    double load[1] = {0};
+    ::getloadavg(load, 1);
     state.counters["cores"] = pinning.Cores();
-    state.counters["import_s"] = importSeconds / static_cast<double>(state.iterations());
-    state.counters["flac_s"] = referenceSeconds / static_cast<double>(state.iterations());
+    state.counters["load"] = load[0];
+    state.counters["import_s"] = importSeconds;
+    state.counters["flac_s"] = referenceSeconds;
     state.counters["time_ratio"] = importSeconds / referenceSeconds;
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["import_cpu_s"] = importCpu / runs;
+    state.counters["flac_cpu_s"] = referenceCpu / runs;
     state.counters["import_MB"] = static_cast<double>(importBytes) / 1e6;
     state.counters["flac_MB"] = static_cast<double>(referenceBytes) / 1e6;
     state.counters["size_ratio"] = static_cast<double>(importBytes) / static_cast<double>(referenceBytes);
@@ -266,7 +305,7 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
 BENCHMARK(BM_FlacImportAgainstReferenceEncoder)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(1);
+    ->Iterations(4);
 
 // The import in secure mode (every range read twice, a far read in between) against burst mode,
 // alternating which goes first; "ratio" is secure time / burst time.

@@ -105,7 +105,7 @@ void BM_PoolAgainstReferenceEncoder(benchmark::State& state)
         for (int n = 1; n <= kTracks; ++n)
             work.push_back(
                 {static_cast<std::size_t>(n), (root / "pool" / (std::to_string(n) + ".flac")).string(),
-                    tracks[static_cast<std::size_t>(n - 1)], {}});
+                    tracks[static_cast<std::size_t>(n - 1)], {}, {}});
         const auto timePool = [&] {
             const auto start = Clock::now();
             FlacEncodePool pool(test::FormatOf({}), nullptr);

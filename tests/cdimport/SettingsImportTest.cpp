@@ -48,15 +48,20 @@ TEST_F(ImportTest, AServerChangedInTheSettingsIsAskedByTheNextImport)
     EXPECT_EQ(WindowTitle(), "Artist - Album");
 
     // The format changed in the dialog is 操作 > 取込形式's, and the next import's.
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        QComboBox* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
-        format->setCurrentIndex(format->findData(QStringLiteral("flac")));
-        dialog->accept();
-    });
-    Frame().CommandAction(shell::ID_FILE_SETTINGS)->trigger();
+    const auto choose = [this](const char* value) {
+        QTimer::singleShot(0, [value] {
+            auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QComboBox* format = dialog->findChild<QComboBox*>(QStringLiteral("format"));
+            format->setCurrentIndex(format->findData(QLatin1String(value)));
+            dialog->accept();
+        });
+        Frame().CommandAction(shell::ID_FILE_SETTINGS)->trigger();
+    };
+    choose("flac");
     EXPECT_EQ(Frame().GetImportWindow().Format(), ImportFormat::Flac);
+    choose("flac-image");
+    EXPECT_EQ(Frame().GetImportWindow().Format(), ImportFormat::FlacImage);
 }
 
 } // namespace

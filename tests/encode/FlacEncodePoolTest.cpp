@@ -16,9 +16,10 @@
 namespace {
 
 // Track n's own samples: no two tracks alike, so a mix-up shows.
-std::vector<std::uint8_t> TrackSamples(std::size_t n)
+std::vector<std::uint8_t> TrackSamples(std::size_t n, std::uint32_t frames = 3000)
 {
-    std::vector<std::uint8_t> samples = test::PatternSamples({}, 3000 + 1000 * static_cast<std::uint32_t>(n));
+    std::vector<std::uint8_t> samples
+        = test::PatternSamples({}, frames + 1000 * static_cast<std::uint32_t>(n));
     for (std::size_t i = 0; i < samples.size(); i += 2)
         samples[i] = static_cast<std::uint8_t>(samples[i] + n);
     return samples;
@@ -115,8 +116,86 @@ TEST(FlacEncodePool, StoppedTracksLeaveNoFiles)
     EXPECT_EQ(names, std::vector<std::string> {"1.flac"});
 }
 
-// The pool takes as many workers as the cores the process may use (taskset, a container), at most
-// eight, not as many as the machine has.
+std::vector<std::string> FileNames(const test::TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Tracks streamed in reader-sized blocks: each encoder takes its samples while they come, so a
+// track far larger than the limit on waiting samples passes (were the encoder to start only at
+// End, the reader would wait for good), and an abandoned track leaves no file beside the others.
+TEST(FlacEncodePool, StreamedTracksAreEncodedWhileTheyComeAndAbandonedOnesLeaveNoFile)
+{
+    constexpr std::size_t kBlock = 25 * 2352; // what the import reads at a time
+    constexpr std::uint32_t kFrames = 400000; // 1.6 MB: several of the pieces a worker is handed
+    struct Case {
+        const char* name;
+        unsigned workers;
+        std::size_t maxWaitingBytes;
+    };
+    const std::vector<Case> cases = {
+        {"one worker, a limit under one block", 1, 1},
+        {"three workers, a limit of a few blocks", 3, 4 * kBlock},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::vector<FlacEncodePool::Outcome> outcomes;
+        {
+            FlacEncodePool pool(test::FormatOf({}), nullptr, c.workers, c.maxWaitingBytes);
+            for (std::size_t n = 1; n <= 4; ++n) {
+                FlacEncodePool::Track track = MakeTrack(dir, n);
+                const std::vector<std::uint8_t> samples = TrackSamples(n, kFrames);
+                pool.Begin(std::move(track), samples.size() / 4);
+                for (std::size_t at = 0; at < samples.size(); at += kBlock)
+                    pool.Add(std::span(samples).subspan(at, std::min(kBlock, samples.size() - at)));
+                if (n == 3)
+                    pool.Abandon();
+                else
+                    pool.End();
+            }
+            outcomes = pool.Finish();
+        }
+        std::map<std::size_t, EncodeResult> byTrack;
+        for (const FlacEncodePool::Outcome& o : outcomes)
+            byTrack[o.index] = o.result;
+        EXPECT_EQ(byTrack,
+            (std::map<std::size_t, EncodeResult> {{1, EncodeResult::Written}, {2, EncodeResult::Written},
+                {3, EncodeResult::Stopped}, {4, EncodeResult::Written}}));
+        EXPECT_EQ(FileNames(dir), (std::vector<std::string> {"1.flac", "2.flac", "4.flac"}));
+        for (const std::size_t n : {1, 2, 4}) {
+            const auto decoded = test::ReadFlac(dir.File(std::to_string(n) + ".flac"));
+            ASSERT_TRUE(decoded) << n;
+            EXPECT_EQ(decoded->samples, TrackSamples(n, kFrames)) << n;
+        }
+    }
+}
+
+// A stop while a track streams ends it without a file.
+TEST(FlacEncodePool, AStopWhileATrackStreamsLeavesNoFile)
+{
+    test::TempDir dir;
+    std::atomic<bool> stop {false};
+    FlacEncodePool pool(test::FormatOf({}), &stop, 1, 1);
+    FlacEncodePool::Track track = MakeTrack(dir, 1);
+    const std::vector<std::uint8_t> samples = std::move(track.samples);
+    pool.Begin(std::move(track), samples.size() / 4 * 3);
+    pool.Add(samples);
+    stop = true;
+    pool.Add(samples);
+    pool.Add(samples);
+    const std::vector<FlacEncodePool::Outcome> outcomes = pool.Finish();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, EncodeResult::Stopped);
+    EXPECT_TRUE(FileNames(dir).empty());
+}
+
+// The pool takes two workers for each core the process may use (taskset, a container), at most
+// sixteen, not as many as the machine has.
 TEST(FlacEncodePool, WorkersFollowTheCoresTheThreadMayUse)
 {
     cpu_set_t original;
@@ -134,7 +213,7 @@ TEST(FlacEncodePool, WorkersFollowTheCoresTheThreadMayUse)
         for (std::size_t i = 0; i < count; ++i)
             CPU_SET(cores[i], &some);
         ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
-        EXPECT_EQ(FlacEncodePool::DefaultWorkerCount(), std::min<std::size_t>(count, 8));
+        EXPECT_EQ(FlacEncodePool::DefaultWorkerCount(), std::min<std::size_t>(2 * count, 16));
     }
     ASSERT_EQ(::sched_setaffinity(0, sizeof original, &original), 0);
 }

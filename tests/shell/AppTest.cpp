@@ -68,15 +68,17 @@ QList<QAction*> ImportFormatChoices(CMainFrame& frame)
     return submenu->menu() ? submenu->menu()->actions() : QList<QAction*> {};
 }
 
-TEST_F(AppTest, ImportFormatIsWavUntilFlacIsChosenAndTheChoiceIsKept)
+TEST_F(AppTest, ImportFormatIsWavUntilAnotherIsChosenAndTheChoiceIsKept)
 {
     ASSERT_TRUE(Start());
     const QList<QAction*> choices = ImportFormatChoices(Frame());
-    ASSERT_EQ(choices.size(), 2);
+    ASSERT_EQ(choices.size(), 3);
     EXPECT_EQ(choices[0]->text(), Q("WAV"));
     EXPECT_EQ(choices[1]->text(), Q("FLAC"));
+    EXPECT_EQ(choices[2]->text(), Q("FLAC（1 ファイル＋CUE）"));
     EXPECT_TRUE(choices[0]->isChecked());
     EXPECT_FALSE(choices[1]->isChecked());
+    EXPECT_FALSE(choices[2]->isChecked());
     EXPECT_EQ(Frame().m_importFormat, ImportFormat::Wav);
 
     choices[1]->trigger();
@@ -84,6 +86,11 @@ TEST_F(AppTest, ImportFormatIsWavUntilFlacIsChosenAndTheChoiceIsKept)
     EXPECT_FALSE(choices[0]->isChecked());
     EXPECT_EQ(Frame().m_importFormat, ImportFormat::Flac);
     EXPECT_EQ(m_profile->values["Import/Format"], "flac");
+    choices[2]->trigger();
+    EXPECT_TRUE(choices[2]->isChecked());
+    EXPECT_FALSE(choices[1]->isChecked());
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::FlacImage);
+    EXPECT_EQ(m_profile->values["Import/Format"], "flac-image");
     choices[0]->trigger();
     EXPECT_EQ(Frame().m_importFormat, ImportFormat::Wav);
     EXPECT_EQ(m_profile->values["Import/Format"], "wav");
@@ -94,9 +101,19 @@ TEST_F(AppTest, ImportFormatStartsAsTheProfileSays)
     m_initialProfile["Import/Format"] = "FLAC"; // written by hand
     ASSERT_TRUE(Start());
     const QList<QAction*> choices = ImportFormatChoices(Frame());
-    ASSERT_EQ(choices.size(), 2);
+    ASSERT_EQ(choices.size(), 3);
     EXPECT_TRUE(choices[1]->isChecked());
     EXPECT_EQ(Frame().m_importFormat, ImportFormat::Flac);
+}
+
+TEST_F(AppTest, ImportFormatStartsAsTheImageWhenTheProfileSaysSo)
+{
+    m_initialProfile["Import/Format"] = "flac-image";
+    ASSERT_TRUE(Start());
+    const QList<QAction*> choices = ImportFormatChoices(Frame());
+    ASSERT_EQ(choices.size(), 3);
+    EXPECT_TRUE(choices[2]->isChecked());
+    EXPECT_EQ(Frame().m_importFormat, ImportFormat::FlacImage);
 }
 
 TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)

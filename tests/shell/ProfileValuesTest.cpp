@@ -37,8 +37,10 @@ TEST(PlayerProfileValues, UsableValuesAreTakenOthersNamedAndTheDefaultKept)
         {"Import/Format", "", 0xFFFF, "wav", ""},
         {"Import/Format", "flac", 0xFFFF, "flac", ""},
         {"Import/Format", "FLAC", 0xFFFF, "flac", ""},
+        {"Import/Format", "flac-image", 0xFFFF, "flac-image", ""},
         {"Import/Format", "Wav", 0xFFFF, "wav", ""},
-        {"Import/Format", "mp3", 0xFFFF, "wav", "[Import] Format \"mp3\" is neither wav nor flac"},
+        {"Import/Format", "mp3", 0xFFFF, "wav",
+            "[Import] Format \"mp3\" is none of wav, flac and flac-image"},
         {"Import/Format", "flac ", 0xFFFF, "wav", "[Import] Format \"flac \""},
     };
     for (const Case& c : cases) {
