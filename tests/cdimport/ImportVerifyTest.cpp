@@ -1,8 +1,15 @@
 // Imports verified against the checksum database of the test server, whose file for the disc
 // matches track 1, disagrees with track 2 and has no entry for track 3, with the drive's read
-// offset at 0 and at +6: the files, the log, the cue sheet, the playlist and what the window tells.
+// offset at 0 and at +6: the files, the log, the cue sheet, the playlist and what the window tells;
+// the offset found and saved for the drive, by an import and by 設定's detection.
 // The database's sums and the expected samples come from the disc maker's bytes of each track,
 // summed by the plain loops of ChecksumReference.h.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +23,8 @@
 #include "rip/AccurateRipDisc.h"
 #include "rip/DbarFile.h"
 #include "shell/MainFrame.h"
+#include "shell/SettingsDlg.h"
+#include "shell/TolvaneApp.h"
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/encode/FlacReader.h"
 #include "tests/support/ChecksumReference.h"
@@ -337,6 +346,84 @@ TEST_F(ImportVerifyTest, SmartModeReadsTwiceOnlyTheTrackTheDatabaseDoesNotConfir
         m_dialogs->messages.clear();
         m_dialogs->captions.clear();
     }
+}
+
+// Handles events until `done` holds (false when it did not in time).
+template <class Done> bool WaitUntil(Done done)
+{
+    QTimer tick;
+    tick.start(10);
+    const QDeadlineTimer deadline(30'000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// 設定 > 取込 lists the drive with its own offset; "データベースから検出" finds it from the disc and the
+// database without importing, puts it in the table, and OK saves it for that drive. A disc the
+// database does not know is said so; the button cancels a detection under way.
+TEST_F(ImportVerifyTest, TheSettingsDetectTheDrivesOffsetFromTheDatabase)
+{
+    StartApp();
+    WriteDatabase(-30);
+    const std::string drive = m_dir.File("disc.cue");
+    const auto dialog = std::make_unique<CSettingsDlg>(
+        m_app->GetProfile(), *m_dialogs, std::vector<std::string> {"default"}, &Frame());
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("driveOffsets"));
+    auto* detect = dialog->findChild<QPushButton*>(QStringLiteral("detectOffset"));
+    auto* result = dialog->findChild<QLabel*>(QStringLiteral("detectResult"));
+    ASSERT_TRUE(table && detect && result);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "D: " + drive);
+    EXPECT_EQ(table->item(0, 1)->text(), QString());
+    const auto detecting = [&] { return detect->text() == QStringLiteral("検出を中止"); };
+
+    detect->click();
+    EXPECT_TRUE(detecting());
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(),
+        "このドライブの読み取りオフセットは -30 サンプルのようです（2 曲中 2 曲が一致）。OK "
+        "を押すと保存します。");
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_profile->values["Import/ReadOffset/" + drive], "-30");
+    EXPECT_EQ(m_profile->values.count("Import/ReadOffset"), 0u) << "the default stays as it was";
+
+    const auto again = std::make_unique<CSettingsDlg>(
+        m_app->GetProfile(), *m_dialogs, std::vector<std::string> {"default"}, &Frame());
+    table = again->findChild<QTableWidget*>(QStringLiteral("driveOffsets"));
+    detect = again->findChild<QPushButton*>(QStringLiteral("detectOffset"));
+    result = again->findChild<QLabel*>(QStringLiteral("detectResult"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+
+    std::filesystem::remove(m_accurateRip / rip::DbarPath(m_ids));
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(),
+        "このディスクは AccurateRip のデータベースにありません。ほかのディスクで試してください。");
+
+    // The database holds the answer back: the detection waits for it until cancelled.
+    WriteDatabase(6);
+    m_server.SetFault(cddbserver::Fault::Stall);
+    const std::size_t asked = m_server.Requests().size();
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return m_server.Requests().size() > asked; }));
+    EXPECT_TRUE(detecting());
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(), "検出を中止しました。");
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+
+    // A value typed that no drive has is refused, naming the drive.
+    table->item(0, 1)->setText(QStringLiteral("+6000"));
+    const auto before = m_profile->values;
+    again->accept();
+    EXPECT_NE(again->result(), QDialog::Accepted);
+    ASSERT_FALSE(m_dialogs->messages.empty());
+    EXPECT_EQ(m_dialogs->messages.back(),
+        drive + " の読み取りオフセットは -5000 から +5000 までのサンプル数で入力してください。");
+    EXPECT_EQ(m_profile->values, before);
 }
 
 } // namespace
