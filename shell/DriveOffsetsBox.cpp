@@ -13,8 +13,15 @@
 
 namespace {
 
-const QString kDetectText = QStringLiteral("データベースから検出");
-const QString kCancelText = QStringLiteral("検出を中止");
+QString DetectText()
+{
+    return QStringLiteral("データベースから検出");
+}
+
+QString CancelText()
+{
+    return QStringLiteral("検出を中止");
+}
 
 QString Q(const std::string& text)
 {
@@ -38,6 +45,10 @@ DriveOffsetsBox::DriveOffsetsBox(std::vector<CdDriveName> drives, const std::vec
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A disc image's drive is its sheet's path: its ends tell it best.
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideMiddle);
+    m_table->setMinimumWidth(360);
     for (std::size_t i = 0; i < m_drives.size(); ++i) {
         const int row = static_cast<int>(i);
         auto* drive = new QTableWidgetItem(
@@ -54,7 +65,7 @@ DriveOffsetsBox::DriveOffsetsBox(std::vector<CdDriveName> drives, const std::vec
     m_table->setMaximumHeight(m_table->horizontalHeader()->sizeHint().height()
         + 3 * m_table->verticalHeader()->defaultSectionSize() + 2 * m_table->frameWidth());
 
-    m_detect = new QPushButton(kDetectText, this);
+    m_detect = new QPushButton(DetectText(), this);
     m_detect->setObjectName(QStringLiteral("detectOffset"));
     m_detect->setEnabled(!m_drives.empty());
     m_detect->setToolTip(QStringLiteral(
@@ -96,13 +107,13 @@ void DriveOffsetsBox::OnDetect()
         [this, row](const rip::OffsetDetection& found) { ShowDetected(row, found); });
     if (!started)
         return;
-    m_detect->setText(kCancelText);
+    m_detect->setText(CancelText());
     m_result->setText(QStringLiteral("データベースに問い合わせて、ディスクを読んでいます..."));
 }
 
 void DriveOffsetsBox::ShowDetected(int row, const rip::OffsetDetection& found)
 {
-    m_detect->setText(kDetectText);
+    m_detect->setText(DetectText());
     m_result->setText(Q(OffsetDetectionText(found)));
     if (found.status == rip::OffsetDetection::Status::Found)
         m_table->item(row, 1)->setText(Q(rip::OffsetText(found.offset)));
