@@ -8,7 +8,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "cdimport/DiscTitles.h"
 #include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
+#include "cdimport/FoundReadOffset.h"
 #include "cdimport/ImportFormat.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
@@ -42,8 +45,20 @@
 #include "rip/OffsetTrackReader.h"
 #include "rip/RipSettings.h"
 #include "rip/TrackChecksum.h"
+#include "rip/TrackReaders.h"
 
 namespace {
+
+// Where a track's samples go as they are read: its encoder, or a buffer to keep until it is known
+// whether the read stands.
+using SampleSink = std::function<void(std::span<const std::uint8_t>)>;
+
+SampleSink BufferSink(std::vector<std::uint8_t>& samples)
+{
+    return [&samples](std::span<const std::uint8_t> bytes) {
+        samples.insert(samples.end(), bytes.begin(), bytes.end());
+    };
+}
 
 // One run of the job. Everything that touches the window is a call the GUI thread carries out
 // while this thread waits; a refused call means a stop was asked, and the run ends at once.
@@ -75,7 +90,13 @@ private:
     bool CopyRows(const std::string& outDir);
     // Reads the open track into the encoder's open file as it goes, with the CRC-32 of its bytes.
     TrackResult::Status ReadTrack(
-        FlacEncodePool& encoder, std::uint32_t& crc, cdaudio::TrackReadPath readPath);
+        const SampleSink& sink, std::uint32_t& crc, cdaudio::TrackReadPath readPath);
+    // Smart mode: when the database does not confirm the first read of row k (audio track
+    // `index`), `read` reads it again along the path it is given (true when that read is whole and
+    // stands in for the first). The reader whose read the track keeps.
+    template <class Read>
+    rip::OffsetTrackReader* ReadAgainIfUnconfirmed(std::optional<rip::TrackReaders>& readers, std::size_t k,
+        std::size_t index, rip::OffsetTrackReader* first, const rip::TrackChecksum& fresh, Read read);
     // GUI thread: the rows of the FLAC files written get their paths.
     bool ShowEncoded(
         const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<std::string>& targets);
@@ -85,7 +106,10 @@ private:
     void TakeImageOutcome(
         const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<bool>& read);
     void AddDataTracksWithoutRows();
-    // Looks the disc up in the checksum database and gives every track read whole its verdict.
+    // The disc's file from the checksum database, fetched once: before the copy in smart mode,
+    // which chooses by it what to read again, else after it.
+    const rip::AccurateRipLookup& Database();
+    // Gives every track read whole its verdict.
     std::vector<std::string> Verify();
     // The cue sheet and the playlist of the files written; the names of those not written.
     std::vector<std::string> WriteSheets(const std::string& outDir) const;
@@ -118,6 +142,10 @@ private:
     std::vector<TrackResult> m_results;
     std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
     rip::RipSettings m_settings;
+    std::string m_drive; // the drive's name, which keys its own read offset
+    std::optional<rip::AccurateRipLookup> m_lookup;
+    std::vector<int> m_readTwice; // smart mode: tracks read again securely
+    std::vector<int> m_readSecurely; // smart mode: tracks no entry could confirm, read securely at once
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<rip::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
@@ -304,11 +332,13 @@ bool ImportRun::CopyRows(const std::string& outDir)
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     const int firstAudio = audio.empty() ? 0 : audio.front();
     const int lastAudio = audio.empty() ? 0 : audio.back();
-    std::optional<rip::DiscReader> disc;
-    std::optional<rip::OffsetTrackReader> reader;
+    std::optional<rip::TrackReaders> readers;
     if (m_player.m_hDevice) {
-        disc.emplace(*m_player.m_hDevice, m_settings.mode, cdaudio::TocOf(m_player).AudioEndSector());
-        reader.emplace(*disc, m_settings.readOffset);
+        const cdaudio::DiscToc toc = cdaudio::TocOf(m_player);
+        readers.emplace(*m_player.m_hDevice, m_settings, toc.AudioEndSector(),
+            m_lookup ? std::span<const rip::DbarChunk>(m_lookup->file.chunks)
+                     : std::span<const rip::DbarChunk>(),
+            rip::AccurateRipIdsOf(toc));
     }
     m_sums.assign(rows.size(), std::nullopt);
     bool ended = false;
@@ -357,17 +387,51 @@ bool ImportRun::CopyRows(const std::string& outDir)
         const std::string target = platform::JoinPath(outDir, track.fileName);
         const std::uint32_t start = m_player.m_firstSector;
         const auto [from, to] = SectorsRead(start, track.sectors, m_settings.readOffset);
-        if (disc)
-            disc->SetRangeEnd(to);
-        auto& sums = m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
+        const std::size_t index
+            = static_cast<std::size_t>(std::find(audio.begin(), audio.end(), track.number) - audio.begin());
+        rip::OffsetTrackReader* reader = readers ? &readers->FirstRead(index) : nullptr;
+        if (readers) {
+            readers->SetRangeEnd(to);
+            if (m_settings.mode == rip::ReadMode::Smart && readers->ReadsSecurely(*reader))
+                m_readSecurely.push_back(track.number);
+        }
+        const rip::TrackChecksum fresh(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
             track.number == firstAudio, track.number == lastAudio);
-        const cdaudio::TrackReadPath readPath {reader ? &*reader : nullptr, &sums};
+        auto& sums = m_sums[k].emplace(fresh);
+        const cdaudio::TrackReadPath readPath {reader, &sums};
         if (pool) {
-            if (!m_image)
-                pool->Begin(
-                    {k, target, {}, FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack)), {}},
-                    std::uint64_t {track.sectors} * platform::kCdFramesPerSector);
-            track.status = ReadTrack(*pool, track.crc32, readPath);
+            const std::uint64_t frames = std::uint64_t {track.sectors} * platform::kCdFramesPerSector;
+            const auto begin = [&] {
+                if (!m_image)
+                    pool->Begin({k, target, {},
+                                    FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack)), {}},
+                        frames);
+            };
+            if (m_settings.mode == rip::ReadMode::Smart) {
+                // A track that may be read again reaches its encoder only once its read is kept.
+                std::vector<std::uint8_t> samples;
+                track.status = ReadTrack(BufferSink(samples), track.crc32, readPath);
+                if (track.status == TrackResult::Status::Ok)
+                    reader = ReadAgainIfUnconfirmed(
+                        readers, k, index, reader, fresh, [&](cdaudio::TrackReadPath again) {
+                            std::vector<std::uint8_t> second;
+                            std::uint32_t crc = 0;
+                            if (!m_player.Open(rows[k].path)
+                                || ReadTrack(BufferSink(second), crc, again) != TrackResult::Status::Ok)
+                                return false;
+                            samples = std::move(second);
+                            track.crc32 = crc;
+                            return true;
+                        });
+                if (track.status == TrackResult::Status::Ok) {
+                    begin();
+                    pool->Add(samples);
+                }
+            } else {
+                begin();
+                track.status = ReadTrack(
+                    [&](std::span<const std::uint8_t> bytes) { pool->Add(bytes); }, track.crc32, readPath);
+            }
             progress.Flush();
             // The image is lost with any of its tracks: the others are not read in vain.
             ended = track.status == TrackResult::Status::Stopped
@@ -377,8 +441,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 m_sums[k].reset();
                 continue;
             }
-            if (disc && m_settings.mode == rip::ReadMode::Secure)
-                track.verification.emplace().suspicious = disc->Unresolved(from, to);
+            if (const auto unresolved = readers ? readers->Unresolved(*reader, from, to) : std::nullopt)
+                track.verification.emplace().suspicious = unresolved;
             track.status = TrackResult::Status::Stopped; // until its encoder tells
             read[k] = true;
             if (!m_image) {
@@ -389,21 +453,34 @@ bool ImportRun::CopyRows(const std::string& outDir)
         }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
         // unfinished file.
-        const SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag(), readPath);
+        SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag(), readPath);
+        // A second read that fails leaves the file of the first, which SaveAs replaces only whole.
+        bool diskFull = false;
+        if (saved)
+            reader
+                = ReadAgainIfUnconfirmed(readers, k, index, reader, fresh, [&](cdaudio::TrackReadPath again) {
+                      if (!m_player.Open(rows[k].path))
+                          return false;
+                      const SaveResult second = m_player.SaveAs(target, &m_job.StopFlag(), again);
+                      diskFull = second.DiskFull();
+                      if (second)
+                          saved = second;
+                      return static_cast<bool>(second);
+                  });
         progress.Flush();
         track.status = StatusOf(saved);
         track.crc32 = saved.crc32;
         if (!saved) {
             m_sums[k].reset();
-        } else if (disc && m_settings.mode == rip::ReadMode::Secure) {
-            track.verification.emplace().suspicious = disc->Unresolved(from, to);
-            if (*track.verification->suspicious > 0)
+        } else if (const auto unresolved = readers ? readers->Unresolved(*reader, from, to) : std::nullopt) {
+            track.verification.emplace().suspicious = unresolved;
+            if (*unresolved > 0)
                 track.status = TrackResult::Status::Suspicious;
         }
         if (saved)
             m_written = Written {row, target};
         // Every later file would fail on a full disk too.
-        ended = saved.DiskFull() || track.status == TrackResult::Status::Stopped;
+        ended = saved.DiskFull() || diskFull || track.status == TrackResult::Status::Stopped;
     }
     if (m_image) {
         if (ended)
@@ -415,8 +492,25 @@ bool ImportRun::CopyRows(const std::string& outDir)
     return !m_job.StopRequested();
 }
 
+template <class Read>
+rip::OffsetTrackReader* ImportRun::ReadAgainIfUnconfirmed(std::optional<rip::TrackReaders>& readers,
+    std::size_t k, std::size_t index, rip::OffsetTrackReader* first, const rip::TrackChecksum& fresh,
+    Read read)
+{
+    rip::OffsetTrackReader* second
+        = readers && first != nullptr ? readers->SecondRead(index, *first, *m_sums[k]) : nullptr;
+    if (second == nullptr)
+        return first;
+    m_readTwice.push_back(m_results[k].number);
+    rip::TrackChecksum sums = fresh;
+    if (!read(cdaudio::TrackReadPath {second, &sums}))
+        return first;
+    m_sums[k] = sums;
+    return second;
+}
+
 TrackResult::Status ImportRun::ReadTrack(
-    FlacEncodePool& encoder, std::uint32_t& crc, cdaudio::TrackReadPath readPath)
+    const SampleSink& sink, std::uint32_t& crc, cdaudio::TrackReadPath readPath)
 {
     std::vector<std::uint8_t> block(m_player.GetCopyBlockSize());
     std::uint64_t position = 0;
@@ -433,7 +527,7 @@ TrackResult::Status ImportRun::ReadTrack(
             break;
         const auto bytes = std::span<const std::uint8_t>(block).first(read.bytes);
         sum.Add(bytes);
-        encoder.Add(bytes);
+        sink(bytes);
         done += read.bytes;
         if (m_player.m_owner != nullptr)
             m_player.m_owner->PostMessage(platform::UM_SET_PROGRESS, static_cast<platform::WParam>(done), 0);
@@ -516,16 +610,25 @@ void ImportRun::AddDataTracksWithoutRows()
         [](const TrackResult& a, const TrackResult& b) { return a.number < b.number; });
 }
 
-std::vector<std::string> ImportRun::Verify()
+const rip::AccurateRipLookup& ImportRun::Database()
 {
+    if (m_lookup)
+        return *m_lookup;
     const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(cdaudio::TocOf(m_player));
-    rip::AccurateRipLookup lookup;
+    rip::AccurateRipLookup& lookup = m_lookup.emplace();
     if (m_job.StopFlag()) {
         lookup.status = rip::AccurateRipLookup::Status::Unreachable; // nobody waits for the answer
     } else {
         lookup = rip::LookUpAccurateRip(
             m_settings.accurateRipUrl, ids, rip::AccurateRipLimits(&m_job.StopFlag()));
     }
+    return lookup;
+}
+
+std::vector<std::string> ImportRun::Verify()
+{
+    const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(cdaudio::TocOf(m_player));
+    const rip::AccurateRipLookup& lookup = Database();
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     for (std::size_t k = 0; k < m_sums.size() && k < m_results.size(); ++k) {
         if (!m_sums[k])
@@ -613,8 +716,19 @@ void ImportRun::ShowOutcome()
     // A disc imported under the default names says so also at the end.
     m_window.ShowStatus(
         m_untitled ? std::string(cdimport::kNoTitlesStatus) + "。" + outcome.statusText : outcome.statusText);
-    if (!outcome.message.empty())
-        m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
+    const std::optional<std::int32_t> offset = cdimport::FoundReadOffset(m_results, m_settings.readOffset);
+    if (!offset) {
+        if (!outcome.message.empty())
+            m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
+        return;
+    }
+    // The tracks the database disagrees with are in the message; the offset that would match
+    // them is offered for the next import of this drive.
+    const std::string advice = cdimport::FoundReadOffsetText(*offset);
+    const std::string text = outcome.message.empty() ? advice : outcome.message + "\n\n" + advice;
+    if (m_window.ShowMessageWithAction(
+            text, ImportOutcome::kCaption, std::string(cdimport::kSaveOffsetButton)))
+        rip::SaveReadOffset(m_window.Profile(), m_drive, *offset);
 }
 
 int ImportRun::Run()
@@ -647,13 +761,18 @@ int ImportRun::Run()
     m_player.Stop();
     cdimport::RemoveStalePartFiles(outDir);
     ImportLog::Header header = LogHeader();
+    m_drive = header.drive;
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
-            m_settings = rip::ReadRipSettings(m_window.Profile());
+            m_settings = rip::ReadRipSettings(m_window.Profile(), m_drive);
         }))
         return 0;
+    if (m_settings.mode == rip::ReadMode::Smart)
+        Database();
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
+    if (m_settings.mode == rip::ReadMode::Smart)
+        header.summary = cdimport::SmartReadLines(m_readTwice, m_readSecurely);
     AddDataTracksWithoutRows();
     m_unwritten = WriteSheets(outDir);
     // Also when the window closed meanwhile: the log tells what the folder holds.

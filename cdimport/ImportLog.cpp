@@ -86,6 +86,8 @@ std::string ImportLog::Text(const Header& header, std::span<const TrackResult> t
         for (const std::string& line : cdimport::ArSummaryLines(verified))
             text += line + "\n";
     }
+    for (const std::string& line : header.summary)
+        text += line + "\n";
     return text;
 }
 

@@ -27,6 +27,8 @@ public:
         std::string titleSource; // "CD-Text", or the server's URL and the entry read
         // The verification's ids, database, read offset and mode; none: the tracks were not verified.
         std::vector<std::string> verification;
+        // Lines after the database's summary: which tracks smart mode read twice or securely.
+        std::vector<std::string> summary {};
     };
 
     static std::string Text(const Header& header, std::span<const TrackResult> tracks);

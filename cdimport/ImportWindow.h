@@ -64,6 +64,11 @@ public:
     // The status line's message (until the next prompt), and a message box over the window.
     virtual void ShowStatus(const std::string& text) = 0;
     virtual void ShowMessage(const std::string& text, const std::string& caption) = 0;
+    // The same box with a button `action` beside the one that closes it; true when the user
+    // pressed `action`.
+    virtual bool ShowMessageWithAction(
+        const std::string& text, const std::string& caption, const std::string& action)
+        = 0;
     // The program's name and version, as the import log records them.
     virtual std::string ProgramName() const = 0;
     // The user's profile: how the import reads and verifies ([Import], [AccurateRip]).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cdaudio/DiscId.h"
+#include "rip/RipSettings.h"
 
 namespace cdimport {
 namespace {
@@ -51,11 +52,6 @@ std::string ArFields(const TrackVerification& track)
     return fields;
 }
 
-std::string OffsetText(std::int32_t offset)
-{
-    return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
-}
-
 std::vector<std::string> ArHeaderLines(
     const rip::AccurateRipIds& ids, const std::string& url, std::int32_t offset, rip::ReadMode mode)
 {
@@ -63,8 +59,8 @@ std::vector<std::string> ArHeaderLines(
         "accuraterip  " + cdaudio::DiscIdText(ids.id1) + "-" + cdaudio::DiscIdText(ids.id2) + "-"
             + cdaudio::DiscIdText(ids.cddb) + "  tracks " + std::to_string(ids.audioTracks),
         "database  " + (url.empty() ? std::string("(none)") : url),
-        "read offset  " + OffsetText(offset),
-        std::string("mode  ") + (mode == rip::ReadMode::Secure ? "secure" : "burst"),
+        "read offset  " + rip::OffsetText(offset),
+        "mode  " + std::string(rip::ModeName(mode)),
     };
 }
 
@@ -81,7 +77,7 @@ std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVe
         if (track.matchingOffset) {
             char head[16];
             std::snprintf(head, sizeof head, "track %02d", number);
-            hints.push_back(std::string(head) + "  read offset " + OffsetText(*track.matchingOffset)
+            hints.push_back(std::string(head) + "  read offset " + rip::OffsetText(*track.matchingOffset)
                 + " would match the database");
         }
     }
@@ -92,6 +88,23 @@ std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVe
             + " tracks: the database's reply could not be read");
     lines.insert(lines.end(), hints.begin(), hints.end());
     return lines;
+}
+
+std::vector<std::string> SmartReadLines(
+    const std::vector<int>& readTwice, const std::vector<int>& readSecurely)
+{
+    const auto numbers = [](const std::vector<int>& tracks) {
+        if (tracks.empty())
+            return std::string("none");
+        std::string text;
+        for (const int number : tracks) {
+            char two[16];
+            std::snprintf(two, sizeof two, "%02d", number);
+            text += (text.empty() ? "" : " ") + std::string(two);
+        }
+        return text;
+    };
+    return {"read twice  " + numbers(readTwice), "read securely  " + numbers(readSecurely)};
 }
 
 } // namespace cdimport

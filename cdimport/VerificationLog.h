@@ -22,7 +22,7 @@ std::string ArStatus(rip::AccurateRipLookup::Status lookup, const rip::TrackVerd
 std::string ArFields(const TrackVerification& track);
 
 // "accuraterip  <id1>-<id2>-<cddb>  tracks N", "database  <url>" (or "(none)"),
-// "read offset  +N", "mode  secure|burst".
+// "read offset  +N", "mode  smart|secure|burst".
 std::vector<std::string> ArHeaderLines(
     const rip::AccurateRipIds& ids, const std::string& url, std::int32_t offset, rip::ReadMode mode);
 
@@ -30,7 +30,9 @@ std::vector<std::string> ArHeaderLines(
 // read offset would match "track nn  read offset +M would match the database".
 std::vector<std::string> ArSummaryLines(const std::vector<std::pair<int, TrackVerification>>& tracks);
 
-// "+6", "0", "-1164".
-std::string OffsetText(std::int32_t offset);
+// Smart mode's lines: "read twice  02 05" (read once, not confirmed, read again securely) and
+// "read securely  03" (no entry could confirm it: read securely at once), "none" when empty.
+std::vector<std::string> SmartReadLines(
+    const std::vector<int>& readTwice, const std::vector<int>& readSecurely);
 
 } // namespace cdimport

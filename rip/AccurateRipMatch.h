@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "rip/DbarFile.h"
 #include "rip/TrackChecksum.h"
@@ -27,5 +28,19 @@ struct TrackVerdict {
 // are used; an entry with neither confidence nor checksum counts as no entry.
 TrackVerdict MatchTrack(std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index,
     const TrackChecksum& sums);
+
+// Fewer matching reads than this may share the reader's own error: such a match confirms nothing.
+inline constexpr int kConfirmingConfidence = 2;
+
+// The database confirms the read: it is accurate with at least kConfirmingConfidence.
+bool Confirms(const TrackVerdict& verdict);
+
+// Some entry of the track has kConfirmingConfidence: a read of it could be confirmed.
+bool CanConfirm(std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index);
+
+// The frame-450 checksums of the track's entries that tell something (not 0, which silence gives
+// at every shift); empty when the chunks have no entry for it.
+std::vector<std::uint32_t> Frame450Sums(
+    std::span<const DbarChunk> chunks, const AccurateRipIds& ids, std::size_t index);
 
 } // namespace rip

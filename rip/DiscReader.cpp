@@ -44,7 +44,7 @@ bool DiscReader::Read(std::uint32_t lba, std::uint32_t count, std::span<std::uin
     if (out.size() < bytes) {
         return false;
     }
-    if (m_mode == ReadMode::Burst) {
+    if (m_mode != ReadMode::Secure) {
         return cdaudio::ReadCddaWithRetry(m_device, lba, count, out);
     }
     const bool inRange

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <optional>
-#include <string_view>
 
 #include "platform/ui/Profile.h"
 
@@ -25,6 +23,24 @@ std::optional<std::int32_t> ParseOffset(std::string_view text)
     return value;
 }
 
+// The offset under `key`; nothing when it is absent or cannot be used (said on stderr).
+std::optional<std::int32_t> ReadOffsetAt(platform::Profile& profile, const std::string& key)
+{
+    const std::string offset = profile.GetString(kImportSection, key, "");
+    if (offset.empty()) {
+        return std::nullopt;
+    }
+    const auto value = ParseOffset(offset);
+    if (!value) {
+        std::fprintf(stderr,
+            "tolvane: settings: [Import] %s \"%s\" is not a whole number of samples from %d to %d; "
+            "using %s\n",
+            key.c_str(), offset.c_str(), -kMaxReadOffset, kMaxReadOffset,
+            key == kReadOffsetKey ? "0" : "the default offset");
+    }
+    return value;
+}
+
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -34,31 +50,67 @@ std::string Lower(std::string text)
 
 } // namespace
 
-RipSettings ReadRipSettings(platform::Profile& profile)
+std::string DriveOffsetKey(std::string_view drive)
+{
+    std::string key(kReadOffsetKey);
+    if (!drive.empty()) {
+        key += '/';
+        key += drive;
+    }
+    return key;
+}
+
+std::optional<std::int32_t> ReadDriveOffset(platform::Profile& profile, std::string_view drive)
+{
+    if (drive.empty()) {
+        return std::nullopt;
+    }
+    return ReadOffsetAt(profile, DriveOffsetKey(drive));
+}
+
+RipSettings ReadRipSettings(platform::Profile& profile, std::string_view drive)
 {
     RipSettings settings;
     settings.accurateRipUrl = profile.GetString("AccurateRip", "ServerUrl", kDefaultAccurateRipUrl);
-    const std::string offset = profile.GetString("Import", "ReadOffset", "");
-    if (!offset.empty()) {
-        if (const auto value = ParseOffset(offset)) {
-            settings.readOffset = *value;
-        } else {
-            std::fprintf(stderr,
-                "tolvane: settings: [Import] ReadOffset \"%s\" is not a whole number of samples from %d to "
-                "%d; using "
-                "0\n",
-                offset.c_str(), -kMaxReadOffset, kMaxReadOffset);
-        }
+    if (const auto own = ReadDriveOffset(profile, drive)) {
+        settings.readOffset = *own;
+    } else if (const auto offset = ReadOffsetAt(profile, std::string(kReadOffsetKey))) {
+        settings.readOffset = *offset;
     }
-    const std::string mode = Lower(profile.GetString("Import", "Mode", ""));
-    if (mode == "burst") {
+    const std::string mode = Lower(profile.GetString(kImportSection, "Mode", ""));
+    if (mode == ModeName(ReadMode::Burst)) {
         settings.mode = ReadMode::Burst;
-    } else if (!mode.empty() && mode != "secure") {
+    } else if (mode == ModeName(ReadMode::Secure)) {
+        settings.mode = ReadMode::Secure;
+    } else if (!mode.empty() && mode != ModeName(ReadMode::Smart)) {
         std::fprintf(stderr,
-            "tolvane: settings: [Import] Mode \"%s\" is neither secure nor burst; reading securely\n",
+            "tolvane: settings: [Import] Mode \"%s\" is neither smart, secure nor burst; reading smartly\n",
             mode.c_str());
     }
     return settings;
+}
+
+void SaveReadOffset(platform::Profile& profile, std::string_view drive, std::int32_t offset)
+{
+    profile.WriteString(kImportSection, DriveOffsetKey(drive), OffsetText(offset));
+}
+
+std::string OffsetText(std::int32_t offset)
+{
+    return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset);
+}
+
+std::string_view ModeName(ReadMode mode)
+{
+    switch (mode) {
+    case ReadMode::Secure:
+        return "secure";
+    case ReadMode::Burst:
+        return "burst";
+    case ReadMode::Smart:
+        break;
+    }
+    return "smart";
 }
 
 } // namespace rip

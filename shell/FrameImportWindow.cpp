@@ -138,6 +138,13 @@ void FrameImportWindow::ShowMessage(const std::string& text, const std::string& 
     m_frame.GetDialogs().MessageBox(text, caption, platform::MB_OK | platform::MB_ICONERROR);
 }
 
+bool FrameImportWindow::ShowMessageWithAction(
+    const std::string& text, const std::string& caption, const std::string& action)
+{
+    return m_frame.GetDialogs().MessageBoxWithAction(
+        text, caption, platform::MB_OK | platform::MB_ICONERROR, action);
+}
+
 std::string FrameImportWindow::ProgramName() const
 {
     std::string name = CCommandLineInfo::VersionText();

@@ -39,6 +39,8 @@ public:
     std::optional<std::size_t> ChooseDisc(const std::vector<std::string>& lines) override;
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    bool ShowMessageWithAction(
+        const std::string& text, const std::string& caption, const std::string& action) override;
     std::string ProgramName() const override;
     platform::Profile& Profile() override;
     ImportFormat Format() const override;

@@ -16,7 +16,10 @@
 
 #include "cdaudio/CddbSettings.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/Profile.h"
+#include "rip/RipSettings.h"
 #include "shell/CddbConnectionTest.h"
+#include "shell/DriveOffsetsBox.h"
 
 namespace {
 
@@ -49,6 +52,22 @@ QComboBox* Choice(QWidget* parent, const char* name,
     return box;
 }
 
+// The drives whose own read offset can be kept: a drive that gives no name has only the default.
+std::vector<CdDriveName> NamedCdDrives()
+{
+    std::vector<CdDriveName> drives = CdDriveNames();
+    std::erase_if(drives, [](const CdDriveName& drive) { return drive.name.empty(); });
+    return drives;
+}
+
+std::vector<std::string> NamesOf(const std::vector<CdDriveName>& drives)
+{
+    std::vector<std::string> names;
+    for (const CdDriveName& drive : drives)
+        names.push_back(drive.name);
+    return names;
+}
+
 } // namespace
 
 CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialogs,
@@ -56,7 +75,8 @@ CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialog
     : QDialog(parent)
     , m_profile(profile)
     , m_dialogs(dialogs)
-    , m_loaded(SettingsValues::Load(profile))
+    , m_drives(NamedCdDrives())
+    , m_loaded(SettingsValues::Load(profile, NamesOf(m_drives)))
     , m_test(std::make_unique<CddbConnectionTest>())
 {
     setObjectName(QStringLiteral("settingsDialog"));
@@ -120,10 +140,24 @@ QWidget* CSettingsDlg::MakeImportPage()
     m_readOffset = Field(page, "readOffset", m_loaded.readOffset);
     auto* offsetNote = new QLabel(
         QStringLiteral(
-            "ドライブの機種ごとの読み取りオフセットは AccurateRip プロジェクトが一覧にしています。"),
+            "ドライブごとの値が空のドライブには、上の読み取りオフセットを使います。ドライブの機種ごとの"
+            "読み取りオフセットは AccurateRip プロジェクトが一覧にしています。"),
         page);
     offsetNote->setWordWrap(true);
-    m_mode = Choice(page, "mode", {{"精密 (secure)", "secure"}, {"高速 (burst)", "burst"}}, m_loaded.mode);
+    std::vector<std::string> ownOffsets;
+    for (const SettingsValues::DriveOffset& own : m_loaded.driveOffsets)
+        ownOffsets.push_back(own.offset);
+    // The detection asks the database even while the check is off: the user asks for it.
+    std::string database = rip::ReadRipSettings(m_profile).accurateRipUrl;
+    if (database.empty())
+        database = rip::kDefaultAccurateRipUrl;
+    m_driveOffsets = new DriveOffsetsBox(m_drives, ownOffsets, database, page);
+    m_mode = Choice(page, "mode",
+        {{"スマート (smart)", "smart"}, {"精密 (secure)", "secure"}, {"高速 (burst)", "burst"}},
+        m_loaded.mode);
+    m_mode->setToolTip(QStringLiteral("スマート: 一度読み、AccurateRip のデータベースが確かめた曲はそのまま、"
+                                      "ほかの曲は精密に読み直します。\n精密: どの曲も二度読んで比べます。\n"
+                                      "高速: 一度だけ読みます。"));
     m_accurateRip = new QCheckBox(QStringLiteral("AccurateRip で照合する"), page);
     m_accurateRip->setObjectName(QStringLiteral("accurateRip"));
     m_accurateRip->setChecked(m_loaded.accurateRip);
@@ -131,6 +165,7 @@ QWidget* CSettingsDlg::MakeImportPage()
     form->addRow(QStringLiteral("形式:"), m_format);
     form->addRow(QStringLiteral("保存先フォルダ:"), destinationRow);
     form->addRow(QStringLiteral("読み取りオフセット (サンプル):"), m_readOffset);
+    form->addRow(QStringLiteral("ドライブごとの読み取りオフセット:"), m_driveOffsets);
     form->addRow(QString(), offsetNote);
     form->addRow(QStringLiteral("読み取り方法:"), m_mode);
     form->addRow(QString(), m_accurateRip);
@@ -170,6 +205,9 @@ SettingsValues CSettingsDlg::Values() const
     values.format = S(m_format->currentData().toString());
     values.destination = S(m_destination->text());
     values.readOffset = S(m_readOffset->text());
+    const std::vector<std::string> ownOffsets = m_driveOffsets->Offsets();
+    for (std::size_t i = 0; i < m_drives.size() && i < ownOffsets.size(); ++i)
+        values.driveOffsets.push_back({m_drives[i].name, ownOffsets[i]});
     values.mode = S(m_mode->currentData().toString());
     values.accurateRip = m_accurateRip->isChecked();
     values.audioOutput = S(m_audioOutput->currentData().toString());

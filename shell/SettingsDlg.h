@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "shell/CdDriveNames.h"
 #include "shell/SettingsValues.h"
 
 class CddbConnectionTest;
+class DriveOffsetsBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -53,6 +55,7 @@ private:
 
     platform::Profile& m_profile;
     platform::Dialogs& m_dialogs;
+    std::vector<CdDriveName> m_drives; // those with a name, which keys their own read offset
     SettingsValues m_loaded;
     std::unique_ptr<CddbConnectionTest> m_test;
     // Owned by Qt (children of the dialog).
@@ -65,6 +68,7 @@ private:
     QComboBox* m_format = nullptr;
     QLineEdit* m_destination = nullptr;
     QLineEdit* m_readOffset = nullptr;
+    DriveOffsetsBox* m_driveOffsets = nullptr;
     QComboBox* m_mode = nullptr;
     QCheckBox* m_accurateRip = nullptr;
     QComboBox* m_audioOutput = nullptr;

@@ -51,7 +51,7 @@ void WriteIfChanged(platform::Profile& profile, std::string_view section, std::s
 
 } // namespace
 
-SettingsValues SettingsValues::Load(platform::Profile& profile)
+SettingsValues SettingsValues::Load(platform::Profile& profile, const std::vector<std::string>& drives)
 {
     SettingsValues values;
     // What the client sends for what the profile leaves empty.
@@ -66,7 +66,11 @@ SettingsValues SettingsValues::Load(platform::Profile& profile)
         shell::kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav))));
     values.destination = profile.GetString(shell::kImportSection, shell::kImportFolderKey, "");
     values.readOffset = std::to_string(ripSettings.readOffset);
-    values.mode = ripSettings.mode == rip::ReadMode::Burst ? "burst" : "secure";
+    for (const std::string& drive : drives) {
+        const auto own = rip::ReadDriveOffset(profile, drive);
+        values.driveOffsets.push_back({drive, own ? rip::OffsetText(*own) : std::string()});
+    }
+    values.mode = rip::ModeName(ripSettings.mode);
     values.accurateRip = !ripSettings.accurateRipUrl.empty();
 
     values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");
@@ -84,9 +88,18 @@ std::string SettingsValues::Check() const
     const auto level = ParseWhole(protoLevel);
     if (!level || *level < 1 || *level > cdaudio::kMaxProtoLevel)
         return "CDDB のプロトコル レベルは 1 から 6 までの整数で入力してください。";
-    const auto offset = ParseWhole(readOffset);
-    if (!offset || *offset < -kOffsetLimit || *offset > kOffsetLimit)
-        return "読み取りオフセットは -5000 から +5000 までのサンプル数で入力してください。";
+    const auto inRange = [](const std::string& text) {
+        const auto offset = ParseWhole(text);
+        return offset && *offset >= -kOffsetLimit && *offset <= kOffsetLimit;
+    };
+    constexpr std::string_view kOffsetRange
+        = "読み取りオフセットは -5000 から +5000 までのサンプル数で入力してください。";
+    if (!inRange(readOffset))
+        return std::string(kOffsetRange);
+    for (const DriveOffset& own : driveOffsets) {
+        if (!own.offset.empty() && !inRange(own.offset))
+            return own.drive + " の" + std::string(kOffsetRange);
+    }
     return {};
 }
 
@@ -101,6 +114,15 @@ void SettingsValues::Save(platform::Profile& profile, const SettingsValues& befo
     WriteIfChanged(profile, shell::kImportSection, shell::kImportFolderKey, destination, before.destination);
     if (*ParseWhole(readOffset) != *ParseWhole(before.readOffset))
         profile.WriteInt(shell::kImportSection, "ReadOffset", *ParseWhole(readOffset));
+    for (std::size_t i = 0; i < driveOffsets.size() && i < before.driveOffsets.size(); ++i) {
+        const DriveOffset& own = driveOffsets[i];
+        if (own == before.driveOffsets[i])
+            continue;
+        if (own.offset.empty())
+            profile.RemoveValue(shell::kImportSection, rip::DriveOffsetKey(own.drive));
+        else
+            rip::SaveReadOffset(profile, own.drive, *ParseWhole(own.offset));
+    }
     WriteIfChanged(profile, shell::kImportSection, "Mode", mode, before.mode);
     if (accurateRip != before.accurateRip) {
         // Off is the server written empty; on is the default server again.

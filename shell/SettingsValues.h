@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Profile;
@@ -19,8 +20,15 @@ struct SettingsValues {
     // [Import]
     std::string format; // "wav", "flac" or "flac-image"
     std::string destination; // the folder the import's picker starts in
-    std::string readOffset; // samples
-    std::string mode; // "secure" or "burst"
+    std::string readOffset; // samples: of every drive without its own
+    // The own offsets of the drives there are ([Import] ReadOffset/<drive>), "" for none.
+    struct DriveOffset {
+        std::string drive; // the name that keys it
+        std::string offset;
+        bool operator==(const DriveOffset&) const = default;
+    };
+    std::vector<DriveOffset> driveOffsets;
+    std::string mode; // "smart", "secure" or "burst"
     bool accurateRip = true; // [AccurateRip] ServerUrl not written empty
     // [Player]
     std::string audioOutput; // "default" or an ALSA PCM name
@@ -28,8 +36,9 @@ struct SettingsValues {
 
     bool operator==(const SettingsValues&) const = default;
 
-    // The profile's values, defaults where it has none or one that cannot be used.
-    static SettingsValues Load(platform::Profile& profile);
+    // The profile's values, defaults where it has none or one that cannot be used; `drives` names
+    // the drives whose own offsets are shown.
+    static SettingsValues Load(platform::Profile& profile, const std::vector<std::string>& drives = {});
     // The message naming the first value that cannot be saved; empty when every value can.
     std::string Check() const;
     // Writes each value that differs from `before` (what Load gave); nothing else is touched.

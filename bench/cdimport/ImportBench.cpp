@@ -1,7 +1,8 @@
 // The CD import end to end (command, lookup at a local CDDB server, picker, every track copied to
 // WAV files with its CRC-32, the import log) of a 70-minute generated disc, against a plain copy
 // of the image's bytes in the same run; the ratio of their throughputs is reported as "ratio"
-// (1 = as fast as the copy). Also the import in secure mode against burst mode.
+// (1 = as fast as the copy). Also the import in secure mode against burst mode, and in smart mode
+// against secure mode for a disc the checksum database knows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,9 @@
 #include "platform/ui/Profile.h"
 #include "platform/ui/qt/GuiCallQueue.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "rip/AccurateRipDisc.h"
+#include "rip/DbarFile.h"
+#include "rip/TrackChecksum.h"
 #include "shell/CommandLineInfo.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/MainFrame.h"
@@ -170,12 +175,13 @@ double TimedPlainCopy(const Setup& s)
 
 // One whole import in `mode` into the output folder; its seconds, or a negative number when the
 // log does not say that every track was written.
-double TimedImport(Setup& s, const char* mode)
+double TimedImport(Setup& s, const char* mode, std::unique_ptr<platform::FolderPicker> picker = nullptr)
 {
     CMainFrame& frame = *s.app->GetMainFrame();
     s.profile->values["Import/Mode"] = mode;
     frame.m_importJob = std::make_unique<CdImportJob>(std::make_unique<platform::GuiCallQueue>());
-    frame.GetImportWindow().SetPicker(std::make_unique<FixedPicker>(s.outFolder));
+    frame.GetImportWindow().SetPicker(
+        picker ? std::move(picker) : std::make_unique<FixedPicker>(s.outFolder));
     const auto importStart = Clock::now();
     frame.OnCdImport();
     // An event loop that sleeps between events, as the program's own does; the timer only
@@ -363,6 +369,128 @@ void BM_TrackCopiesAgainstPlainCopy(benchmark::State& state)
     state.counters["ratio"] = copySeconds / saveSeconds;
 }
 BENCHMARK(BM_TrackCopiesAgainstPlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The player's drive, counting the sectors read (on the import's thread; read once it has ended).
+class CountingDevice final : public platform::CdDevice {
+public:
+    CountingDevice(std::unique_ptr<platform::CdDevice> inner, std::atomic<std::uint64_t>& sectors)
+        : m_inner(std::move(inner))
+        , m_sectors(sectors)
+    {
+    }
+    bool ReadToc(
+        const platform::TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) override
+    {
+        return m_inner->ReadToc(request, reply, returned);
+    }
+    bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override
+    {
+        m_sectors += count;
+        return m_inner->ReadCdda(lba, count, out);
+    }
+    bool SetMediaRemoval(bool prevent) override { return m_inner->SetMediaRemoval(prevent); }
+    bool PauseAudio() override { return m_inner->PauseAudio(); }
+    bool ResumeAudio() override { return m_inner->ResumeAudio(); }
+    bool StopAudio() override { return m_inner->StopAudio(); }
+    std::string DriveName() const override { return m_inner->DriveName(); }
+
+private:
+    std::unique_ptr<platform::CdDevice> m_inner;
+    std::atomic<std::uint64_t>& m_sectors;
+};
+
+// The picker that, when asked, puts the counting drive in front of the player's.
+class CountingPicker final : public platform::FolderPicker {
+public:
+    CountingPicker(std::string folder, cdaudio::CDDAFile& player, std::atomic<std::uint64_t>& sectors)
+        : m_folder(std::move(folder))
+        , m_player(player)
+        , m_sectors(sectors)
+    {
+    }
+    platform::FolderChoice Browse(const platform::FolderBrowseRequest&) override
+    {
+        m_player.m_hDevice = std::make_unique<CountingDevice>(std::move(m_player.m_hDevice), m_sectors);
+        return {true, m_folder};
+    }
+    void SetSelection(const std::string&) override { }
+    void SetStatusText(const std::string&) override { }
+    void Beep() override { }
+
+private:
+    std::string m_folder;
+    cdaudio::CDDAFile& m_player;
+    std::atomic<std::uint64_t>& m_sectors;
+};
+
+// The database's file for the 70-minute disc: every track confirmed by two people.
+fs::path WriteConfirmingDatabase(const Setup& s)
+{
+    const discmaker::DiscSpec disc = SeventyMinutes();
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    cdaudio::DiscToc toc;
+    toc.firstAudio = 1;
+    toc.lastAudio = static_cast<std::uint8_t>(disc.tracks.size());
+    toc.leadOut = layout.sessionLeadOut.back();
+    for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
+        cdaudio::DiscTrack& track = toc.tracks.emplace_back();
+        track.number = static_cast<std::uint8_t>(t + 1);
+        track.start = layout.trackStart[t];
+        track.end = layout.trackEnd[t];
+        track.session = 1;
+    }
+    const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(toc);
+    rip::DbarChunk chunk {ids, {}};
+    for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
+        const auto pcm = discmaker::TrackPcm(disc, static_cast<int>(t + 1));
+        rip::TrackChecksum sums(pcm.size() / 4, t == 0, t + 1 == disc.tracks.size());
+        sums.Add(pcm);
+        chunk.tracks.push_back({2, sums.V1(), sums.Frame450().value_or(0)});
+    }
+    const fs::path file = s.root / "accuraterip" / rip::DbarPath(ids);
+    fs::create_directories(file.parent_path());
+    const auto bytes = rip::EncodeDbar(std::vector {chunk});
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return file;
+}
+
+// Smart mode against secure mode for a disc whose every track the database confirms, alternating
+// which goes first: "ratio" is smart time / secure time, "sectors_ratio" the sectors each asked the
+// drive for (what a real drive's time follows; on an image, reading costs little).
+void BM_ImportSmartAgainstSecure(benchmark::State& state)
+{
+    Setup& s = TheSetup();
+    const fs::path database = WriteConfirmingDatabase(s);
+    CMainFrame& frame = *s.app->GetMainFrame();
+    double seconds[2] = {};
+    std::uint64_t sectors[2] = {};
+    bool smartFirst = true;
+    for (auto _ : state) {
+        double smartRun = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool smart = (pass == 0) == smartFirst;
+            std::atomic<std::uint64_t> read {0};
+            const double run = TimedImport(s, smart ? "smart" : "secure",
+                std::make_unique<CountingPicker>(s.outFolder, *frame.m_player, read));
+            if (run < 0)
+                state.SkipWithError("the import did not write every track and its log");
+            seconds[smart ? 0 : 1] += run;
+            sectors[smart ? 0 : 1] += read;
+            smartRun = smart ? run : smartRun;
+        }
+        smartFirst = !smartFirst;
+        state.SetIterationTime(smartRun);
+    }
+    fs::remove(database);
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["smart_s"] = seconds[0] / runs;
+    state.counters["secure_s"] = seconds[1] / runs;
+    state.counters["ratio"] = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
+    state.counters["sectors_ratio"]
+        = sectors[1] > 0 ? static_cast<double>(sectors[0]) / static_cast<double>(sectors[1]) : 0;
+}
+BENCHMARK(BM_ImportSmartAgainstSecure)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace
 

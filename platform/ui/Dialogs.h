@@ -42,6 +42,16 @@ public:
     // A message box over the active window; returns the button pressed (IDOK for MB_OK).
     virtual int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
 
+    // A message box with a button `action` beside the one that closes it ("閉じる"); true when
+    // `action` was pressed. Dialogs that offer no such button show the plain box.
+    virtual bool MessageBoxWithAction(
+        std::string_view text, std::string_view caption, std::uint32_t flags, std::string_view action)
+    {
+        static_cast<void>(action);
+        MessageBox(text, caption, flags);
+        return false;
+    }
+
     // A choice of one line among several, in a dialog titled `caption`; the first line is selected
     // at the start. The index of the line taken (Return, OK, a double click); nullopt when the
     // dialog was cancelled (Escape, Cancel, closing it). Dialogs that nobody answers cancel.

@@ -10,8 +10,8 @@
 namespace importtest {
 
 // A drive that answers as the one it wraps, except that a read touching one of `badSectors`
-// fails, and `onRead` (when set) is told of every read before it is carried out, on the thread
-// that reads.
+// fails, and `onRead` and `onReadSectors` (when set) are told of every read before it is carried
+// out, on the thread that reads.
 class FaultyDevice final : public platform::CdDevice {
 public:
     explicit FaultyDevice(std::unique_ptr<platform::CdDevice> inner)
@@ -28,6 +28,8 @@ public:
     {
         if (onRead)
             onRead(lba);
+        if (onReadSectors)
+            onReadSectors(lba, count);
         if (badSectors.lower_bound(lba) != badSectors.lower_bound(lba + count))
             return false;
         return m_inner->ReadCdda(lba, count, out);
@@ -40,6 +42,7 @@ public:
 
     std::set<std::uint32_t> badSectors;
     std::function<void(std::uint32_t lba)> onRead;
+    std::function<void(std::uint32_t lba, std::uint32_t count)> onReadSectors;
 
 private:
     std::unique_ptr<platform::CdDevice> m_inner;

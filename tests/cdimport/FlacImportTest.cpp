@@ -98,6 +98,8 @@ TEST_F(FlacImportTest, EveryTrackBecomesATaggedFlacFileOfItsExactSamples)
 // 2 and 3 stays.
 TEST_F(FlacImportTest, StopLeavesTheFinishedFilesOnly)
 {
+    // Secure mode asks the database after the copy (smart mode, before it).
+    m_initialProfile["Import/Mode"] = "secure";
     Prepare(ShortDisc(3, 1.0), {"a", "b", "c"});
     const std::string chosen = MakeFolder("stop");
     m_picker->answers = {{true, chosen}};

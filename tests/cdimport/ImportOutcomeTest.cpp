@@ -315,6 +315,8 @@ TEST_F(ImportOutcomeTest, UnwritableFolderFailsEveryTrack)
 // started.
 TEST_F(ImportOutcomeTest, StopDuringTheCopyEndsAtTheNextBlock)
 {
+    // Secure mode asks the database after the copy (smart mode, before it).
+    m_initialProfile["Import/Mode"] = "secure";
     Prepare(ShortDisc(3, 1.0));
     StartApp();
     const std::string chosen = MakeFolder("stop");

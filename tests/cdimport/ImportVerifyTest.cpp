@@ -1,18 +1,32 @@
 // Imports verified against the checksum database of the test server, whose file for the disc
 // matches track 1, disagrees with track 2 and has no entry for track 3, with the drive's read
-// offset at 0 and at +6: the files, the log, the cue sheet, the playlist and what the window tells.
+// offset at 0 and at +6: the files, the log, the cue sheet, the playlist and what the window tells;
+// the offset found and saved for the drive, by an import and by 設定's detection.
 // The database's sums and the expected samples come from the disc maker's bytes of each track,
 // summed by the plain loops of ChecksumReference.h.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cdaudio/DiscId.h"
+#include "cdimport/ImportFormat.h"
 #include "cdimport/ImportOutcome.h"
 #include "platform/cdrom/CdSector.h"
 #include "rip/AccurateRipDisc.h"
 #include "rip/DbarFile.h"
+#include "shell/MainFrame.h"
+#include "shell/SettingsDlg.h"
+#include "shell/TolvaneApp.h"
 #include "tests/cdimport/ImportFixture.h"
+#include "tests/encode/FlacReader.h"
 #include "tests/support/ChecksumReference.h"
 
 namespace importtest {
@@ -109,6 +123,7 @@ protected:
 
 TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
 {
+    m_initialProfile["Import/Mode"] = "secure";
     StartApp();
     for (const std::int32_t offset : {0, 6}) {
         SCOPED_TRACE(offset);
@@ -201,8 +216,8 @@ TEST_F(ImportVerifyTest, AReplyThatCannotBeReadIsToldApart)
     }
 }
 
-// A database of a drive that reads 6 samples later, imported at offset 0: nothing matches, and
-// the log tells which offset would; burst mode says no suspicious count.
+// A database of a drive that reads 6 samples later, imported at offset 0: nothing matches, the
+// log tells which offset would, and so does the outcome box; burst mode says no suspicious count.
 TEST_F(ImportVerifyTest, TheLogTellsTheOffsetThatWouldMatch)
 {
     m_initialProfile["Import/Mode"] = "burst";
@@ -221,7 +236,194 @@ TEST_F(ImportVerifyTest, TheLogTellsTheOffsetThatWouldMatch)
         << log;
     EXPECT_EQ(log.find("suspicious 0  ok"), std::string::npos) << "burst reads once";
     ASSERT_EQ(m_dialogs->messages.size(), 1u);
-    EXPECT_EQ(m_dialogs->messages[0], "AccurateRip のデータベースと一致しない曲があります。\n 1 One\n 2 Two");
+    EXPECT_EQ(m_dialogs->messages[0],
+        "AccurateRip のデータベースと一致しない曲があります。\n 1 One\n 2 Two\n\n"
+        "このドライブの読み取りオフセットは +6 サンプルのようです。「オフセットを保存」を押すと、設定 > 取込 "
+        "のこのドライブの読み取りオフセットが +6 になり、次の取込から使われます。");
+    EXPECT_EQ(m_dialogs->actions, std::vector<std::string> {"オフセットを保存"});
+    EXPECT_EQ(m_profile->values.count("Import/ReadOffset/" + m_dir.File("disc.cue")), 0u)
+        << "closed without saving";
+}
+
+// The offset found from a mismatching import is saved for the drive with the outcome's button, and
+// the next import of that drive reads at it.
+TEST_F(ImportVerifyTest, TheOffsetFoundIsSavedForTheDriveAndTheNextImportUsesIt)
+{
+    StartApp();
+    WriteDatabase(6);
+    const std::string drive = m_dir.File("disc.cue");
+    m_dialogs->actionAnswers = {true};
+    const std::string first = MakeFolder("first");
+    m_picker->answers = {{true, first}};
+    ASSERT_TRUE(RunImport());
+    EXPECT_EQ(m_dialogs->actions, std::vector<std::string> {"オフセットを保存"});
+    EXPECT_EQ(m_profile->values["Import/ReadOffset/" + drive], "+6");
+    EXPECT_EQ(m_profile->values.count("Import/ReadOffset"), 0u) << "only this drive's offset is set";
+    const std::string firstLog = LogText(first + "/" + kFolder);
+    EXPECT_NE(firstLog.find("\nread offset  0\nmode  smart\n"), std::string::npos) << firstLog;
+    // Neither confirmed track was: both were read again.
+    EXPECT_NE(firstLog.find("\nread twice  01 02\nread securely  03\n"), std::string::npos) << firstLog;
+
+    m_dialogs->messages.clear();
+    m_dialogs->actions.clear();
+    const std::string second = MakeFolder("second");
+    m_picker->answers = {{true, second}};
+    ASSERT_TRUE(RunImport());
+    const std::string outDir = second + "/" + kFolder;
+    const char* names[] = {" 1 One.wav", " 2 Two.wav", " 3 Three.wav"};
+    for (std::size_t t = 0; t < 3; ++t)
+        EXPECT_EQ(WavSamples(outDir + "/" + names[t]), TrackAt(t, 6)) << names[t];
+    const std::string log = LogText(outDir);
+    EXPECT_NE(log.find("\nread offset  +6\nmode  smart\n"), std::string::npos) << log;
+    const std::vector<std::string> lines = LogTrackLines(outDir);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(Fields(0, "accurate:7") + "  ok"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(Fields(1, "mismatch") + "  suspicious 0  ok"), std::string::npos) << lines[1];
+    // Track 2's samples differ at every offset: the offset read now is not put in doubt.
+    ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    EXPECT_EQ(m_dialogs->messages[0], "AccurateRip のデータベースと一致しない曲があります。\n 2 Two");
+    EXPECT_TRUE(m_dialogs->actions.empty());
+}
+
+// Smart mode, the default, keeps the one read of a track the database confirms, reads again
+// securely a track it does not confirm, and reads securely at once a track no entry could confirm;
+// for WAV files, which the first read writes, as for FLAC files, encoded from the read that stands.
+TEST_F(ImportVerifyTest, SmartModeReadsTwiceOnlyTheTrackTheDatabaseDoesNotConfirm)
+{
+    StartApp();
+    WriteDatabase(0);
+    for (const ImportFormat format : {ImportFormat::Wav, ImportFormat::Flac}) {
+        const std::string extension(ImportExtension(format));
+        SCOPED_TRACE(extension);
+        Frame().SetImportFormat(format);
+        // Reads of more than one sector, by sector: the far reads that defeat the cache are single.
+        std::map<std::uint32_t, int> reads;
+        m_picker->onBrowse = [&] {
+            InstallFaultyDevice().onReadSectors = [&reads](std::uint32_t lba, std::uint32_t count) {
+                for (std::uint32_t s = lba; count > 1 && s < lba + count; ++s)
+                    ++reads[s];
+            };
+        };
+        const std::string chosen = MakeFolder("smart" + extension);
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        const std::string outDir = chosen + "/" + kFolder;
+        const char* titles[] = {" 1 One", " 2 Two", " 3 Three"};
+        for (std::size_t t = 0; t < 3; ++t) {
+            const std::string path = outDir + "/" + titles[t] + extension;
+            if (format == ImportFormat::Wav) {
+                EXPECT_EQ(WavSamples(path), TrackAt(t, 0)) << path;
+            } else {
+                const auto decoded = test::ReadFlac(path);
+                ASSERT_TRUE(decoded) << path;
+                EXPECT_EQ(decoded->samples, TrackAt(t, 0)) << path;
+            }
+        }
+        const std::string log = LogText(outDir);
+        const std::vector<std::string> lines = LogTrackLines(outDir);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_NE(lines[0].find(Fields(0, "accurate:7") + "  ok"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find(Fields(1, "mismatch") + "  suspicious 0  ok"), std::string::npos) << lines[1];
+        EXPECT_NE(lines[2].find(Fields(2, "absent") + "  suspicious 0  ok"), std::string::npos) << lines[2];
+        EXPECT_NE(
+            log.find("\naccurate  1 of 3 tracks\nread twice  02\nread securely  03\n"), std::string::npos)
+            << log;
+        // How often each sector was read: the fewest and the most reads of a track's sectors.
+        const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
+        const auto readsOf = [&](std::size_t t) {
+            int fewest = INT_MAX;
+            int most = 0;
+            for (std::uint32_t s = layout.trackStart[t] - platform::kCdLeadInSectors;
+                 s < layout.trackEnd[t] - platform::kCdLeadInSectors; ++s) {
+                fewest = std::min(fewest, reads[s]);
+                most = std::max(most, reads[s]);
+            }
+            return std::pair(fewest, most);
+        };
+        EXPECT_EQ(readsOf(0), std::pair(1, 1)) << "confirmed: read once";
+        EXPECT_EQ(readsOf(1), std::pair(3, 3)) << "not confirmed: read once, then twice securely";
+        EXPECT_EQ(readsOf(2), std::pair(2, 2)) << "no entry could confirm it: read securely at once";
+        m_dialogs->messages.clear();
+        m_dialogs->captions.clear();
+    }
+}
+
+// Handles events until `done` holds (false when it did not in time).
+template <class Done> bool WaitUntil(Done done)
+{
+    QTimer tick;
+    tick.start(10);
+    const QDeadlineTimer deadline(30'000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// 設定 > 取込 lists the drive with its own offset; "データベースから検出" finds it from the disc and the
+// database without importing, puts it in the table, and OK saves it for that drive. A disc the
+// database does not know is said so; the button cancels a detection under way.
+TEST_F(ImportVerifyTest, TheSettingsDetectTheDrivesOffsetFromTheDatabase)
+{
+    StartApp();
+    WriteDatabase(-30);
+    const std::string drive = m_dir.File("disc.cue");
+    const auto dialog = std::make_unique<CSettingsDlg>(
+        m_app->GetProfile(), *m_dialogs, std::vector<std::string> {"default"}, &Frame());
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("driveOffsets"));
+    auto* detect = dialog->findChild<QPushButton*>(QStringLiteral("detectOffset"));
+    auto* result = dialog->findChild<QLabel*>(QStringLiteral("detectResult"));
+    ASSERT_TRUE(table && detect && result);
+    ASSERT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "D: " + drive);
+    EXPECT_EQ(table->item(0, 1)->text(), QString());
+    const auto detecting = [&] { return detect->text() == QStringLiteral("検出を中止"); };
+
+    detect->click();
+    EXPECT_TRUE(detecting());
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(),
+        "このドライブの読み取りオフセットは -30 サンプルのようです（2 曲中 2 曲が一致）。OK "
+        "を押すと保存します。");
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+    dialog->accept();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(m_profile->values["Import/ReadOffset/" + drive], "-30");
+    EXPECT_EQ(m_profile->values.count("Import/ReadOffset"), 0u) << "the default stays as it was";
+
+    const auto again = std::make_unique<CSettingsDlg>(
+        m_app->GetProfile(), *m_dialogs, std::vector<std::string> {"default"}, &Frame());
+    table = again->findChild<QTableWidget*>(QStringLiteral("driveOffsets"));
+    detect = again->findChild<QPushButton*>(QStringLiteral("detectOffset"));
+    result = again->findChild<QLabel*>(QStringLiteral("detectResult"));
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+
+    std::filesystem::remove(m_accurateRip / rip::DbarPath(m_ids));
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(),
+        "このディスクは AccurateRip のデータベースにありません。ほかのディスクで試してください。");
+
+    // The database holds the answer back: the detection waits for it until cancelled.
+    WriteDatabase(6);
+    m_server.SetFault(cddbserver::Fault::Stall);
+    const std::size_t asked = m_server.Requests().size();
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return m_server.Requests().size() > asked; }));
+    EXPECT_TRUE(detecting());
+    detect->click();
+    ASSERT_TRUE(WaitUntil([&] { return !detecting(); }));
+    EXPECT_EQ(result->text().toStdString(), "検出を中止しました。");
+    EXPECT_EQ(table->item(0, 1)->text(), QStringLiteral("-30"));
+
+    // A value typed that no drive has is refused, naming the drive.
+    table->item(0, 1)->setText(QStringLiteral("+6000"));
+    const auto before = m_profile->values;
+    again->accept();
+    EXPECT_NE(again->result(), QDialog::Accepted);
+    ASSERT_FALSE(m_dialogs->messages.empty());
+    EXPECT_EQ(m_dialogs->messages.back(),
+        drive + " の読み取りオフセットは -5000 から +5000 までのサンプル数で入力してください。");
+    EXPECT_EQ(m_profile->values, before);
 }
 
 } // namespace

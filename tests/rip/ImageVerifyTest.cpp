@@ -4,6 +4,8 @@
 // the plain loops of ChecksumReference.h.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "rip/AccurateRipLookup.h"
 #include "rip/AccurateRipMatch.h"
 #include "rip/OffsetTrackReader.h"
+#include "rip/ReadOffsetDetection.h"
 #include "tests/support/ChecksumReference.h"
 #include "tools/cddbserver/CddbServer.h"
 #include "tools/cddbserver/ScratchFolder.h"
@@ -73,6 +76,8 @@ protected:
             track.end = layout.trackEnd[t];
             track.session = 1;
         }
+        m_toc.firstAudio = 1;
+        m_toc.lastAudio = static_cast<std::uint8_t>(kDisc.tracks.size());
         m_end = layout.trackEnd.back() - 150;
         m_toc.leadOut = layout.sessionLeadOut.back();
         m_ids = rip::AccurateRipIdsOf(m_toc);
@@ -164,6 +169,107 @@ TEST_F(ImageVerify, FrameFourFiftyTellsTheDrivesOffset)
     EXPECT_EQ(verdicts[0].offsetShift, 6);
     EXPECT_EQ(verdicts[1].offsetShift, 6);
     EXPECT_EQ(verdicts[2].status, Status::Absent);
+}
+
+// The image's drive, watched: every read is counted by sector, the stop flag is set at the read
+// of `stopAt`, and reads of `failAt` fail.
+class WatchedDevice final : public platform::CdDevice {
+public:
+    WatchedDevice(platform::CdDevice& inner, std::atomic<bool>& stop)
+        : m_inner(inner)
+        , m_stop(stop)
+    {
+    }
+    bool ReadToc(
+        const platform::TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) override
+    {
+        return m_inner.ReadToc(request, reply, returned);
+    }
+    bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override
+    {
+        sectorsRead += count;
+        if (stopAt >= lba && stopAt - lba < count)
+            m_stop = true;
+        if (failAt >= lba && failAt - lba < count)
+            return false;
+        return m_inner.ReadCdda(lba, count, out);
+    }
+    bool SetMediaRemoval(bool) override { return true; }
+    bool PauseAudio() override { return true; }
+    bool ResumeAudio() override { return true; }
+    bool StopAudio() override { return true; }
+
+    std::uint32_t sectorsRead = 0;
+    std::uint32_t stopAt = UINT32_MAX;
+    std::uint32_t failAt = UINT32_MAX;
+
+private:
+    platform::CdDevice& m_inner;
+    std::atomic<bool>& m_stop;
+};
+
+// The offset of the drive that made the database's entries, found from the first tracks with
+// entries (tracks 1 and 2; track 3 has none) and only their frame-450 sectors. Track 1's tone
+// repeats itself every 2205 samples, so that beyond ±1102 its nearest match is another offset than
+// track 2's: tracks that disagree give none, as a track beyond the search range does.
+TEST_F(ImageVerify, DetectionFindsTheOffsetOfTheDatabasesDrive)
+{
+    using Found = rip::OffsetDetection::Status;
+    struct Case {
+        std::int32_t dbOffset;
+        Found status;
+    };
+    const Case cases[] = {{0, Found::Found}, {6, Found::Found}, {667, Found::Found}, {-1000, Found::Found},
+        {-1164, Found::NoMatch}, {2941, Found::NoMatch}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dbOffset);
+        WriteDatabase(c.dbOffset);
+        std::atomic<bool> stop {false};
+        WatchedDevice device(*m_device, stop);
+        const rip::OffsetDetection found = rip::DetectReadOffset(
+            device, m_toc, m_server.Url(cddbserver::CddbServer::kAccurateRipPath), stop);
+        EXPECT_EQ(found.status, c.status);
+        EXPECT_EQ(found.tracksRead, 2);
+        if (c.status == Found::Found) {
+            EXPECT_EQ(found.offset, c.dbOffset);
+            EXPECT_EQ(found.tracksMatching, 2);
+        }
+        EXPECT_EQ(found.url, rip::DbarUrl(m_server.Url(cddbserver::CddbServer::kAccurateRipPath), m_ids));
+        EXPECT_LE(device.sectorsRead, 2u * 460) << "frame 450 and the search range of two tracks";
+    }
+}
+
+// A disc the database does not know is not read; nor is one whose answer could not be had; a stop
+// and a sector that cannot be read end the reading.
+TEST_F(ImageVerify, DetectionWithoutAnAnswerOrAReadReportsWhy)
+{
+    using Found = rip::OffsetDetection::Status;
+    const std::string url = m_server.Url(cddbserver::CddbServer::kAccurateRipPath);
+    std::atomic<bool> stop {false};
+    {
+        WatchedDevice device(*m_device, stop);
+        EXPECT_EQ(rip::DetectReadOffset(device, m_toc, url, stop).status, Found::NotInDatabase);
+        EXPECT_EQ(device.sectorsRead, 0u);
+    }
+    WriteDatabase(6);
+    {
+        WatchedDevice device(*m_device, stop);
+        device.stopAt = m_starts[1] + 100;
+        EXPECT_EQ(rip::DetectReadOffset(device, m_toc, url, stop).status, Found::Stopped);
+        EXPECT_LT(device.sectorsRead, 460u + 150) << "the stop ends the reading at the next block";
+        stop = false;
+    }
+    {
+        WatchedDevice device(*m_device, stop);
+        device.failAt = 200;
+        EXPECT_EQ(rip::DetectReadOffset(device, m_toc, url, stop).status, Found::ReadError);
+    }
+    m_server.Stop();
+    {
+        WatchedDevice device(*m_device, stop);
+        EXPECT_EQ(rip::DetectReadOffset(device, m_toc, url, stop).status, Found::Unreachable);
+        EXPECT_EQ(device.sectorsRead, 0u);
+    }
 }
 
 } // namespace

@@ -20,7 +20,7 @@ TEST(ProfileValues, OutOfRangeValuesKeepTheirDefaultsAndAreNamed)
 
     EXPECT_EQ(cddb.protoLevel, cdaudio::kDefaultProtoLevel);
     EXPECT_EQ(ripSettings.readOffset, 0);
-    EXPECT_EQ(ripSettings.mode, rip::ReadMode::Secure);
+    EXPECT_EQ(ripSettings.mode, rip::ReadMode::Smart);
     for (const char* key :
         {"[FreeDB] ProtoLevel \"9\"", "[Import] ReadOffset \"100000\"", "[Import] Mode \"fast\""}) {
         EXPECT_NE(said.find(std::string("tolvane: settings: ") + key), std::string::npos) << key << "\n"

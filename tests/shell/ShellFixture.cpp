@@ -28,6 +28,18 @@ int FakeDialogs::MessageBox(std::string_view text, std::string_view caption, std
     return platform::IDOK;
 }
 
+bool FakeDialogs::MessageBoxWithAction(
+    std::string_view text, std::string_view caption, std::uint32_t flags, std::string_view action)
+{
+    MessageBox(text, caption, flags);
+    actions.emplace_back(action);
+    if (actionAnswers.empty())
+        return false;
+    const bool pressed = actionAnswers.front();
+    actionAnswers.pop_front();
+    return pressed;
+}
+
 bool FakeDialogs::PrintBlankPage(std::string_view)
 {
     ++prints;

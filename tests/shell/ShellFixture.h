@@ -30,6 +30,9 @@ public:
     std::optional<std::vector<std::string>> GetOpenFileNames(
         const platform::OpenFileRequest& request) override;
     int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) override;
+    // Recorded as a message box; pressed when the next queued answer says so (none: closed).
+    bool MessageBoxWithAction(std::string_view text, std::string_view caption, std::uint32_t flags,
+        std::string_view action) override;
     bool PrintBlankPage(std::string_view documentName) override;
     // Takes the next queued answer; cancelled when none is queued.
     std::optional<std::size_t> ChooseItem(
@@ -37,6 +40,8 @@ public:
 
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
     std::deque<std::optional<std::size_t>> choiceAnswers;
+    std::deque<bool> actionAnswers;
+    std::vector<std::string> actions; // the action button of every box that had one
     std::vector<std::string> choiceCaptions;
     std::vector<std::vector<std::string>> choiceItems;
     std::vector<platform::OpenFileRequest> openRequests;

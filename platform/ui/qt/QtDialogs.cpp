@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -87,6 +88,19 @@ public:
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;
+    }
+
+    bool MessageBoxWithAction(std::string_view text, std::string_view caption, std::uint32_t flags,
+        std::string_view action) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(FromUtf8(caption));
+        box.setText(FromUtf8(text));
+        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        QPushButton* act = box.addButton(FromUtf8(action), QMessageBox::AcceptRole);
+        box.setEscapeButton(box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole));
+        box.exec();
+        return box.clickedButton() == act;
     }
 
     std::optional<std::size_t> ChooseItem(

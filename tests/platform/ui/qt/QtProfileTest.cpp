@@ -206,4 +206,36 @@ TEST(QtProfile, AnUnreadableProfileGivesTheDefaultsAndSaysSo)
     QDir(folder).removeRecursively();
 }
 
+// A value beside values below its key, as a drive's own setting sits beside the one of every
+// drive (drive names hold blanks, and a disc image's sheet path slashes): each reads back as
+// written, and the file spells them as the README says.
+TEST(QtProfile, AKeyKeepsItsValueBesideTheKeysBelowIt)
+{
+    const std::string organisation
+        = "Tolvane profile keys " + std::to_string(QCoreApplication::applicationPid());
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1Char('/') + QString::fromStdString(organisation);
+    const std::string drive = "ReadOffset/QUILMAR CDR-5200 PLUS";
+    const std::string image = "ReadOffset//home/me/discs/album.cue";
+    {
+        auto profile = platform::CreateQtProfile(organisation, "Tolvane");
+        profile->WriteString("Import", "ReadOffset", "0");
+        profile->WriteString("Import", drive, "+6");
+        profile->WriteString("Import", image, "-30");
+    }
+    {
+        auto again = platform::CreateQtProfile(organisation, "Tolvane");
+        EXPECT_EQ(again->GetString("Import", "ReadOffset", ""), "0");
+        EXPECT_EQ(again->GetString("Import", drive, ""), "+6");
+        EXPECT_EQ(again->GetString("Import", image, ""), "-30");
+        EXPECT_EQ(again->GetString("Import", "ReadOffset/OTHER DRIVE", "none"), "none");
+    }
+    QFile file(folder + QStringLiteral("/Tolvane.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.contains("ReadOffset\\QUILMAR%20CDR-5200%20PLUS=+6")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\nReadOffset=0")) << text.toStdString();
+    QDir(folder).removeRecursively();
+}
+
 } // namespace
