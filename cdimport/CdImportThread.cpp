@@ -8,13 +8,17 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CoverArt.h"
 #include "cdaudio/DiscToc.h"
+#include "cdaudio/MusicBrainzClient.h"
+#include "cdaudio/MusicBrainzDiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
@@ -31,6 +35,7 @@
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
+#include "encode/FlacPicture.h"
 #include "engine/Crc32.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
@@ -64,6 +69,8 @@ private:
     }
 
     bool LookUp();
+    // The release's front cover, saved beside the tracks and kept for the FLAC files.
+    void FetchCover(const std::string& outDir);
     bool ListNumberedRows();
     bool ChooseOutputFolder(std::string& outDir);
     // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
@@ -109,7 +116,15 @@ private:
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<rip::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
+    // A service that did not know the disc, and the page where it can be added.
+    std::string m_unknownAt;
+    std::string m_submissionUrl;
+    std::shared_ptr<const FlacPicture> m_cover;
+    std::string m_coverFile; // its name in the album folder
 };
+
+// The front cover's name in the album folder, before its extension.
+constexpr std::string_view kCoverName = "cover";
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
 std::vector<int> AudioTrackNumbers(const cdaudio::CDDAFile& player)
@@ -155,6 +170,7 @@ TrackResult::Status StatusOf(const SaveResult& saved)
 bool ImportRun::LookUp()
 {
     m_player.m_cancelLookup = &m_job.StopFlag();
+    cdimport::FoundTitles titles;
     const cdimport::DiscTitles found = cdimport::FindDiscTitles(
         m_player,
         [this](const auto& lines) {
@@ -163,10 +179,30 @@ bool ImportRun::LookUp()
                 return std::optional<std::size_t>();
             return chosen;
         },
-        m_titleSource);
+        titles);
     m_player.m_cancelLookup = nullptr;
+    m_titleSource = std::move(titles.origin);
+    m_unknownAt = std::move(titles.unknownAt);
+    m_submissionUrl = std::move(titles.submissionUrl);
     m_untitled = found == cdimport::DiscTitles::Defaults;
     return found != cdimport::DiscTitles::Cancelled;
+}
+
+void ImportRun::FetchCover(const std::string& outDir)
+{
+    if (!m_player.m_release || m_job.StopFlag())
+        return;
+    cdaudio::MusicBrainzClient client(m_player.m_musicBrainz, &m_job.StopFlag());
+    auto image = cdaudio::FetchFrontCover(client, m_player.m_release->id);
+    if (!image)
+        return;
+    const std::string name = std::string(kCoverName) + image->extension;
+    if (!WriteTextFile(
+            platform::JoinPath(outDir, name), std::string(image->bytes.begin(), image->bytes.end())))
+        m_unwritten.push_back(name);
+    else
+        m_coverFile = name;
+    m_cover = std::make_shared<const FlacPicture>(FlacPictureOf(image->mimeType, std::move(image->bytes)));
 }
 
 bool ImportRun::ListNumberedRows()
@@ -178,7 +214,7 @@ bool ImportRun::ListNumberedRows()
     m_player.GetAudioTrackRange(&first, &last);
     m_rows.clear();
     for (std::uint32_t n = first; n <= last && n != 0; ++n) {
-        const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
+        const std::string t = cdimport::FileTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
         m_rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
             cdimport::TrackFileName(number, t, m_format), cdimport::CdTrackPath(letter, number)});
@@ -190,6 +226,8 @@ bool ImportRun::ListNumberedRows()
             m_window.AddRow(row.text, row.fileName, row.path);
         if (m_untitled)
             m_window.ShowStatus(std::string(cdimport::kNoTitlesStatus));
+        else if (!m_unknownAt.empty())
+            m_window.ShowStatus(m_unknownAt + std::string(cdimport::kNotRegisteredStatus));
     });
 }
 
@@ -336,8 +374,9 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 track.verification.emplace().suspicious = disc->Unresolved(from, to);
             track.status = TrackResult::Status::Stopped; // until its encoder tells
             targets[k] = target;
-            pool->Submit({k, target, std::move(samples),
-                FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack))});
+            TrackTags tags = FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack));
+            tags.frontCover = m_cover;
+            pool->Submit({k, target, std::move(samples), std::move(tags)});
             continue;
         }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
@@ -465,6 +504,10 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.performer = cdimport::Performer(m_player);
     disc.title = cdimport::DiscTitle(m_player);
     disc.discId = m_player.GetDiscId();
+    disc.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
+    const auto& release = m_player.m_release;
+    if (release)
+        disc.catalog = release->barcode;
     for (const TrackResult& track : m_results) {
         if (!track.Written())
             continue;
@@ -473,6 +516,9 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         sheet.fileName = track.fileName;
         sheet.title = cdimport::TrackTitle(m_player, track.number);
         sheet.performer = cdimport::TrackPerformer(m_player, track.number);
+        const auto n = static_cast<std::size_t>(track.number);
+        if (release && n < release->tracks.size())
+            sheet.isrc = release->tracks[n].isrc;
     }
     std::vector<std::string> unwritten;
     if (disc.tracks.empty())
@@ -494,6 +540,9 @@ ImportLog::Header ImportRun::LogHeader() const
     header.drive = m_player.m_hDevice ? m_player.m_hDevice->DriveName() : std::string();
     header.discId = m_player.GetDiscId();
     header.titleSource = m_titleSource;
+    header.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
+    header.submissionUrl = m_submissionUrl;
+    header.coverArt = m_coverFile;
     return header;
 }
 
@@ -513,10 +562,16 @@ void ImportRun::ShowOutcome()
     m_window.OpenRow(0);
     const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten);
     // A disc imported under the default names says so also at the end.
-    m_window.ShowStatus(
-        m_untitled ? std::string(cdimport::kNoTitlesStatus) + "。" + outcome.statusText : outcome.statusText);
+    std::string status = outcome.statusText;
+    if (m_untitled)
+        status = std::string(cdimport::kNoTitlesStatus) + "。" + status;
+    if (!m_unknownAt.empty())
+        status = m_unknownAt + std::string(cdimport::kNotRegisteredStatus) + "。" + status;
+    m_window.ShowStatus(status);
     if (!outcome.message.empty())
         m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
+    if (!m_submissionUrl.empty())
+        m_window.OfferSubmission(m_unknownAt, m_submissionUrl);
 }
 
 int ImportRun::Run()
@@ -545,16 +600,20 @@ int ImportRun::Run()
         m_player.TogglePauseDisc();
     m_player.Stop();
     cdimport::RemoveStalePartFiles(outDir);
+    FetchCover(outDir);
     ImportLog::Header header = LogHeader();
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
             m_settings = rip::ReadRipSettings(m_window.Profile());
+            if (const auto url = m_window.AccurateRipUrl())
+                m_settings.accurateRipUrl = *url;
         }))
         return 0;
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
     AddDataTracksWithoutRows();
-    m_unwritten = WriteSheets(outDir);
+    for (std::string& name : WriteSheets(outDir))
+        m_unwritten.push_back(std::move(name));
     // Also when the window closed meanwhile: the log tells what the folder holds.
     header.date = ImportLog::Now();
     if (!ImportLog::Write(outDir, header, m_results))

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The command line: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]
-//                           [--freedb-url URL] [FILE]...   and --help, --version.
+//                           [--freedb-url URL] [--musicbrainz-url URL] [--accuraterip-url URL]
+//                           [--coverart-url URL] [FILE]...   and --help, --version.
 // Each option takes its value as the next argument or after "=". "--" ends the options.
 struct CCommandLineInfo {
     enum class Action { Run, Help, Version, Error };
@@ -16,6 +17,9 @@ struct CCommandLineInfo {
     std::vector<std::string> cdImages; // in the order given: they become D:, E:, ...
     std::string audioOutput; // empty: the default output
     std::optional<std::string> freedbUrl;
+    std::optional<std::string> musicBrainzUrl;
+    std::optional<std::string> accurateRipUrl;
+    std::optional<std::string> coverArtUrl;
     std::vector<std::string> fileNames; // files or folders for the playlist, in the order given
     std::string error; // for Action::Error: what was wrong
     std::string errorArgument; // for Action::Error: the argument it was found at

@@ -33,8 +33,10 @@ public:
     std::optional<std::size_t> ChooseDisc(const std::vector<std::string>& lines) override;
     void ShowStatus(const std::string& text) override;
     void ShowMessage(const std::string& text, const std::string& caption) override;
+    void OfferSubmission(const std::string& service, const std::string& url) override;
     std::string ProgramName() const override;
     platform::Profile& Profile() override;
+    std::optional<std::string> AccurateRipUrl() const override;
     ImportFormat Format() const override;
     platform::FolderPicker& Picker() override;
     std::string ImportFolder() const override;

@@ -12,6 +12,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
+#include "cdaudio/MusicBrainzDiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
@@ -269,6 +270,13 @@ discmaker::DiscSpec ShortDisc(int tracks, double seconds)
         disc.tracks.push_back(track);
     }
     return disc;
+}
+
+std::string MusicBrainzIdOf(const discmaker::DiscSpec& disc)
+{
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    return cdaudio::MusicBrainzDiscId(cdaudio::MusicBrainzToc {
+        1, static_cast<int>(layout.trackStart.size()), layout.trackEnd.back(), layout.trackStart});
 }
 
 } // namespace importtest

@@ -106,6 +106,8 @@ std::string LogLine(const discmaker::DiscSpec& disc, int n, const std::string& s
     const std::string& file, const std::string& ar = "absent");
 // The same for a data track.
 std::string DataLogLine(const discmaker::DiscSpec& disc, int n);
+// The music database's id of a disc of audio tracks only.
+std::string MusicBrainzIdOf(const discmaker::DiscSpec& disc);
 // The first logical sector of track n.
 std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n);
 

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -84,6 +85,19 @@ public:
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;
+    }
+
+    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(FromUtf8(caption));
+        box.setText(FromUtf8(text));
+        box.setIcon(QMessageBox::Information);
+        QPushButton* open = box.addButton(FromUtf8(openText), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close);
+        box.setDefaultButton(open);
+        box.exec();
+        return box.clickedButton() == open;
     }
 
     std::optional<std::size_t> ChooseItem(
