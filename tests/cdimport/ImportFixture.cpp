@@ -89,9 +89,11 @@ void ImportTest::AddEntry(const discmaker::DiscSpec& disc, const std::string& dt
     ASSERT_TRUE(cddbserver::WriteEntry(m_database, category, entry));
 }
 
-void ImportTest::StartApp()
+void ImportTest::StartApp(const std::vector<std::string>& more)
 {
-    ASSERT_TRUE(Start({"--freedb-url", m_server.Url()}));
+    std::vector<std::string> args {"--freedb-url", m_server.Url()};
+    args.insert(args.end(), more.begin(), more.end());
+    ASSERT_TRUE(Start(args));
     auto picker = std::make_unique<FakeFolderPicker>();
     m_picker = picker.get();
     Frame().GetImportWindow().SetPicker(std::move(picker));

@@ -59,8 +59,9 @@ protected:
     // The disc's audio range is its first ttitles.size() tracks.
     void AddEntry(const discmaker::DiscSpec& disc, const std::string& dtitle,
         const std::vector<std::string>& ttitles, const std::string& category = "rock");
-    // Starts the application with the test server as FreeDB server and the fake picker.
-    void StartApp();
+    // Starts the application with the test server as FreeDB server and the fake picker; `more`
+    // arguments follow.
+    void StartApp(const std::vector<std::string>& more = {});
     // A folder inside the test folder, made.
     std::string MakeFolder(const std::string& name);
 
