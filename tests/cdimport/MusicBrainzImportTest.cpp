@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "cdaudio/CDDAFile.h"
 #include "cdimport/CdImportJob.h"
@@ -233,6 +234,11 @@ struct FaultCase {
     const char* reply; // null: the release the fault stands in front of
     std::size_t requests;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MusicBrainzFaultTest : public MusicBrainzImportTest, public testing::WithParamInterface<FaultCase> { };
 
