@@ -66,6 +66,26 @@ Credit CreditOf(const Json& credits)
     return credit;
 }
 
+bool AllOf(std::string_view text, bool (*accepted)(char))
+{
+    return std::all_of(text.begin(), text.end(), accepted);
+}
+
+// The forms the disc format and the tags give these values; anything else is not kept, so that no
+// value from the answer can add a line to a cue sheet.
+std::string Isrc(std::string text)
+{
+    constexpr std::size_t kIsrcLength = 12;
+    const bool valid = text.size() == kIsrcLength
+        && AllOf(text, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    return valid ? text : std::string();
+}
+
+std::string Barcode(std::string text)
+{
+    return AllOf(text, [](char c) { return c >= '0' && c <= '9'; }) ? text : std::string();
+}
+
 bool HoldsDisc(const Json& medium, std::string_view discId)
 {
     for (const Json& disc : List(medium, "discs"))
@@ -123,7 +143,7 @@ void ReadTracks(const Json& medium, const MusicBrainzDisc& disc, const Credit& a
         known.recordingId = Text(heard, "id");
         for (const Json& isrc : List(heard, "isrcs")) {
             if (isrc.is_string()) {
-                known.isrc = isrc.get<std::string>();
+                known.isrc = Isrc(isrc.get<std::string>());
                 break;
             }
         }
@@ -168,7 +188,7 @@ std::optional<MusicBrainzRelease> ReleaseOf(const Json& json, const MusicBrainzD
     release.date = Text(json, "date");
     entry.year = release.date.substr(0, 4);
     release.country = Text(json, "country");
-    release.barcode = Text(json, "barcode");
+    release.barcode = Barcode(Text(json, "barcode"));
     if (const Json* text = Member(json, "text-representation"))
         release.script = Text(*text, "script");
     if (const Json* group = Member(json, "release-group")) {

@@ -506,8 +506,12 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.discId = m_player.GetDiscId();
     disc.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
     const auto& release = m_player.m_release;
-    if (release)
+    // A cue sheet's catalogue number has 13 digits: an EAN-13, or a UPC-A with its leading 0.
+    constexpr std::size_t kCatalogDigits = 13;
+    if (release && release->barcode.size() == kCatalogDigits)
         disc.catalog = release->barcode;
+    else if (release && release->barcode.size() == kCatalogDigits - 1)
+        disc.catalog = "0" + release->barcode;
     for (const TrackResult& track : m_results) {
         if (!track.Written())
             continue;

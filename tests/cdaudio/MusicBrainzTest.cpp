@@ -131,6 +131,13 @@ TEST(MusicBrainzReply, MediumByTrackCountAndAnswersThatAreNoList)
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1u) << "a release without such a medium is no candidate";
     EXPECT_EQ((*found)[0].entry.release->discNumber, 2);
+    // Values of the wrong form are not kept: nothing from the answer adds a line to a cue sheet.
+    const char* odd = R"({"releases":[{"barcode":"123\nFILE x","media":[{"tracks":[
+      {"recording":{"isrcs":["JPAA0000000\n"]}}]}]}]})";
+    const auto oddValues = cdaudio::ParseMusicBrainzReply(odd, {"x", 1, 1, 1});
+    ASSERT_TRUE(oddValues && oddValues->size() == 1);
+    EXPECT_EQ((*oddValues)[0].entry.release->barcode, "");
+    EXPECT_EQ((*oddValues)[0].entry.release->tracks[1].isrc, "");
     for (const char* junk : {"", "<html>busy</html>", "[1,2]", R"({"error":"Not Found"})",
              R"({"releases":{"a":1}})", R"({"releases":[{"media":"x","title":5}]})"}) {
         SCOPED_TRACE(junk);
