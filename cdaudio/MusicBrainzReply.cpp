@@ -73,7 +73,7 @@ bool AllOf(std::string_view text, bool (*accepted)(char))
 
 // The forms the disc format and the tags give these values; anything else is not kept, so that no
 // value from the answer can add a line to a cue sheet.
-std::string Isrc(std::string text)
+std::string Isrc(const std::string& text)
 {
     constexpr std::size_t kIsrcLength = 12;
     const bool valid = text.size() == kIsrcLength
@@ -81,7 +81,7 @@ std::string Isrc(std::string text)
     return valid ? text : std::string();
 }
 
-std::string Barcode(std::string text)
+std::string Barcode(const std::string& text)
 {
     return AllOf(text, [](char c) { return c >= '0' && c <= '9'; }) ? text : std::string();
 }
