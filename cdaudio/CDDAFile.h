@@ -12,6 +12,8 @@
 
 #include "cdaudio/CDTrackEntry.h"
 #include "cdaudio/CddbSettings.h"
+#include "cdaudio/MusicBrainzSettings.h"
+#include "cdaudio/TitleCandidate.h"
 #include "cdaudio/TitleTable.h"
 #include "cdaudio/TrackReadPath.h"
 #include "engine/WaveFile.h"
@@ -177,6 +179,11 @@ public:
     // The disc's year as the title entry found gave it (a CDDB entry's DYEAR), UTF-8; CD-Text has
     // no pack for it, so every other way of filling the table empties it.
     std::string m_discYear;
+    // The release the music database named the disc by (its set, ids, label); every other way of
+    // filling the table empties it.
+    std::optional<cdaudio::TitleRelease> m_release;
+    // The music database's settings for the next lookup, set as the CDDB settings are.
+    cdaudio::MusicBrainzSettings m_musicBrainz;
 
 private:
     // The read path of the copy under way; plain reads otherwise.

@@ -19,6 +19,7 @@ bool CDDAFile::ReadCDText(int attempts)
         row.clear();
     }
     m_discYear.clear();
+    m_release.reset();
     std::vector<std::uint8_t> reply;
     bool answered = false;
     for (int i = 0; i < attempts && !answered; ++i) {

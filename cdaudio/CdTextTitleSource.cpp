@@ -12,7 +12,7 @@ std::vector<TitleCandidate> CdTextTitleSource::Lookup(const DiscToc&)
             titles[kTitleRow].begin(), titles[kTitleRow].end(), [](const auto& t) { return t.empty(); }))
         return {};
     return {TitleCandidate {"CD-Text", "CD-Text", [titles] {
-                                return std::optional<TitleEntry>(TitleEntry {titles, {}});
+                                return std::optional<TitleEntry>(TitleEntry {titles, {}, {}});
                             }}};
 }
 

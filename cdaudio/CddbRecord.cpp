@@ -30,7 +30,7 @@ std::optional<TitleEntry> ParseCddbRecord(std::string_view reply, std::size_t tr
     if (!record)
         return std::nullopt;
 
-    TitleEntry entry {EmptyTitleTable(trackCount), record->dyear};
+    TitleEntry entry {EmptyTitleTable(trackCount), record->dyear, {}};
     TitleTable& rows = entry.titles;
     const std::string_view dtitle = record->dtitle;
     const std::size_t separator = dtitle.find(kPerformerSeparator);

@@ -1,6 +1,7 @@
 #include "cdaudio/TitleLookup.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/text/TerminalText.h"
 
@@ -23,20 +24,32 @@ TitleLookupResult Read(const TitleCandidate& candidate)
 TitleLookupResult LookUpTitles(std::span<TitleSource* const> sources, const DiscToc& toc,
     const ChooseTitles& choose, const AskingSource& asking)
 {
+    std::string unknownAt;
+    std::string submissionUrl;
+    const auto done = [&](TitleLookupResult result) {
+        result.unknownAt = unknownAt;
+        result.submissionUrl = submissionUrl;
+        return result;
+    };
     for (TitleSource* source : sources) {
         if (asking)
             asking(source->Name());
         const std::vector<TitleCandidate> candidates = source->Lookup(toc);
+        if (candidates.empty() && submissionUrl.empty()) {
+            submissionUrl = source->SubmissionUrl();
+            if (!submissionUrl.empty())
+                unknownAt = source->Name();
+        }
         if (candidates.size() > 1 && choose) {
             std::vector<std::string> labels;
             for (const TitleCandidate& candidate : candidates)
                 labels.push_back(candidate.label);
             const auto chosen = choose(labels);
             if (!chosen || *chosen >= candidates.size())
-                return {TitleLookupResult::Outcome::Cancelled, {}, {}};
+                return done({TitleLookupResult::Outcome::Cancelled, {}, {}, {}, {}});
             TitleLookupResult result = Read(candidates[*chosen]);
             if (result.outcome == TitleLookupResult::Outcome::Found)
-                return result;
+                return done(std::move(result));
             std::fprintf(stderr, "tolvane: titles: the chosen entry could not be read: %s\n",
                 platform::ForTerminal(candidates[*chosen].label).c_str());
             continue;
@@ -44,10 +57,10 @@ TitleLookupResult LookUpTitles(std::span<TitleSource* const> sources, const Disc
         for (const TitleCandidate& candidate : candidates) {
             TitleLookupResult result = Read(candidate);
             if (result.outcome == TitleLookupResult::Outcome::Found)
-                return result;
+                return done(std::move(result));
         }
     }
-    return {};
+    return done({});
 }
 
 } // namespace cdaudio

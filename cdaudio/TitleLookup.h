@@ -25,6 +25,10 @@ struct TitleLookupResult {
     Outcome outcome = Outcome::NotFound;
     TitleEntry entry; // when found
     std::string origin; // when found: which source and entry, for stderr
+    // A source asked before the one that knew the disc (or any, when none did) did not know it:
+    // its name and the page where the disc can be added to it.
+    std::string unknownAt;
+    std::string submissionUrl;
 };
 
 // Asks the sources in order; the first whose candidate can be read gives the titles. One

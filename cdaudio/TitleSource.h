@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,10 @@ public:
 
     // The candidates for the disc, best first; none when the source does not know it.
     virtual std::vector<TitleCandidate> Lookup(const DiscToc& toc) = 0;
+
+    // After a Lookup that found nothing: the address of the page where the user may add the disc
+    // to the service; empty when the service has none.
+    virtual std::string SubmissionUrl() const { return {}; }
 };
 
 } // namespace cdaudio

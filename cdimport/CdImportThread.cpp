@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,7 +18,10 @@
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/CoverArt.h"
 #include "cdaudio/DiscToc.h"
+#include "cdaudio/MusicBrainzClient.h"
+#include "cdaudio/MusicBrainzDiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscImage.h"
 #include "cdimport/DiscSheets.h"
@@ -36,6 +40,7 @@
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
+#include "encode/FlacPicture.h"
 #include "engine/Crc32.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
@@ -81,6 +86,8 @@ private:
     }
 
     bool LookUp();
+    // The release's front cover, saved beside the tracks and kept for the FLAC files.
+    void FetchCover(const std::string& outDir);
     bool ListNumberedRows();
     // The disc's texts and its tracks' titles, for the sheets.
     cdimport::SheetDisc SheetTitles() const;
@@ -149,7 +156,15 @@ private:
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<rip::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
+    // A service that did not know the disc, and the page where it can be added.
+    std::string m_unknownAt;
+    std::string m_submissionUrl;
+    std::shared_ptr<const FlacPicture> m_cover;
+    std::string m_coverFile; // its name in the album folder
 };
+
+// The front cover's name in the album folder, before its extension.
+constexpr std::string_view kCoverName = "cover";
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
 std::vector<int> AudioTrackNumbers(const cdaudio::CDDAFile& player)
@@ -195,6 +210,7 @@ TrackResult::Status StatusOf(const SaveResult& saved)
 bool ImportRun::LookUp()
 {
     m_player.m_cancelLookup = &m_job.StopFlag();
+    cdimport::FoundTitles titles;
     const cdimport::DiscTitles found = cdimport::FindDiscTitles(
         m_player,
         [this](const auto& lines) {
@@ -203,12 +219,32 @@ bool ImportRun::LookUp()
                 return std::optional<std::size_t>();
             return chosen;
         },
-        m_titleSource,
+        titles,
         [this](std::string_view service) { OnGui([&] { m_window.ShowLookingUp(std::string(service)); }); });
     m_player.m_cancelLookup = nullptr;
     OnGui([&] { m_window.ShowLookupEnded(); });
+    m_titleSource = std::move(titles.origin);
+    m_unknownAt = std::move(titles.unknownAt);
+    m_submissionUrl = std::move(titles.submissionUrl);
     m_untitled = found == cdimport::DiscTitles::Defaults;
     return found != cdimport::DiscTitles::Cancelled;
+}
+
+void ImportRun::FetchCover(const std::string& outDir)
+{
+    if (!m_player.m_release || m_job.StopFlag())
+        return;
+    cdaudio::MusicBrainzClient client(m_player.m_musicBrainz, &m_job.StopFlag());
+    auto image = cdaudio::FetchFrontCover(client, m_player.m_release->id);
+    if (!image)
+        return;
+    const std::string name = std::string(kCoverName) + image->extension;
+    if (!WriteTextFile(
+            platform::JoinPath(outDir, name), std::string(image->bytes.begin(), image->bytes.end())))
+        m_unwritten.push_back(name);
+    else
+        m_coverFile = name;
+    m_cover = std::make_shared<const FlacPicture>(FlacPictureOf(image->mimeType, std::move(image->bytes)));
 }
 
 bool ImportRun::ListNumberedRows()
@@ -222,7 +258,7 @@ bool ImportRun::ListNumberedRows()
     if (m_format == ImportFormat::FlacImage)
         m_image = cdimport::MakeDiscImage(cdaudio::TocOf(m_player), SheetTitles());
     for (std::uint32_t n = first; n <= last && n != 0; ++n) {
-        const std::string t = cdimport::TrackTitle(m_player, static_cast<int>(n));
+        const std::string t = cdimport::FileTitle(m_player, static_cast<int>(n));
         const int number = static_cast<int>(n);
         // Every track of the image is a range of its one file.
         m_rows.push_back({cdimport::NumberedTitle(number, cdimport::RowTitle(m_player, number)),
@@ -236,6 +272,8 @@ bool ImportRun::ListNumberedRows()
             m_window.AddRow(row.text, row.fileName, row.path);
         if (m_untitled)
             m_window.ShowStatus(std::string(cdimport::kNoTitlesStatus));
+        else if (!m_unknownAt.empty())
+            m_window.ShowStatus(m_unknownAt + std::string(cdimport::kNotRegisteredStatus));
     });
 }
 
@@ -402,10 +440,11 @@ bool ImportRun::CopyRows(const std::string& outDir)
         if (pool) {
             const std::uint64_t frames = std::uint64_t {track.sectors} * platform::kCdFramesPerSector;
             const auto begin = [&] {
-                if (!m_image)
-                    pool->Begin({k, target, {},
-                                    FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack)), {}},
-                        frames);
+                if (m_image)
+                    return;
+                TrackTags tags = FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack));
+                tags.frontCover = m_cover;
+                pool->Begin({k, target, {}, std::move(tags), {}}, frames);
             };
             if (m_settings.mode == rip::ReadMode::Smart) {
                 // A track that may be read again reaches its encoder only once its read is kept.
@@ -566,8 +605,9 @@ void ImportRun::BeginImage(FlacEncodePool& encoder, const std::string& outDir)
     std::uint32_t last = 0;
     m_player.GetAudioTrackRange(&first, &last);
     const std::string sheet = cdimport::ImageCueSheetText(*m_image);
-    encoder.Begin({0, platform::JoinPath(outDir, m_image->fileName), {},
-                      FlacAlbumTags(m_player, static_cast<int>(first), static_cast<int>(last), sheet),
+    TrackTags tags = FlacAlbumTags(m_player, static_cast<int>(first), static_cast<int>(last), sheet);
+    tags.frontCover = m_cover;
+    encoder.Begin({0, platform::JoinPath(outDir, m_image->fileName), {}, std::move(tags),
                       cdimport::ImageFlacCueSheet(*m_image)},
         std::uint64_t {m_image->sectors} * platform::kCdFramesPerSector);
 }
@@ -656,6 +696,14 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.performer = cdimport::Performer(m_player);
     disc.title = cdimport::DiscTitle(m_player);
     disc.discId = m_player.GetDiscId();
+    disc.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
+    const auto& release = m_player.m_release;
+    // A cue sheet's catalogue number has 13 digits: an EAN-13, or a UPC-A with its leading 0.
+    constexpr std::size_t kCatalogDigits = 13;
+    if (release && release->barcode.size() == kCatalogDigits)
+        disc.catalog = release->barcode;
+    else if (release && release->barcode.size() == kCatalogDigits - 1)
+        disc.catalog = "0" + release->barcode;
     for (const TrackResult& track : m_results) {
         if (!track.Written())
             continue;
@@ -664,6 +712,9 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         sheet.fileName = track.fileName;
         sheet.title = cdimport::TrackTitle(m_player, track.number);
         sheet.performer = cdimport::TrackPerformer(m_player, track.number);
+        const auto n = static_cast<std::size_t>(track.number);
+        if (release && n < release->tracks.size())
+            sheet.isrc = release->tracks[n].isrc;
     }
     std::vector<std::string> unwritten;
     if (disc.tracks.empty())
@@ -695,6 +746,9 @@ ImportLog::Header ImportRun::LogHeader() const
     header.drive = m_player.m_hDevice ? m_player.m_hDevice->DriveName() : std::string();
     header.discId = m_player.GetDiscId();
     header.titleSource = m_titleSource;
+    header.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
+    header.submissionUrl = m_submissionUrl;
+    header.coverArt = m_coverFile;
     return header;
 }
 
@@ -714,21 +768,27 @@ void ImportRun::ShowOutcome()
     m_window.OpenRow(0);
     const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten);
     // A disc imported under the default names says so also at the end.
-    m_window.ShowStatus(
-        m_untitled ? std::string(cdimport::kNoTitlesStatus) + "。" + outcome.statusText : outcome.statusText);
+    std::string status = outcome.statusText;
+    if (m_untitled)
+        status = std::string(cdimport::kNoTitlesStatus) + "。" + status;
+    if (!m_unknownAt.empty())
+        status = m_unknownAt + std::string(cdimport::kNotRegisteredStatus) + "。" + status;
+    m_window.ShowStatus(status);
     const std::optional<std::int32_t> offset = cdimport::FoundReadOffset(m_results, m_settings.readOffset);
     if (!offset) {
         if (!outcome.message.empty())
             m_window.ShowMessage(outcome.message, ImportOutcome::kCaption);
-        return;
+    } else {
+        // The tracks the database disagrees with are in the message; the offset that would match
+        // them is offered for the next import of this drive.
+        const std::string advice = cdimport::FoundReadOffsetText(*offset);
+        const std::string text = outcome.message.empty() ? advice : outcome.message + "\n\n" + advice;
+        if (m_window.ShowMessageWithAction(
+                text, ImportOutcome::kCaption, std::string(cdimport::kSaveOffsetButton)))
+            rip::SaveReadOffset(m_window.Profile(), m_drive, *offset);
     }
-    // The tracks the database disagrees with are in the message; the offset that would match
-    // them is offered for the next import of this drive.
-    const std::string advice = cdimport::FoundReadOffsetText(*offset);
-    const std::string text = outcome.message.empty() ? advice : outcome.message + "\n\n" + advice;
-    if (m_window.ShowMessageWithAction(
-            text, ImportOutcome::kCaption, std::string(cdimport::kSaveOffsetButton)))
-        rip::SaveReadOffset(m_window.Profile(), m_drive, *offset);
+    if (!m_submissionUrl.empty())
+        m_window.OfferSubmission(m_unknownAt, m_submissionUrl);
 }
 
 int ImportRun::Run()
@@ -760,11 +820,14 @@ int ImportRun::Run()
         m_player.TogglePauseDisc();
     m_player.Stop();
     cdimport::RemoveStalePartFiles(outDir);
+    FetchCover(outDir);
     ImportLog::Header header = LogHeader();
     m_drive = header.drive;
     if (!OnGui([&] {
             header.program = m_window.ProgramName();
             m_settings = rip::ReadRipSettings(m_window.Profile(), m_drive);
+            if (const auto url = m_window.AccurateRipUrl())
+                m_settings.accurateRipUrl = *url;
         }))
         return 0;
     if (m_settings.mode == rip::ReadMode::Smart)
@@ -774,7 +837,8 @@ int ImportRun::Run()
     if (m_settings.mode == rip::ReadMode::Smart)
         header.summary = cdimport::SmartReadLines(m_readTwice, m_readSecurely);
     AddDataTracksWithoutRows();
-    m_unwritten = WriteSheets(outDir);
+    for (std::string& name : WriteSheets(outDir))
+        m_unwritten.push_back(std::move(name));
     // Also when the window closed meanwhile: the log tells what the folder holds.
     header.date = ImportLog::Now();
     if (!ImportLog::Write(outDir, header, m_results))

@@ -13,19 +13,21 @@ namespace cdimport {
 
 DiscQuery DiscQueryOf(const cdaudio::CDDAFile& player)
 {
-    return {
-        player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_cancelLookup, {}};
+    return {player.m_titles, cdaudio::TocOf(player), cdaudio::CddbSettingsOf(player), player.m_musicBrainz,
+        player.m_cancelLookup, {}};
 }
 
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose)
 {
     cdaudio::CddbClient cddb(disc.cddb, disc.toc.tracks.size(), disc.cancel);
-    const auto sources = cdaudio::MakeTitleSources(disc.cdText, cddb);
+    const auto sources = cdaudio::MakeTitleSources(disc.cdText, cddb, disc.musicBrainz, disc.cancel);
     std::vector<cdaudio::TitleSource*> order;
     for (const auto& source : sources)
         order.push_back(source.get());
     auto result = cdaudio::LookUpTitles(order, disc.toc, choose, disc.asking);
     FoundTitles found;
+    found.unknownAt = std::move(result.unknownAt);
+    found.submissionUrl = std::move(result.submissionUrl);
     switch (result.outcome) {
     case cdaudio::TitleLookupResult::Outcome::Cancelled:
         found.outcome = DiscTitles::Cancelled;
@@ -36,6 +38,7 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
         std::fprintf(stderr, "tolvane: titles: from %s\n", found.origin.c_str());
         found.titles = std::move(result.entry.titles);
         found.year = std::move(result.entry.year);
+        found.release = std::move(result.entry.release);
         return found;
     case cdaudio::TitleLookupResult::Outcome::NotFound:
         break;
@@ -45,27 +48,27 @@ FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles&
     return found;
 }
 
-DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, FoundTitles& found,
     const cdaudio::AskingSource& asking)
 {
     DiscQuery query = DiscQueryOf(player);
     query.asking = asking;
-    FoundTitles found = LookUpDiscTitles(query, choose);
+    found = LookUpDiscTitles(query, choose);
     switch (found.outcome) {
     case DiscTitles::Cancelled:
         return DiscTitles::Cancelled;
     case DiscTitles::Found:
-        origin = std::move(found.origin);
-        player.m_titles = std::move(found.titles);
-        player.m_discYear = std::move(found.year);
+        player.m_titles = found.titles;
+        player.m_discYear = found.year;
+        player.m_release = found.release;
         return DiscTitles::Found;
     case DiscTitles::Defaults:
         break;
     }
     std::fprintf(stderr, "tolvane: titles: the disc is imported under default names\n");
-    origin = std::move(found.origin);
     player.m_titles = DefaultTitles(player.m_trackCount, player.GetDiscId());
     player.m_discYear.clear();
+    player.m_release.reset();
     return DiscTitles::Defaults;
 }
 

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "cdaudio/CddbSettings.h"
 #include "cdaudio/DiscToc.h"
+#include "cdaudio/MusicBrainzSettings.h"
 #include "cdaudio/TitleLookup.h"
 
 namespace cdaudio {
@@ -26,6 +28,7 @@ struct DiscQuery {
     cdaudio::TitleTable cdText; // the player's title table as the drive's CD-Text filled it
     cdaudio::DiscToc toc;
     cdaudio::CddbSettings cddb;
+    cdaudio::MusicBrainzSettings musicBrainz;
     // When set, an exchange with a server is abandoned once it is true.
     const std::atomic<bool>* cancel = nullptr;
     // When set, hears on the looking-up thread which source is asked next.
@@ -39,7 +42,11 @@ struct FoundTitles {
     DiscTitles outcome = DiscTitles::Defaults;
     cdaudio::TitleTable titles; // when Found
     std::string year; // when Found: the CDDB entry's DYEAR, if any
+    std::optional<cdaudio::TitleRelease> release; // when Found by the music database
     std::string origin; // "CD-Text", the server's URL and the entry, or "default names"
+    // A service that did not know the disc, and the page where it can be added.
+    std::string unknownAt;
+    std::string submissionUrl;
 };
 
 // Any thread. Asks the title sources in order (see cdaudio/TitleSources.h) and gives what the
@@ -47,9 +54,10 @@ struct FoundTitles {
 FoundTitles LookUpDiscTitles(const DiscQuery& disc, const cdaudio::ChooseTitles& choose);
 
 // Import thread. LookUpDiscTitles for the player's disc, and what the first that knows the disc
-// gave, or the default names, put into the player's title table; `origin` says where the titles
-// came from. A cancelled choice leaves the table as it was.
-DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, std::string& origin,
+// gave, or the default names, put into the player's title table (and release); `found` tells the
+// rest (where the titles came from, a service that did not know the disc); `asking` hears which
+// source is asked next. A cancelled choice leaves the table as it was.
+DiscTitles FindDiscTitles(cdaudio::CDDAFile& player, const cdaudio::ChooseTitles& choose, FoundTitles& found,
     const cdaudio::AskingSource& asking = {});
 
 } // namespace cdimport

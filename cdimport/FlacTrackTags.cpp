@@ -5,7 +5,38 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
+#include "cdaudio/MusicBrainzDiscId.h"
 #include "cdimport/ImportTexts.h"
+
+namespace {
+
+// What the release the database named the disc by tells of the disc and of track n.
+void TakeRelease(const cdaudio::TitleRelease& release, int n, TrackTags& tags)
+{
+    if (release.discNumber > 0)
+        tags.discNumber = std::to_string(release.discNumber);
+    if (release.discTotal > 0)
+        tags.discTotal = std::to_string(release.discTotal);
+    if (!release.date.empty())
+        tags.date = release.date;
+    tags.originalDate = release.originalDate;
+    tags.barcode = release.barcode;
+    tags.label = release.label;
+    tags.catalogNumber = release.catalogNumber;
+    tags.releaseCountry = release.country;
+    tags.musicBrainzAlbumId = release.id;
+    tags.musicBrainzReleaseGroupId = release.releaseGroupId;
+    tags.musicBrainzAlbumArtistIds = release.artistIds;
+    if (n < 1 || static_cast<std::size_t>(n) >= release.tracks.size())
+        return;
+    const cdaudio::ReleaseTrack& track = release.tracks[static_cast<std::size_t>(n)];
+    tags.isrc = track.isrc;
+    tags.musicBrainzTrackId = track.recordingId;
+    tags.musicBrainzReleaseTrackId = track.id;
+    tags.musicBrainzArtistIds = track.artistIds;
+}
+
+} // namespace
 
 TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
 {
@@ -21,6 +52,10 @@ TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
     tags.genre = cdimport::Genre(player);
     tags.date = cdimport::Year(player);
     tags.discId = cdaudio::DiscIdText(player.GetDiscId());
+    // Whichever service named the disc: taggers match files by it.
+    tags.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(player));
+    if (player.m_release)
+        TakeRelease(*player.m_release, n, tags);
     return tags;
 }
 

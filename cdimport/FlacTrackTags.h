@@ -8,7 +8,8 @@ namespace cdaudio {
 class CDDAFile;
 }
 
-// The tags of track n of `total` from the player's titles and the disc's identifier.
+// The tags of track n of `total` from the player's titles, the release the music database named
+// the disc by (when it did) and the disc's identifiers.
 TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total);
 
 // The tags of a file that holds the whole disc, whose tracks are `first` to `total`: the disc's

@@ -64,7 +64,13 @@ std::string ImportLog::Text(const Header& header, std::span<const TrackResult> t
     text += "date  " + header.date + "\n";
     text += "drive  " + header.drive + "\n";
     text += "disc  " + Hex32(header.discId) + "\n";
+    if (!header.musicBrainzDiscId.empty())
+        text += "musicbrainz  " + header.musicBrainzDiscId + "\n";
     text += "titles  " + header.titleSource + "\n";
+    if (!header.submissionUrl.empty())
+        text += "submit  " + header.submissionUrl + "\n";
+    if (!header.coverArt.empty())
+        text += "cover  " + header.coverArt + "\n";
     for (const std::string& line : header.verification)
         text += line + "\n";
     int counts[6] = {};

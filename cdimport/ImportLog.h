@@ -24,11 +24,16 @@ public:
         std::string date; // when the import ended, local time
         std::string drive; // a disc image's path, or the drive's vendor and model
         std::uint32_t discId = 0;
-        std::string titleSource; // "CD-Text", or the server's URL and the entry read
+        std::string
+            titleSource; // "CD-Text", the server's URL and the entry read, "musicbrainz  release <id>"
         // The verification's ids, database, read offset and mode; none: the tracks were not verified.
         std::vector<std::string> verification;
         // Lines after the database's summary: which tracks smart mode read twice or securely.
         std::vector<std::string> summary {};
+        std::string musicBrainzDiscId; // the music database's id of the disc; empty: none
+        // A service that did not know the disc: the page where it can be added; empty: none.
+        std::string submissionUrl;
+        std::string coverArt; // the front cover's file in the folder; empty: none
     };
 
     static std::string Text(const Header& header, std::span<const TrackResult> tracks);

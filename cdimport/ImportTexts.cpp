@@ -1,6 +1,7 @@
 #include "cdimport/ImportTexts.h"
 
 #include <cstdio>
+#include <string>
 
 #include "cdaudio/CDDAFile.h"
 #include "platform/text/TitleText.h"
@@ -32,6 +33,9 @@ std::string RowTitle(const cdaudio::CDDAFile& player, int n)
 {
     const std::string title = TrackTitle(player, n);
     const std::string performer = Lookup(player, kPerformerRow, n);
+    // The database names a track's own artist apart from its title.
+    if (player.m_release && !performer.empty())
+        return performer + " - " + title;
     const std::string prefix = performer + std::string(kPerformerSeparator);
     if (performer.empty() || title.compare(0, prefix.size(), prefix) != 0)
         return title;
@@ -65,7 +69,15 @@ std::string Year(const cdaudio::CDDAFile& player)
 
 std::string WindowTitle(const cdaudio::CDDAFile& player)
 {
-    return Performer(player) + " - " + DiscTitle(player);
+    std::string title = Performer(player) + " - " + DiscTitle(player);
+    if (player.m_release && player.m_release->discTotal > 1)
+        title += " (Disc " + std::to_string(player.m_release->discNumber) + ")";
+    return title;
+}
+
+std::string FileTitle(const cdaudio::CDDAFile& player, int n)
+{
+    return player.m_release ? RowTitle(player, n) : TrackTitle(player, n);
 }
 
 std::string CdTrackPath(char letter, int n)

@@ -27,6 +27,11 @@ inline constexpr std::string_view kNoTitlesStatus = "タイトルが見つかり
 // The status line while a title source is asked, and when an import ends before writing anything.
 std::string LookingUpText(std::string_view service);
 inline constexpr std::string_view kImportCancelledStatus = "取込を中止しました";
+// The status line when a service did not know the disc: "<service> に登録されていないディスクです".
+inline constexpr std::string_view kNotRegisteredStatus = " に登録されていないディスクです";
+// The outcome's offer of the page where the disc can be added to that service.
+inline constexpr std::string_view kSubmissionCaption = "ディスクの登録";
+inline constexpr std::string_view kSubmissionButton = "ブラウザで開く";
 // The names of a disc that no title source knows.
 inline constexpr std::string_view kUnknownArtist = "不明なアーティスト";
 inline constexpr std::string_view kUnknownAlbum = "不明なアルバム";
@@ -45,8 +50,12 @@ std::string TrackPerformer(const cdaudio::CDDAFile& player, int n);
 std::string Genre(const cdaudio::CDDAFile& player);
 // The disc's year, empty when the titles did not come from a CDDB entry that names one.
 std::string Year(const cdaudio::CDDAFile& player);
-// "performer - disc title": the window title once titles are known, and the output folder's name.
+// "performer - disc title": the window title once titles are known, and the output folder's name;
+// a disc of a set of several gets " (Disc n)", so that the discs of one set never share a folder.
 std::string WindowTitle(const cdaudio::CDDAFile& player);
+// What track n's file is named by: "artist - title" for a release's track credited to an artist of
+// its own, else its title.
+std::string FileTitle(const cdaudio::CDDAFile& player, int n);
 
 // "%c:\Track%2.2d.cdda": the path the player opens for track n of the drive.
 std::string CdTrackPath(char letter, int n);

@@ -69,10 +69,15 @@ public:
     virtual bool ShowMessageWithAction(
         const std::string& text, const std::string& caption, const std::string& action)
         = 0;
+    // The outcome's offer of the page where `service`, which did not know the disc, takes it: a
+    // button opens `url` in the desktop's browser.
+    virtual void OfferSubmission(const std::string& service, const std::string& url) = 0;
     // The program's name and version, as the import log records them.
     virtual std::string ProgramName() const = 0;
     // The user's profile: how the import reads and verifies ([Import], [AccurateRip]).
     virtual platform::Profile& Profile() = 0;
+    // The checksum database the command line chose for the run (over the profile's); none: the profile's.
+    virtual std::optional<std::string> AccurateRipUrl() const = 0;
 
     // The kind of file the import writes (操作 > 取込形式).
     virtual ImportFormat Format() const = 0;

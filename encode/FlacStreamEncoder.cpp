@@ -69,6 +69,32 @@ MetadataPtr MakeSeekTable(std::uint64_t frames, std::uint32_t rate)
     return block;
 }
 
+// The front cover (picture type 3); null without one.
+MetadataPtr MakePicture(const TrackTags& tags)
+{
+    const FlacPicture* cover = tags.frontCover.get();
+    if (cover == nullptr || cover->data.empty())
+        return nullptr;
+    MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PICTURE));
+    if (!block)
+        return nullptr;
+    block->data.picture.type = FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER;
+    block->data.picture.width = cover->width;
+    block->data.picture.height = cover->height;
+    block->data.picture.depth = cover->depth;
+    std::string mime = cover->mimeType;
+    char description[] = "";
+    // libFLAC copies what it is given; its signature asks for non-const bytes.
+    std::vector<FLAC__byte> data(cover->data.begin(), cover->data.end());
+    if (!FLAC__metadata_object_picture_set_mime_type(block.get(), mime.data(), true)
+        || !FLAC__metadata_object_picture_set_description(
+            block.get(), reinterpret_cast<FLAC__byte*>(description), true)
+        || !FLAC__metadata_object_picture_set_data(
+            block.get(), data.data(), static_cast<FLAC__uint32>(data.size()), true))
+        return nullptr;
+    return block;
+}
+
 MetadataPtr MakePadding()
 {
     MetadataPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_PADDING));
@@ -163,13 +189,14 @@ bool FlacStreamEncoder::Start(const TrackTags& tags, const FlacCueSheet* cueShee
         return false;
     }
     if (cueSheet != nullptr) {
-        m_metadata[2] = MakeCueSheet(*cueSheet, m_frames, m_target);
-        if (!m_metadata[2])
+        m_metadata[3] = MakeCueSheet(*cueSheet, m_frames, m_target);
+        if (!m_metadata[3])
             return false;
     }
     m_metadata[0] = MakeComments(tags);
-    m_metadata[1] = MakeSeekTable(m_frames, m_format.nSamplesPerSec);
-    m_metadata[3] = MakePadding();
+    m_metadata[1] = MakePicture(tags);
+    m_metadata[2] = MakeSeekTable(m_frames, m_format.nSamplesPerSec);
+    m_metadata[4] = MakePadding();
     std::vector<FLAC__StreamMetadata*> blocks;
     for (const MetadataPtr& block : m_metadata)
         if (block)

@@ -63,7 +63,7 @@ private:
     std::optional<TemporaryFile> m_file;
     std::vector<FLAC__int32> m_block; // the frames converted for the encoder
     // The blocks must outlive the encoder's use of them, up to its finish.
-    std::array<MetadataPtr, 4> m_metadata;
+    std::array<MetadataPtr, 5> m_metadata;
     std::unique_ptr<FLAC__StreamEncoder, EncoderDeleter> m_encoder; // after the blocks: goes first
     bool m_started = false;
     bool m_failed = false;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "encode/FlacPicture.h"
 
 // What is known of a track, as UTF-8; an empty text is unknown and writes no tag.
 struct TrackTags {
@@ -35,6 +38,9 @@ struct TrackTags {
     std::string musicBrainzReleaseTrackId; // the track on the release
     std::vector<std::string> musicBrainzArtistIds; // one value each
     std::vector<std::string> musicBrainzAlbumArtistIds;
+
+    // The album's front cover, embedded as a PICTURE block (not a comment); one for every track.
+    std::shared_ptr<const FlacPicture> frontCover;
 };
 
 // The tags as Vorbis comments, in the order written: a field name and its value; a list field

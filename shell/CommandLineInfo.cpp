@@ -23,6 +23,21 @@ std::optional<std::string> TakeValue(
     return std::nullopt;
 }
 
+// The member a URL option ("--name URL" or "--name=URL") fills; null for any other argument.
+std::optional<std::string>* UrlOption(CCommandLineInfo& info, std::string_view arg)
+{
+    const std::string_view name = arg.substr(0, arg.find('='));
+    if (name == "--freedb-url")
+        return &info.freedbUrl;
+    if (name == "--musicbrainz-url")
+        return &info.musicBrainzUrl;
+    if (name == "--accuraterip-url")
+        return &info.accurateRipUrl;
+    if (name == "--coverart-url")
+        return &info.coverArtUrl;
+    return nullptr;
+}
+
 } // namespace
 
 CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
@@ -67,10 +82,12 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
             if (!error.empty() || output->empty())
                 return fail(error.empty() ? "--audio-output needs a value" : error);
             info.audioOutput = *output;
-        } else if (auto url = TakeValue(args, i, "--freedb-url", error)) {
-            if (!error.empty() || url->empty())
-                return fail(error.empty() ? "--freedb-url needs a URL" : error);
-            info.freedbUrl = *url;
+        } else if (std::optional<std::string>* target = UrlOption(info, arg)) {
+            const std::string name(arg.substr(0, arg.find('=')));
+            auto url = TakeValue(args, i, name, error);
+            if (!error.empty() || !url || url->empty())
+                return fail(error.empty() ? name + " needs a URL" : error);
+            *target = *url;
         } else {
             return fail("unknown option \"" + arg + "\"");
         }
@@ -81,11 +98,15 @@ CCommandLineInfo CCommandLineInfo::Parse(std::span<const std::string> args)
 std::string CCommandLineInfo::Usage()
 {
     return "Usage: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]\n"
-           "               [--freedb-url URL] [--new-instance] [FILE]...\n"
+           "               [--freedb-url URL] [--musicbrainz-url URL] [--accuraterip-url URL]\n"
+           "               [--coverart-url URL] [--new-instance] [FILE]...\n"
            "\n"
            "  --cd-image FILE.cue   use a CUE sheet as a CD-ROM drive (D:, E:, ... in the order given)\n"
            "  --audio-output OUT    alsa (the default PCM), alsa:PCM, null (silent) or wav:FILE (record)\n"
            "  --freedb-url URL      the CDDB server's HTTP address (overrides the profile's ServerUrl)\n"
+           "  --musicbrainz-url URL the music database's address (overrides [MusicBrainz] ServerUrl)\n"
+           "  --accuraterip-url URL the checksum database's address (overrides [AccurateRip] ServerUrl)\n"
+           "  --coverart-url URL    the cover archive's address (overrides [CoverArt] ServerUrl)\n"
            "  --new-instance        open another window even when one runs (it keeps no playlist)\n"
            "  --help                show this text\n"
            "  --version             show the version\n"

@@ -7,7 +7,8 @@
 #include <vector>
 
 // The command line: tolvane [--cd-image FILE.cue]... [--audio-output alsa[:PCM]|null|wav:FILE]
-//                           [--freedb-url URL] [--new-instance] [FILE]...   and --help, --version.
+//                           [--freedb-url URL] [--musicbrainz-url URL] [--accuraterip-url URL]
+//                           [--coverart-url URL] [--new-instance] [FILE]...   and --help, --version.
 // Each option takes its value as the next argument or after "=". "--" ends the options.
 struct CCommandLineInfo {
     enum class Action { Run, Help, Version, Error };
@@ -18,6 +19,9 @@ struct CCommandLineInfo {
     std::optional<std::string> freedbUrl;
     // Another window even when one runs: it neither hands its files over nor keeps a playlist.
     bool newInstance = false;
+    std::optional<std::string> musicBrainzUrl;
+    std::optional<std::string> accurateRipUrl;
+    std::optional<std::string> coverArtUrl;
     std::vector<std::string> fileNames; // files or folders for the playlist, in the order given
     std::string error; // for Action::Error: what was wrong
     std::string errorArgument; // for Action::Error: the argument it was found at

@@ -198,6 +198,7 @@ void DiscCommands::ShowDiscTitles(char letter, std::uint32_t discId, const cdimp
     }
     player.m_titles = found.titles;
     player.m_discYear = found.year;
+    player.m_release = found.release;
     m_frame.setWindowTitle(QString::fromStdString(ShownWindowTitle(player)));
     // The rows are found by their paths: rows added, moved or removed meanwhile stay as they are,
     // and the highlight and what plays are left alone.

@@ -1,7 +1,10 @@
 #include "shell/FrameImportWindow.h"
 
+#include <QDesktopServices>
 #include <QString>
+#include <QUrl>
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "cdaudio/CDDAFile.h"
@@ -145,6 +148,15 @@ bool FrameImportWindow::ShowMessageWithAction(
         text, caption, platform::MB_OK | platform::MB_ICONERROR, action);
 }
 
+void FrameImportWindow::OfferSubmission(const std::string& service, const std::string& url)
+{
+    const std::string text = service + std::string(cdimport::kNotRegisteredStatus) + "。\n" + url;
+    if (!m_frame.GetDialogs().OfferLink(text, cdimport::kSubmissionCaption, cdimport::kSubmissionButton))
+        return;
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
+        std::fprintf(stderr, "tolvane: window: the desktop could not open %s in a browser\n", url.c_str());
+}
+
 std::string FrameImportWindow::ProgramName() const
 {
     std::string name = CCommandLineInfo::VersionText();
@@ -156,6 +168,11 @@ std::string FrameImportWindow::ProgramName() const
 platform::Profile& FrameImportWindow::Profile()
 {
     return m_frame.GetProfile();
+}
+
+std::optional<std::string> FrameImportWindow::AccurateRipUrl() const
+{
+    return m_frame.CommandLineAccurateRipUrl();
 }
 
 platform::FolderPicker& FrameImportWindow::Picker()

@@ -41,8 +41,10 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override;
     bool ShowMessageWithAction(
         const std::string& text, const std::string& caption, const std::string& action) override;
+    void OfferSubmission(const std::string& service, const std::string& url) override;
     std::string ProgramName() const override;
     platform::Profile& Profile() override;
+    std::optional<std::string> AccurateRipUrl() const override;
     ImportFormat Format() const override;
     platform::FolderPicker& Picker() override;
     std::string ImportFolder() const override;

@@ -207,6 +207,11 @@ platform::Profile& CMainFrame::GetProfile() const
     return m_app.GetProfile();
 }
 
+std::optional<std::string> CMainFrame::CommandLineAccurateRipUrl() const
+{
+    return m_app.CommandLineAccurateRipUrl();
+}
+
 FrameImportWindow& CMainFrame::GetImportWindow()
 {
     if (!m_importWindow)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,8 @@ public:
     QToolBar* GetToolBar() const { return m_wndToolBar; }
     platform::Dialogs& GetDialogs() const;
     platform::Profile& GetProfile() const;
+    // The command line's --accuraterip-url, for the import.
+    std::optional<std::string> CommandLineAccurateRipUrl() const;
     // The frame as the import job sees it, made on first use.
     FrameImportWindow& GetImportWindow();
     // Keeps the folder chosen for an import, for this run and the next.

@@ -15,11 +15,13 @@
 #include <charconv>
 
 #include "cdaudio/CddbSettings.h"
+#include "cdaudio/MusicBrainzSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "rip/RipSettings.h"
 #include "shell/CddbConnectionTest.h"
 #include "shell/DriveOffsetsBox.h"
+#include "shell/MusicBrainzConnectionTest.h"
 
 namespace {
 
@@ -78,12 +80,14 @@ CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialog
     , m_drives(NamedCdDrives())
     , m_loaded(SettingsValues::Load(profile, NamesOf(m_drives)))
     , m_test(std::make_unique<CddbConnectionTest>())
+    , m_musicBrainzTest(std::make_unique<MusicBrainzConnectionTest>())
 {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("設定"));
     setModal(true);
 
     auto* pages = new QTabWidget(this);
+    pages->addTab(MakeMusicBrainzPage(), QStringLiteral("MusicBrainz"));
     pages->addTab(MakeCddbPage(), QStringLiteral("CDDB"));
     pages->addTab(MakeImportPage(), QStringLiteral("取込"));
     pages->addTab(MakePlaybackPage(pcmNames), QStringLiteral("再生"));
@@ -100,6 +104,33 @@ CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialog
 }
 
 CSettingsDlg::~CSettingsDlg() = default;
+
+QWidget* CSettingsDlg::MakeMusicBrainzPage()
+{
+    auto* page = new QWidget(this);
+    auto* form = new QFormLayout(page);
+    m_musicBrainz = new QCheckBox(QStringLiteral("MusicBrainz でタイトルを調べる"), page);
+    m_musicBrainz->setObjectName(QStringLiteral("musicBrainz"));
+    m_musicBrainz->setChecked(m_loaded.musicBrainz);
+    m_musicBrainzUrl = Field(page, "musicBrainzUrl", m_loaded.musicBrainzUrl);
+    m_musicBrainzContact = Field(page, "musicBrainzContact", m_loaded.musicBrainzContact);
+    m_musicBrainzContact->setPlaceholderText(QStringLiteral("メールアドレスまたは Web ページ"));
+    m_musicBrainzTestButton = new QPushButton(QStringLiteral("接続テスト"), page);
+    m_musicBrainzTestButton->setObjectName(QStringLiteral("musicBrainzTest"));
+    m_musicBrainzResult = new QLabel(page);
+    m_musicBrainzResult->setObjectName(QStringLiteral("musicBrainzResult"));
+    m_musicBrainzResult->setWordWrap(true);
+    m_musicBrainzResult->setTextFormat(Qt::PlainText);
+    connect(m_musicBrainzTestButton, &QPushButton::clicked, this, &CSettingsDlg::OnMusicBrainzTest);
+    auto* order = new QLabel(QStringLiteral("問い合わせの順: MusicBrainz → CD-Text → CDDB"), page);
+
+    form->addRow(QString(), m_musicBrainz);
+    form->addRow(QStringLiteral("サーバーのアドレス:"), m_musicBrainzUrl);
+    form->addRow(QStringLiteral("連絡先 (User-Agent):"), m_musicBrainzContact);
+    form->addRow(m_musicBrainzTestButton, m_musicBrainzResult);
+    form->addRow(QString(), order);
+    return page;
+}
 
 QWidget* CSettingsDlg::MakeCddbPage()
 {
@@ -198,6 +229,9 @@ QWidget* CSettingsDlg::MakePlaybackPage(const std::vector<std::string>& pcmNames
 SettingsValues CSettingsDlg::Values() const
 {
     SettingsValues values;
+    values.musicBrainz = m_musicBrainz->isChecked();
+    values.musicBrainzUrl = cdaudio::WithoutTrailingSlash(S(m_musicBrainzUrl->text()));
+    values.musicBrainzContact = S(m_musicBrainzContact->text());
     values.serverUrl = S(m_serverUrl->text());
     values.helloUser = S(m_helloUser->text());
     values.helloHost = S(m_helloHost->text());
@@ -243,6 +277,21 @@ void CSettingsDlg::OnConnectionTest()
     m_test->Start(settings, [this](bool ok, const std::string& answer) {
         m_testButton->setEnabled(true);
         m_testResult->setText(
+            (ok ? QStringLiteral("応答: ") : QStringLiteral("接続できませんでした: ")) + Q(answer));
+    });
+}
+
+void CSettingsDlg::OnMusicBrainzTest()
+{
+    const SettingsValues values = Values();
+    cdaudio::MusicBrainzSettings settings;
+    settings.serverUrl = values.musicBrainzUrl;
+    settings.contact = values.musicBrainzContact;
+    m_musicBrainzTestButton->setEnabled(false);
+    m_musicBrainzResult->setText(QStringLiteral("接続しています..."));
+    m_musicBrainzTest->Start(settings, [this](bool ok, const std::string& answer) {
+        m_musicBrainzTestButton->setEnabled(true);
+        m_musicBrainzResult->setText(
             (ok ? QStringLiteral("応答: ") : QStringLiteral("接続できませんでした: ")) + Q(answer));
     });
 }

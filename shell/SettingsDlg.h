@@ -9,6 +9,7 @@
 
 class CddbConnectionTest;
 class DriveOffsetsBox;
+class MusicBrainzConnectionTest;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,10 +22,9 @@ class Dialogs;
 class Profile;
 } // namespace platform
 
-// The modal settings dialog "設定": pages CDDB, 取込 and 再生 over the profile's values. OK checks
-// every field first: a value that cannot be used is named in a message and the dialog stays open
-// with nothing saved; otherwise each changed value is written and the dialog closes. キャンセル
-// writes nothing.
+// The modal settings dialog "設定": pages MusicBrainz, CDDB, 取込 and 再生 over the profile's values. OK
+// checks every field first: a value that cannot be used is named in a message and the dialog stays open with
+// nothing saved; otherwise each changed value is written and the dialog closes. キャンセル writes nothing.
 //
 // Threads: GUI thread only.
 class CSettingsDlg : public QDialog {
@@ -46,8 +46,11 @@ public:
     // The connection test to the server, user and host in the fields; its outcome shows below the
     // button.
     void OnConnectionTest();
+    // The same for the music database's server and contact in the fields.
+    void OnMusicBrainzTest();
 
 private:
+    QWidget* MakeMusicBrainzPage();
     QWidget* MakeCddbPage();
     QWidget* MakeImportPage();
     QWidget* MakePlaybackPage(const std::vector<std::string>& pcmNames);
@@ -58,7 +61,13 @@ private:
     std::vector<CdDriveName> m_drives; // those with a name, which keys their own read offset
     SettingsValues m_loaded;
     std::unique_ptr<CddbConnectionTest> m_test;
+    std::unique_ptr<MusicBrainzConnectionTest> m_musicBrainzTest;
     // Owned by Qt (children of the dialog).
+    QCheckBox* m_musicBrainz = nullptr;
+    QLineEdit* m_musicBrainzUrl = nullptr;
+    QLineEdit* m_musicBrainzContact = nullptr;
+    QPushButton* m_musicBrainzTestButton = nullptr;
+    QLabel* m_musicBrainzResult = nullptr;
     QLineEdit* m_serverUrl = nullptr;
     QLineEdit* m_helloUser = nullptr;
     QLineEdit* m_helloHost = nullptr;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cdaudio/CddbSettings.h"
+#include "cdaudio/MusicBrainzSettings.h"
 #include "cdimport/ImportFormat.h"
 #include "platform/text/TerminalText.h"
 #include "platform/ui/Profile.h"
@@ -61,6 +62,11 @@ SettingsValues SettingsValues::Load(platform::Profile& profile, const std::vecto
     values.helloHost = cddb.helloHost;
     values.protoLevel = std::to_string(cddb.protoLevel);
 
+    const cdaudio::MusicBrainzSettings musicBrainz = cdaudio::ReadMusicBrainzSettings(profile, {});
+    values.musicBrainz = musicBrainz.enabled;
+    values.musicBrainzUrl = musicBrainz.serverUrl;
+    values.musicBrainzContact = musicBrainz.contact;
+
     const rip::RipSettings ripSettings = rip::ReadRipSettings(profile);
     values.format = ImportFormatProfileValue(ImportFormatFromProfile(profile.GetString(
         shell::kImportSection, kImportFormatKey, ImportFormatProfileValue(ImportFormat::Wav))));
@@ -84,6 +90,10 @@ std::string SettingsValues::Check() const
 {
     if (!IsServerUrl(serverUrl))
         return "CDDB サーバーのアドレスは http://ホスト名/… または https://ホスト名/… "
+               "の形で入力してください。";
+    // The database's address may end at its host.
+    if (!IsServerUrl(musicBrainzUrl + "/"))
+        return "MusicBrainz サーバーのアドレスは http://ホスト名 または https://ホスト名 "
                "の形で入力してください。";
     const auto level = ParseWhole(protoLevel);
     if (!level || *level < 1 || *level > cdaudio::kMaxProtoLevel)
@@ -110,6 +120,10 @@ void SettingsValues::Save(platform::Profile& profile, const SettingsValues& befo
     WriteIfChanged(profile, "FreeDB", "HelloHost", helloHost, before.helloHost);
     if (*ParseWhole(protoLevel) != *ParseWhole(before.protoLevel))
         profile.WriteInt("FreeDB", "ProtoLevel", *ParseWhole(protoLevel));
+    if (musicBrainz != before.musicBrainz)
+        profile.WriteString("MusicBrainz", "Enabled", musicBrainz ? "true" : "false");
+    WriteIfChanged(profile, "MusicBrainz", "ServerUrl", musicBrainzUrl, before.musicBrainzUrl);
+    WriteIfChanged(profile, "MusicBrainz", "Contact", musicBrainzContact, before.musicBrainzContact);
     WriteIfChanged(profile, shell::kImportSection, kImportFormatKey, format, before.format);
     WriteIfChanged(profile, shell::kImportSection, shell::kImportFolderKey, destination, before.destination);
     if (*ParseWhole(readOffset) != *ParseWhole(before.readOffset))

@@ -17,6 +17,10 @@ struct SettingsValues {
     std::string helloUser;
     std::string helloHost;
     std::string protoLevel;
+    // [MusicBrainz]
+    bool musicBrainz = true; // Enabled
+    std::string musicBrainzUrl;
+    std::string musicBrainzContact; // sent in the User-Agent
     // [Import]
     std::string format; // "wav", "flac" or "flac-image"
     std::string destination; // the folder the import's picker starts in

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "cdaudio/CDDAFile.h"
 #include "cdaudio/CddbSettings.h"
+#include "cdaudio/MusicBrainzSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
 #include "platform/waveout/AlsaPcmList.h"
@@ -58,7 +60,7 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
         m_frame.reset();
         return false;
     }
-    m_commandLineUrl = commandLine.freedbUrl;
+    m_commandLine = commandLine;
     ApplyLookupSettings();
     // The audio output: the command line's (set up by main()) over the profile's.
     m_commandLineOutput = !commandLine.audioOutput.empty();
@@ -97,8 +99,10 @@ void CTolvaneApp::ApplyLookupSettings()
     if (!m_frame)
         return;
     cdaudio::CddbOverrides freedb = cdaudio::ReadCddbProfile(*m_profile);
-    freedb.commandLineUrl = m_commandLineUrl;
+    freedb.commandLineUrl = m_commandLine.freedbUrl;
     cdaudio::ApplyCddbSettings(*m_frame->m_player, cdaudio::ResolveCddbSettings(freedb));
+    m_frame->m_player->m_musicBrainz = cdaudio::ReadMusicBrainzSettings(
+        *m_profile, {m_commandLine.musicBrainzUrl, m_commandLine.coverArtUrl});
 }
 
 void CTolvaneApp::OnSettings()

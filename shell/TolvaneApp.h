@@ -48,9 +48,15 @@ public:
     // where it can (the audio output for the next item, the volume now), except where the command
     // line chose for this run.
     void OnSettings();
-    // Hands the CDDB settings in force to the player: --freedb-url over the profile over the
-    // defaults. At start-up and before each lookup, never while the import job uses the player.
+    // Hands the CDDB and music database settings in force to the player: the command line's URLs
+    // over the profile over the defaults. At start-up and before each lookup, never while the
+    // import job uses the player.
     void ApplyLookupSettings();
+    // --accuraterip-url, which wins over the profile's [AccurateRip] ServerUrl for the run.
+    const std::optional<std::string>& CommandLineAccurateRipUrl() const
+    {
+        return m_commandLine.accurateRipUrl;
+    }
     // A new document (Ctrl+N): the playlist and the player are not touched; the view's initial
     // update runs again.
     void OnFileNew();
@@ -85,6 +91,6 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::string m_playlistFile;
     // What the command line chose for this run; it wins over the profile and is never saved.
-    std::optional<std::string> m_commandLineUrl;
+    CCommandLineInfo m_commandLine;
     bool m_commandLineOutput = false;
 };

@@ -123,6 +123,8 @@ Setup& TheSetup()
         platform::SelectWaveOutput("null");
         auto profile = std::make_unique<test::MemoryProfile>();
         profile->values["AccurateRip/ServerUrl"] = s.server->Url(cddbserver::CddbServer::kAccurateRipPath);
+        profile->values["MusicBrainz/Enabled"] = "false"; // the internet is not asked
+
         s.profile = profile.get();
         s.app = std::make_unique<CTolvaneApp>(std::make_unique<test::NullDialogs>(), std::move(profile));
         const std::vector<std::string> args {"--freedb-url", s.server->Url()};

@@ -21,6 +21,8 @@ bool WriteCddbQuerySeeds(const std::filesystem::path& folder); // CDDB query rep
 bool WriteCddbRecordSeeds(const std::filesystem::path& folder); // a track count byte, a read reply
 bool WriteTitleSeeds(const std::filesystem::path& folder); // title bytes in the encodings discs use
 bool WriteDbarSeeds(const std::filesystem::path& folder); // checksum database files
+bool WriteMusicBrainzSeeds(const std::filesystem::path& folder); // a track count byte, a JSON answer
+bool WriteCoverSeeds(const std::filesystem::path& folder); // a claimed-type byte, an image
 
 // Writes one input as the file `folder`/`name`.
 bool WriteSeed(

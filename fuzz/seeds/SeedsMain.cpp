@@ -26,6 +26,8 @@ constexpr Kind kKinds[] = {
     {"cddb-record", fuzzseeds::WriteCddbRecordSeeds},
     {"titles", fuzzseeds::WriteTitleSeeds},
     {"dbar", fuzzseeds::WriteDbarSeeds},
+    {"musicbrainz", fuzzseeds::WriteMusicBrainzSeeds},
+    {"cover", fuzzseeds::WriteCoverSeeds},
 };
 
 int Usage()

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/http/UrlForLog.h"
 
@@ -173,7 +174,8 @@ void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, Bo
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, kHttpAgent);
+    curl_easy_setopt(
+        easy, CURLOPT_USERAGENT, limits.userAgent.empty() ? kHttpAgent : limits.userAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -210,8 +212,18 @@ bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLi
 bool HttpGet(
     std::string_view url, std::string& text, long& status, std::string& reason, const HttpLimits& limits)
 {
-    status = 0;
-    reason.clear();
+    HttpAnswer answer;
+    const bool ok = HttpGet(url, text, answer, limits);
+    status = answer.status;
+    reason = std::move(answer.reason);
+    return ok;
+}
+
+bool HttpGet(std::string_view url, std::string& text, HttpAnswer& answer, const HttpLimits& limits)
+{
+    answer = {};
+    long& status = answer.status;
+    std::string& reason = answer.reason;
     const std::string target(url);
     // Before any other libcurl call, the URL parser included.
     InitCurlOnce();
@@ -250,6 +262,10 @@ bool HttpGet(
         return false;
     }
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    const char* contentType = nullptr;
+    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK
+        && contentType != nullptr)
+        answer.contentType = contentType;
     if (status < 200 || status >= 300) {
         // Not a failure of the exchange; the caller's reply checks judge the text.
         std::fprintf(stderr, "tolvane: http: GET %s answered HTTP %ld\n", shown.c_str(), status);

@@ -23,6 +23,15 @@ struct HttpLimits {
     // When set, the exchange is abandoned within a twentieth of a second of it becoming true: how
     // a caller on another thread (a window that closes, 停止) ends a request that is still waiting.
     const std::atomic<bool>* cancel = nullptr;
+    // The User-Agent header; empty: kHttpAgent. Some services ask every client to name itself.
+    std::string userAgent;
+};
+
+// What a server answered besides the body.
+struct HttpAnswer {
+    long status = 0; // 0 when the exchange failed
+    std::string contentType; // the final answer's Content-Type, as sent; empty when none
+    std::string reason; // why the exchange failed, in words; empty on success
 };
 
 // The agent text every request carries.
@@ -44,5 +53,8 @@ bool HttpGet(std::string_view url, std::string& text, long& status, const HttpLi
 // shows it in the window.
 bool HttpGet(std::string_view url, std::string& text, long& status, std::string& reason,
     const HttpLimits& limits = {});
+
+// The same, with everything the answer tells.
+bool HttpGet(std::string_view url, std::string& text, HttpAnswer& answer, const HttpLimits& limits = {});
 
 } // namespace platform

@@ -63,6 +63,16 @@ public:
         return std::nullopt;
     }
 
+    // A message box that offers to open a link: `text`, a button `openText` and one that closes it.
+    // True when the user pressed `openText`. Dialogs that nobody answers close.
+    virtual bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText)
+    {
+        static_cast<void>(text);
+        static_cast<void>(caption);
+        static_cast<void>(openText);
+        return false;
+    }
+
     // The print dialog; when the user confirms it, one page of `documentName` is printed with
     // nothing drawn on it (the view draws nothing). False when cancelled or when printing failed.
     virtual bool PrintBlankPage(std::string_view documentName) = 0;

@@ -36,7 +36,7 @@ public:
                      reads.push_back(title);
                      if (title == "unreadable")
                          return std::nullopt;
-                     return cdaudio::TitleEntry {TitleTable {{title}}, "year " + title};
+                     return cdaudio::TitleEntry {TitleTable {{title}}, "year " + title, {}};
                  }});
         }
         return candidates;

@@ -65,7 +65,8 @@ TEST_F(FlacImportTest, EveryTrackBecomesATaggedFlacFileOfItsExactSamples)
             "Artist - Album.m3u8", "import.log"}));
     using Comments = std::multimap<std::string, std::string>;
     const Comments common {{"ALBUM", "Album"}, {"ALBUMARTIST", "Artist"}, {"TRACKTOTAL", "3"},
-        {"GENRE", "Rock"}, {"DATE", "1987"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)}};
+        {"GENRE", "Rock"}, {"DATE", "1987"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)},
+        {"MUSICBRAINZ_DISCID", MusicBrainzIdOf(m_disc)}};
     const std::vector<Comments> own {
         {{"TITLE", "Intro"}, {"ARTIST", "Artist"}, {"TRACKNUMBER", "1"}},
         {{"TITLE", "Rock/Pop"}, {"ARTIST", "Artist"}, {"TRACKNUMBER", "2"}},

@@ -12,6 +12,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscId.h"
+#include "cdaudio/MusicBrainzDiscId.h"
 #include "cdimport/CdImportJob.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
@@ -88,9 +89,11 @@ void ImportTest::AddEntry(const discmaker::DiscSpec& disc, const std::string& dt
     ASSERT_TRUE(cddbserver::WriteEntry(m_database, category, entry));
 }
 
-void ImportTest::StartApp()
+void ImportTest::StartApp(const std::vector<std::string>& more)
 {
-    ASSERT_TRUE(Start({"--freedb-url", m_server.Url()}));
+    std::vector<std::string> args {"--freedb-url", m_server.Url()};
+    args.insert(args.end(), more.begin(), more.end());
+    ASSERT_TRUE(Start(args));
     auto picker = std::make_unique<FakeFolderPicker>();
     m_picker = picker.get();
     Frame().GetImportWindow().SetPicker(std::move(picker));
@@ -269,6 +272,13 @@ discmaker::DiscSpec ShortDisc(int tracks, double seconds)
         disc.tracks.push_back(track);
     }
     return disc;
+}
+
+std::string MusicBrainzIdOf(const discmaker::DiscSpec& disc)
+{
+    const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
+    return cdaudio::MusicBrainzDiscId(cdaudio::MusicBrainzToc {
+        1, static_cast<int>(layout.trackStart.size()), layout.trackEnd.back(), layout.trackStart});
 }
 
 } // namespace importtest

@@ -59,8 +59,9 @@ protected:
     // The disc's audio range is its first ttitles.size() tracks.
     void AddEntry(const discmaker::DiscSpec& disc, const std::string& dtitle,
         const std::vector<std::string>& ttitles, const std::string& category = "rock");
-    // Starts the application with the test server as FreeDB server and the fake picker.
-    void StartApp();
+    // Starts the application with the test server as FreeDB server and the fake picker; `more`
+    // arguments follow.
+    void StartApp(const std::vector<std::string>& more = {});
     // A folder inside the test folder, made.
     std::string MakeFolder(const std::string& name);
 
@@ -106,6 +107,8 @@ std::string LogLine(const discmaker::DiscSpec& disc, int n, const std::string& s
     const std::string& file, const std::string& ar = "absent");
 // The same for a data track.
 std::string DataLogLine(const discmaker::DiscSpec& disc, int n);
+// The music database's id of a disc of audio tracks only.
+std::string MusicBrainzIdOf(const discmaker::DiscSpec& disc);
 // The first logical sector of track n.
 std::uint32_t TrackLba(const discmaker::DiscSpec& disc, int n);
 

@@ -220,7 +220,7 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);)
         lines.push_back(line);
-    ASSERT_EQ(lines.size(), 23u);
+    ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[0], "Tolvane Version 1.0");
     EXPECT_EQ(lines[1].rfind("date  20", 0), 0u) << lines[1];
     EXPECT_EQ(lines[2], "drive  " + m_dir.File("disc.cue"));
@@ -229,23 +229,24 @@ TEST_F(ImportTest, FullImportWritesEveryTrackNamedAfterItsTitle)
     char discHex[16];
     std::snprintf(discHex, sizeof discHex, "%08X", discId);
     EXPECT_EQ(lines[3], "disc  " + std::string(discHex));
-    EXPECT_EQ(lines[4], "titles  " + m_server.Url() + "  entry rock " + cdaudio::DiscIdText(discId));
-    EXPECT_EQ(lines[5].rfind("accuraterip  ", 0), 0u) << lines[5];
-    EXPECT_EQ(lines[5].substr(lines[5].size() - 11), "  tracks 10");
-    EXPECT_EQ(lines[6].rfind("database  " + m_server.Url("/accuraterip/"), 0), 0u) << lines[6];
-    EXPECT_EQ(lines[7], "read offset  0");
-    EXPECT_EQ(lines[8], "mode  smart");
+    EXPECT_EQ(lines[4], "musicbrainz  " + MusicBrainzIdOf(disc));
+    EXPECT_EQ(lines[5], "titles  " + m_server.Url() + "  entry rock " + cdaudio::DiscIdText(discId));
+    EXPECT_EQ(lines[6].rfind("accuraterip  ", 0), 0u) << lines[6];
+    EXPECT_EQ(lines[6].substr(lines[6].size() - 11), "  tracks 10");
+    EXPECT_EQ(lines[7].rfind("database  " + m_server.Url("/accuraterip/"), 0), 0u) << lines[7];
+    EXPECT_EQ(lines[8], "read offset  0");
+    EXPECT_EQ(lines[9], "mode  smart");
     for (int n = 1; n <= 10; ++n) {
         std::string file = rows[static_cast<std::size_t>(n - 1)].fileName;
         SanitizeFileName(file);
-        EXPECT_EQ(lines[static_cast<std::size_t>(8 + n)], LogLine(disc, n, "ok", file));
+        EXPECT_EQ(lines[static_cast<std::size_t>(9 + n)], LogLine(disc, n, "ok", file));
     }
     EXPECT_EQ(
-        lines[19], "total  tracks 10  ok 10  suspicious 0  read-error 0  write-error 0  stopped 0  data 0");
-    EXPECT_EQ(lines[20], "accurate  0 of 10 tracks");
+        lines[20], "total  tracks 10  ok 10  suspicious 0  read-error 0  write-error 0  stopped 0  data 0");
+    EXPECT_EQ(lines[21], "accurate  0 of 10 tracks");
     // The database knows no such disc: smart mode reads every track securely at once.
-    EXPECT_EQ(lines[21], "read twice  none");
-    EXPECT_EQ(lines[22], "read securely  01 02 03 04 05 06 07 08 09 10");
+    EXPECT_EQ(lines[22], "read twice  none");
+    EXPECT_EQ(lines[23], "read securely  01 02 03 04 05 06 07 08 09 10");
     EXPECT_EQ(Frame().GetPlayerState(), PlayerState::Stopped);
     EXPECT_EQ(Frame().GetStatusBar()->GetPos(), 0);
     EXPECT_EQ(Frame().m_currentItem, 0);

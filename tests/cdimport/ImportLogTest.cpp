@@ -29,7 +29,7 @@ std::vector<TrackResult> MixedDisc()
 TEST(ImportLog, OneLinePerTrackAndTheTotals)
 {
     const ImportLog::Header header {"Tolvane Version 1.0", "2026-12-24 21:07:05 +0900", "/discs/a.cue",
-        0x0A0B0C0D, "http://127.0.0.1:8080/~cddb/cddb.cgi  entry rock 0a0b0c0d", {}};
+        0x0A0B0C0D, "http://127.0.0.1:8080/~cddb/cddb.cgi  entry rock 0a0b0c0d", {}, {}, {}, {}};
     EXPECT_EQ(ImportLog::Text(header, MixedDisc()),
         "Tolvane Version 1.0\n"
         "date  2026-12-24 21:07:05 +0900\n"
@@ -63,7 +63,8 @@ TEST(ImportLog, VerifiedTracks)
 {
     ImportLog::Header header {"Tolvane", "now", "d.cue", 0x0A0B0C0D, "CD-Text",
         {"accuraterip  00015dce-00048e9b-08025603  tracks 4", "database  http://h/ar/x.bin",
-            "read offset  +6", "mode  secure"}};
+            "read offset  +6", "mode  secure"},
+        {}, {}, {}};
     EXPECT_EQ(ImportLog::Text(header, VerifiedDisc()),
         "Tolvane\n"
         "date  now\n"

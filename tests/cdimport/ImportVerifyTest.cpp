@@ -169,6 +169,7 @@ TEST_F(ImportVerifyTest, SomeTracksMatchAtOffsetsZeroAndSix)
         EXPECT_EQ(ReadText(outDir + "/" + kFolder + ".cue"),
             "PERFORMER \"Band\"\nTITLE \"Record\"\nREM DISCID "
                 + cdaudio::DiscIdText(cdaudio::CddbDiscId(layout.trackStart, layout.trackEnd.back()))
+                + "\nREM MUSICBRAINZ_DISCID " + MusicBrainzIdOf(kDisc)
                 + "\n"
                   "FILE \" 1 One.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n    PERFORMER \"Band\"\n"
                   "    INDEX 01 00:00:00\n"

@@ -66,6 +66,15 @@ std::optional<FlacContents> ReadFlac(const std::string& path)
             }
         }
     }
+    FLAC__StreamMetadata* picture = nullptr;
+    if (FLAC__metadata_get_picture(path.c_str(), &picture, FLAC__STREAM_METADATA_PICTURE_TYPE_FRONT_COVER,
+            nullptr, nullptr, static_cast<unsigned>(-1), static_cast<unsigned>(-1), static_cast<unsigned>(-1),
+            static_cast<unsigned>(-1))) {
+        const std::unique_ptr<FLAC__StreamMetadata, MetadataDeleter> owned(picture);
+        const auto& block = picture->data.picture;
+        out.frontCover = FlacContents::Picture {
+            block.mime_type, block.width, block.height, {block.data, block.data + block.data_length}};
+    }
     return out;
 }
 

@@ -68,16 +68,17 @@ protected:
     }
 
     // Handles events until the connection test has come back.
-    static std::string WaitForConnectionTest(CSettingsDlg& dialog)
+    static std::string WaitForConnectionTest(CSettingsDlg& dialog, const char* buttonName = "connectionTest",
+        const char* resultName = "connectionResult")
     {
-        QPushButton* button = FieldOf<QPushButton>(dialog, "connectionTest");
+        QPushButton* button = FieldOf<QPushButton>(dialog, buttonName);
         QTimer tick;
         tick.start(20);
         const QDeadlineTimer deadline(30'000);
         while (!button->isEnabled() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         EXPECT_TRUE(button->isEnabled()) << "the connection test did not come back";
-        return FieldOf<QLabel>(dialog, "connectionResult")->text().toStdString();
+        return FieldOf<QLabel>(dialog, resultName)->text().toStdString();
     }
 };
 
@@ -119,6 +120,9 @@ TEST_F(SettingsTest, OkSavesEachChangedValueAndCancelNone)
         FieldOf<QCheckBox>(dialog, "accurateRip")->setChecked(false);
         Choose(dialog, "audioOutput", "hw:0,0");
         FieldOf<QSlider>(dialog, "volume")->setValue(0x4000);
+        FieldOf<QCheckBox>(dialog, "musicBrainz")->setChecked(true);
+        SetText(dialog, "musicBrainzUrl", "http://127.0.0.1:5000/");
+        SetText(dialog, "musicBrainzContact", "me@example.org");
     };
     {
         auto dialog = MakeDialog();
@@ -136,7 +140,9 @@ TEST_F(SettingsTest, OkSavesEachChangedValueAndCancelNone)
     expected.insert({{"FreeDB/ServerUrl", "http://127.0.0.1:8880/~cddb/cddb.cgi"},
         {"FreeDB/HelloUser", "listener"}, {"FreeDB/ProtoLevel", "5"}, {"Import/Format", "flac"},
         {"Import/LastFolder", "/srv/music"}, {"Import/ReadOffset", "-1164"}, {"Import/Mode", "burst"},
-        {"AccurateRip/ServerUrl", ""}, {"Player/AudioOutput", "hw:0,0"}, {"Player/Volume", "16384"}});
+        {"AccurateRip/ServerUrl", ""}, {"Player/AudioOutput", "hw:0,0"}, {"Player/Volume", "16384"},
+        {"MusicBrainz/ServerUrl", "http://127.0.0.1:5000"}, {"MusicBrainz/Contact", "me@example.org"}});
+    expected["MusicBrainz/Enabled"] = "true";
     // The host was left as shown: the profile keeps leaving it to the default.
     EXPECT_EQ(m_profile->values, expected);
 }
@@ -152,6 +158,7 @@ TEST_F(SettingsTest, OkRefusesEachValueThatCannotBeUsedAndSavesNothing)
         {"serverUrl", "ftp://example.org/~cddb/cddb.cgi", "CDDB サーバーのアドレス"},
         {"serverUrl", "http://", "CDDB サーバーのアドレス"},
         {"serverUrl", "http://example.org", "CDDB サーバーのアドレス"},
+        {"musicBrainzUrl", "musicbrainz.org", "MusicBrainz サーバーのアドレス"},
         {"serverUrl", "example.org/~cddb/cddb.cgi", "CDDB サーバーのアドレス"},
         {"protoLevel", "0", "プロトコル レベル"},
         {"protoLevel", "7", "プロトコル レベル"},
@@ -206,6 +213,27 @@ TEST_F(SettingsTest, TheConnectionTestShowsTheServersAnswerOrWhyItFailed)
     EXPECT_EQ(m_profile->values.count("FreeDB/ServerUrl"), 0u);
 }
 
+TEST_F(SettingsTest, TheMusicBrainzConnectionTestAsksTheDatabaseWithTheContact)
+{
+    const std::filesystem::path folder = std::filesystem::path(m_dir.Path()) / "mb";
+    std::filesystem::create_directories(folder);
+    cddbserver::CddbServer server(folder);
+    server.ServeMusicBrainz(folder);
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(Start());
+    auto dialog = MakeDialog();
+    SetText(*dialog, "musicBrainzUrl", server.Url(""));
+    SetText(*dialog, "musicBrainzContact", "me@example.org");
+    FieldOf<QPushButton>(*dialog, "musicBrainzTest")->click();
+    EXPECT_EQ(WaitForConnectionTest(*dialog, "musicBrainzTest", "musicBrainzResult"), "応答: つながりました");
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].userAgent, "Tolvane/1.0 ( me@example.org )");
+    server.Stop();
+    FieldOf<QPushButton>(*dialog, "musicBrainzTest")->click();
+    EXPECT_TRUE(WaitForConnectionTest(*dialog, "musicBrainzTest", "musicBrainzResult")
+                    .starts_with("接続できませんでした: "));
+}
+
 TEST_F(SettingsTest, CtrlCommaOpensTheModalDialogAndWhatItSavesTakesEffect)
 {
     ASSERT_TRUE(Start());
@@ -238,6 +266,22 @@ TEST_F(SettingsTest, TheCommandLinesServerWinsForItsRunAndIsNotSaved)
     EXPECT_EQ(m_profile->values["FreeDB/ServerUrl"], "http://saved.example.org/~cddb/cddb.cgi");
     m_app->ApplyLookupSettings();
     EXPECT_EQ(Frame().m_player->m_serverUrl, "http://127.0.0.1:9/~cddb/cddb.cgi");
+}
+
+TEST_F(SettingsTest, TheCommandLinesDatabaseAndCoverUrlsWinAndAreNotSaved)
+{
+    m_initialProfile = {{"MusicBrainz/ServerUrl", "http://profile.example.org"},
+        {"CoverArt/ServerUrl", "http://covers.example.org"}};
+    ASSERT_TRUE(Start({"--musicbrainz-url", "http://127.0.0.1:9", "--coverart-url=http://127.0.0.1:10",
+        "--accuraterip-url", "http://127.0.0.1:11/ar"}));
+    EXPECT_EQ(Frame().m_player->m_musicBrainz.serverUrl, "http://127.0.0.1:9");
+    EXPECT_EQ(Frame().m_player->m_musicBrainz.coverArtUrl, "http://127.0.0.1:10");
+    EXPECT_EQ(Frame().CommandLineAccurateRipUrl(), "http://127.0.0.1:11/ar");
+    auto dialog = MakeDialog();
+    EXPECT_EQ(Text(*dialog, "musicBrainzUrl"), "http://profile.example.org");
+    dialog->accept();
+    EXPECT_EQ(m_profile->values.count("AccurateRip/ServerUrl"), 0u);
+    EXPECT_EQ(m_profile->values["MusicBrainz/ServerUrl"], "http://profile.example.org");
 }
 
 } // namespace

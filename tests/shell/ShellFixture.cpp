@@ -40,6 +40,12 @@ bool FakeDialogs::MessageBoxWithAction(
     return pressed;
 }
 
+bool FakeDialogs::OfferLink(std::string_view text, std::string_view, std::string_view)
+{
+    linkOffers.emplace_back(text);
+    return false;
+}
+
 bool FakeDialogs::PrintBlankPage(std::string_view)
 {
     ++prints;
@@ -58,7 +64,11 @@ std::optional<std::size_t> FakeDialogs::ChooseItem(
     return answer;
 }
 
-ShellTest::ShellTest() = default;
+ShellTest::ShellTest()
+{
+    // No test reaches the internet: the music database is off unless a test serves one.
+    m_initialProfile["MusicBrainz/Enabled"] = "false";
+}
 
 ShellTest::~ShellTest()
 {

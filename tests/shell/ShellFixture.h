@@ -37,6 +37,8 @@ public:
     // Takes the next queued answer; cancelled when none is queued.
     std::optional<std::size_t> ChooseItem(
         std::string_view caption, const std::vector<std::string>& items) override;
+    // Records the offer and closes it: no browser is opened.
+    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override;
 
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
     std::deque<std::optional<std::size_t>> choiceAnswers;
@@ -48,6 +50,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> captions; // of the message boxes, in the same order
     int prints = 0;
+    std::vector<std::string> linkOffers; // the text of each OfferLink
 };
 
 // A profile kept in memory, keyed "section/key".

@@ -39,6 +39,25 @@ std::string Redirect(std::string_view location)
 }
 
 constexpr std::string_view kPlainText = "text/plain; charset=UTF-8";
+constexpr std::string_view kJson = "application/json; charset=utf-8";
+constexpr std::string_view kMusicBrainzPath = "/ws/2/discid/";
+constexpr std::string_view kCoverPath = "/release/";
+constexpr std::string_view kCoverSuffix = "/front-500";
+constexpr std::string_view kCoverFilePath = "/coverart/";
+// What the service asks of its clients: one request a second.
+constexpr std::chrono::milliseconds kMusicBrainzSpacing {1000};
+
+// A release id as the database writes them: hex digits and '-', so no id names a path elsewhere.
+bool IsReleaseId(std::string_view id)
+{
+    return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-';
+    });
+}
+
+// The cover files a release may have, and the type each is served as.
+constexpr std::pair<std::string_view, std::string_view> kCoverKinds[]
+    = {{".jpg", "image/jpeg"}, {".png", "image/png"}, {".txt", "text/html"}};
 
 bool IsHex(std::string_view text)
 {
@@ -86,6 +105,9 @@ std::optional<Fault> FaultFromName(std::string_view name)
     }
     if (name == "huge") {
         return Fault::HugeBody;
+    }
+    if (name == "busy") {
+        return Fault::Busy;
     }
     return std::nullopt;
 }
@@ -231,6 +253,16 @@ void CddbServer::Answer(const UniqueFd& client, std::string_view head)
         AnswerGateway(client, request->query);
     } else if (!m_accurateRipRoot.empty() && request->path.starts_with(std::string(kAccurateRipPath) + "/")) {
         AnswerDbar(client, std::string_view(request->path).substr(kAccurateRipPath.size() + 1));
+    } else if (m_musicBrainz && request->path.starts_with(kMusicBrainzPath)) {
+        AnswerMusicBrainz(
+            client, std::string_view(request->path).substr(kMusicBrainzPath.size()), request->query);
+    } else if (!m_coverArt.empty() && request->path.starts_with(kCoverPath)
+        && request->path.ends_with(kCoverSuffix)) {
+        const std::string_view path = request->path;
+        AnswerCover(
+            client, path.substr(kCoverPath.size(), path.size() - kCoverPath.size() - kCoverSuffix.size()));
+    } else if (!m_coverArt.empty() && request->path.starts_with(kCoverFilePath)) {
+        AnswerCoverFile(client, std::string_view(request->path).substr(kCoverFilePath.size()));
     } else if (request->path == "/redirect") {
         SendAll(client, Redirect(std::string(kGatewayPath) + "?" + request->query));
     } else if (request->path == "/redirect-loop") {
@@ -304,6 +336,56 @@ void CddbServer::AnswerDbar(const UniqueFd& client, std::string_view file)
     SendFaulty(client, "application/octet-stream", body);
 }
 
+void CddbServer::AnswerMusicBrainz(const UniqueFd& client, std::string_view discId, std::string_view query)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const bool tooSoon = m_lastMusicBrainz && now - *m_lastMusicBrainz < kMusicBrainzSpacing;
+    m_lastMusicBrainz = now;
+    if (tooSoon) {
+        ++m_tooSoon;
+        SendAll(client,
+            Response("503 Service Unavailable", kJson,
+                R"({"error":"Your requests are exceeding the allowable rate limit."})"));
+        return;
+    }
+    const auto body = m_musicBrainz->Answer(discId, QueryParameter(query, "toc"));
+    if (!body) {
+        SendAll(client, Response("404 Not Found", kJson, R"({"error":"Not Found"})"));
+        return;
+    }
+    SendFaulty(client, kJson, *body);
+}
+
+void CddbServer::AnswerCover(const UniqueFd& client, std::string_view releaseId)
+{
+    if (IsReleaseId(releaseId)) {
+        for (const auto& [extension, type] : kCoverKinds) {
+            const std::string file = std::string(releaseId) + std::string(extension);
+            if (std::filesystem::exists(m_coverArt / file)) {
+                // As the archive does: the image itself lies elsewhere.
+                SendAll(client, Redirect(std::string(kCoverFilePath) + file));
+                return;
+            }
+        }
+    }
+    SendAll(client, Response("404 Not Found", kPlainText, "no such release\n"));
+}
+
+void CddbServer::AnswerCoverFile(const UniqueFd& client, std::string_view file)
+{
+    for (const auto& [extension, type] : kCoverKinds) {
+        if (!file.ends_with(extension) || !IsReleaseId(file.substr(0, file.size() - extension.size())))
+            continue;
+        std::ifstream in(m_coverArt / std::string(file), std::ios::binary);
+        if (!in)
+            break;
+        const std::string body {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        SendFaulty(client, type, body);
+        return;
+    }
+    SendAll(client, Response("404 Not Found", kPlainText, "no such file\n"));
+}
+
 void CddbServer::SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body)
 {
     const std::string whole = Response("200 OK", contentType, body);
@@ -328,6 +410,9 @@ void CddbServer::SendFaulty(const UniqueFd& client, std::string_view contentType
         break;
     case Fault::HugeBody:
         SendHugeBody(client);
+        break;
+    case Fault::Busy:
+        SendAll(client, Response("503 Service Unavailable", kPlainText, "busy\n"));
         break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tools/cddbserver/CddbDatabase.h"
+#include "tools/cddbserver/MusicBrainzDatabase.h"
 #include "tools/cddbserver/UniqueFd.h"
 
 namespace cddbserver {
@@ -23,9 +25,10 @@ enum class Fault {
     CloseMidBody, // announces the whole body, sends half and closes
     ErrorPage, // answers "500 Internal Server Error" with an HTML page
     HugeBody, // streams a body of HugeBodyBytes() bytes without a length
+    Busy, // answers "503 Service Unavailable", as a service does to a client that asks too often
 };
 
-// "none", "stall", "close", "error", "huge".
+// "none", "stall", "close", "error", "huge", "busy".
 std::optional<Fault> FaultFromName(std::string_view name);
 
 // What one request asked for, as the server saw it.
@@ -41,8 +44,12 @@ struct RequestRecord {
 // "/accuraterip/<c1>/<c2>/<c3>/dBAR-<nnn>-<id1>-<id2>-<cddb>.bin" from the same path below that
 // folder (404 for a file it does not hold); the faults apply to those answers too. "/redirect?..." answers
 // 302 to the gateway with the same query and
-// "/redirect-loop" redirects to itself. Connections are served one at a time on the server's
-// own thread; Start, Stop and the setters may be called from any thread.
+// "/redirect-loop" redirects to itself. With a music database folder (ServeMusicBrainz) it answers
+// "/ws/2/discid/<id>?...[&toc=...]" from a MusicBrainzDatabase, with a 503 to a request that comes
+// less than a second after the one before; with a cover folder (ServeCoverArt),
+// "/release/<id>/front-500" redirects to "/coverart/<id>.jpg" (or .png, .txt: any kind a test
+// wants refused is served as text/html) when the folder holds it, else 404. Connections are served one at a
+// time on the server's own thread; Start, Stop and the setters may be called from any thread.
 class CddbServer {
 public:
     static constexpr std::string_view kGatewayPath = "/~cddb/cddb.cgi";
@@ -63,6 +70,11 @@ public:
     std::string Url(std::string_view path = kGatewayPath) const;
 
     void SetFault(Fault fault) { m_fault = fault; }
+    // Before Start.
+    void ServeMusicBrainz(std::filesystem::path folder) { m_musicBrainz.emplace(std::move(folder)); }
+    void ServeCoverArt(std::filesystem::path folder) { m_coverArt = std::move(folder); }
+    // How many music database requests came too soon after the one before and got a 503.
+    std::size_t TooSoonCount() const { return m_tooSoon; }
     // While held, a gateway request is recorded and then waits, unanswered, until Release (or the
     // client hangs up, or the server stops): how a test has a lookup under way for as long as it
     // needs. Release answers the waiting request and every later one at once.
@@ -83,6 +95,9 @@ private:
     void Answer(const UniqueFd& client, std::string_view head);
     void AnswerGateway(const UniqueFd& client, std::string_view query);
     void AnswerDbar(const UniqueFd& client, std::string_view file);
+    void AnswerMusicBrainz(const UniqueFd& client, std::string_view discId, std::string_view query);
+    void AnswerCover(const UniqueFd& client, std::string_view releaseId);
+    void AnswerCoverFile(const UniqueFd& client, std::string_view file);
     // Sends a 200 answer with `body`, or what the fault makes of it.
     void SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body);
     bool SendAll(const UniqueFd& client, std::string_view data) const;
@@ -93,6 +108,11 @@ private:
 
     CddbDatabase m_database;
     std::filesystem::path m_accurateRipRoot;
+    std::optional<MusicBrainzDatabase> m_musicBrainz;
+    std::filesystem::path m_coverArt;
+    // Server thread only: when the last music database request came.
+    std::optional<std::chrono::steady_clock::time_point> m_lastMusicBrainz;
+    std::atomic<std::size_t> m_tooSoon {0};
     UniqueFd m_listener;
     UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
     UniqueFd m_release; // an eventfd; written at each Release

@@ -33,6 +33,8 @@ const char* FaultName(Fault fault)
         return "error";
     case Fault::HugeBody:
         return "huge";
+    case Fault::Busy:
+        return "busy";
     }
     return "none";
 }

@@ -14,11 +14,14 @@ namespace {
 void Usage(std::FILE* out)
 {
     std::fprintf(out,
-        "usage: tolvane-cddbserver [--port N] [--fault none|stall|close|error|huge] [--huge-bytes N] "
-        "[--accuraterip FOLDER] DATABASE\n"
+        "usage: tolvane-cddbserver [--port N] [--fault none|stall|close|error|huge|busy] [--huge-bytes N] "
+        "[--accuraterip FOLDER] [--musicbrainz FOLDER] [--coverart FOLDER] DATABASE\n"
         "Serves the CDDB query and read commands at http://127.0.0.1:N/~cddb/cddb.cgi from DATABASE\n"
         "(DATABASE/category/discid files in xmcd form). Port 0 (the default) picks a free port.\n"
         "With --accuraterip, also serves http://127.0.0.1:N/accuraterip/c/b/a/dBAR-....bin from FOLDER.\n"
+        "With --musicbrainz, the music database's disc lookups /ws/2/discid/ID from FOLDER/ID.json\n"
+        "(FOLDER/fuzzy-N.json for a table of contents of N tracks); with --coverart,\n"
+        "/release/ID/front-500 from FOLDER/ID.jpg or .png. Use http://127.0.0.1:N as their URL.\n"
         "Prints \"listening on URL\" once it accepts connections; ends on SIGINT or SIGTERM.\n");
 }
 
@@ -31,6 +34,8 @@ int main(int argc, char** argv)
     long long hugeBytes = -1;
     std::string database;
     std::string accurateRip;
+    std::string musicBrainz;
+    std::string coverArt;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -49,6 +54,10 @@ int main(int argc, char** argv)
             fault = *parsed;
         } else if (arg == "--accuraterip" && hasValue) {
             accurateRip = argv[++i];
+        } else if (arg == "--musicbrainz" && hasValue) {
+            musicBrainz = argv[++i];
+        } else if (arg == "--coverart" && hasValue) {
+            coverArt = argv[++i];
         } else if (arg == "--huge-bytes" && hasValue) {
             hugeBytes = std::strtoll(argv[++i], nullptr, 10);
         } else if (!arg.empty() && arg[0] != '-' && database.empty()) {
@@ -72,6 +81,10 @@ int main(int argc, char** argv)
 
     cddbserver::CddbServer server(database, accurateRip);
     server.SetFault(fault);
+    if (!musicBrainz.empty())
+        server.ServeMusicBrainz(musicBrainz);
+    if (!coverArt.empty())
+        server.ServeCoverArt(coverArt);
     if (hugeBytes >= 0) {
         server.SetHugeBodyBytes(static_cast<std::size_t>(hugeBytes));
     }

@@ -103,6 +103,19 @@ public:
         return box.clickedButton() == act;
     }
 
+    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(FromUtf8(caption));
+        box.setText(FromUtf8(text));
+        box.setIcon(QMessageBox::Information);
+        QPushButton* open = box.addButton(FromUtf8(openText), QMessageBox::AcceptRole);
+        box.addButton(QMessageBox::Close);
+        box.setDefaultButton(open);
+        box.exec();
+        return box.clickedButton() == open;
+    }
+
     std::optional<std::size_t> ChooseItem(
         std::string_view caption, const std::vector<std::string>& items) override
     {
