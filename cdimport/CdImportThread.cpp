@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
+#include "cdaudio/DiscSubchannel.h"
 #include "cdaudio/DiscToc.h"
 #include "cdimport/CdImportJob.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
 #include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
+#include "cdimport/HiddenAudio.h"
 #include "cdimport/ImportFormat.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
@@ -32,6 +34,7 @@
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
 #include "engine/Crc32.h"
+#include "engine/DeEmphasis.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
 #include "rip/AccurateRipLookup.h"
@@ -66,6 +69,9 @@ private:
     bool LookUp();
     bool ListNumberedRows();
     bool ChooseOutputFolder(std::string& outDir);
+    // Row 0 for the audio hidden before track 1 when it holds sound; otherwise the reason it is
+    // not imported goes to the log. False when the window is closing.
+    bool ListHiddenRow();
     // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
     // one entry per row.
     bool CopyRows(const std::string& outDir);
@@ -109,6 +115,7 @@ private:
     // The checksums of each track read to its end, by index into m_results.
     std::vector<std::optional<rip::TrackChecksum>> m_sums;
     bool m_untitled = false; // no source knew the disc: it goes under the default names
+    std::optional<TrackResult> m_hiddenSkipped; // the hidden range's log line when it is not imported
 };
 
 // The numbers of the disc's audio tracks in order, as the checksum database counts them.
@@ -252,10 +259,58 @@ private:
 
 std::uint32_t SectorsOf(const cdaudio::CDDAFile& player, int number)
 {
+    if (number == 0) {
+        const auto hidden = player.AudioTrackWindow(cdimport::CdTrackPath('D', 0));
+        return hidden ? hidden->end - hidden->first : 0;
+    }
     if (number < 1 || number >= static_cast<int>(cdaudio::CDDAFile::kTrackSlots))
         return 0;
     const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
     return track.end > track.start ? track.end - track.start : 0;
+}
+
+// What the disc tells of the track for the log, the tags and the sheet; the hidden range (0)
+// shares track 1's flags.
+void NoteDiscFacts(TrackResult& track, const cdaudio::CDDAFile& player, bool deEmphasis)
+{
+    const std::size_t n = track.number == 0 ? 1 : static_cast<std::size_t>(track.number);
+    if (n >= cdaudio::CDDAFile::kTrackSlots)
+        return;
+    const cdaudio::CDTrackEntry& entry = player.m_tracks[n];
+    if (track.number != 0) {
+        track.gapSectors
+            = entry.index00 != 0 && entry.index00 < entry.start ? entry.start - entry.index00 : 0;
+        track.isrc = entry.isrc;
+    }
+    track.preEmphasis = (entry.control & cdaudio::CDDAFile::kControlPreEmphasis) != 0;
+    track.deEmphasized = track.preEmphasis && deEmphasis;
+}
+
+bool ImportRun::ListHiddenRow()
+{
+    const cdimport::HiddenAudio hidden = cdimport::ProbeHiddenAudio(m_player, m_job.StopFlag());
+    if (hidden.kind == cdimport::HiddenAudio::Kind::None)
+        return true;
+    if (hidden.kind != cdimport::HiddenAudio::Kind::Sound) {
+        TrackResult& skipped = m_hiddenSkipped.emplace();
+        skipped.number = 0;
+        skipped.sectors = hidden.sectors;
+        skipped.skipped = cdimport::HiddenSkipWord(hidden.kind);
+        skipped.status = hidden.kind == cdimport::HiddenAudio::Kind::Unreadable
+            ? TrackResult::Status::ReadError
+            : TrackResult::Status::Stopped;
+        return true; // a stop asked meanwhile ends the copy that follows
+    }
+    const std::string title = cdimport::TrackTitle(m_player, 1) + std::string(cdimport::kHiddenSuffix);
+    const std::string rowTitle = cdimport::RowTitle(m_player, 1) + std::string(cdimport::kHiddenSuffix);
+    m_rows.insert(m_rows.begin(),
+        {cdimport::NumberedTitle(0, rowTitle), cdimport::TrackFileName(0, title, m_format),
+            cdimport::CdTrackPath(cdaudio::FindCDDrive({}, 'C'), 0)});
+    return OnGui([&] {
+        m_window.ClearRows();
+        for (const Row& row : m_rows)
+            m_window.AddRow(row.text, row.fileName, row.path);
+    });
 }
 
 // One call per track: the path of the row copied before, the highlight of the row about to be
@@ -294,6 +349,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
         track.fileName = rows[k].fileName;
         SanitizeFileName(track.fileName);
         track.sectors = SectorsOf(m_player, track.number);
+        NoteDiscFacts(track, m_player, m_settings.deEmphasis);
         if (m_player.IsDataTrack(static_cast<std::uint32_t>(track.number))) {
             track.status = TrackResult::Status::Data;
             continue;
@@ -320,9 +376,16 @@ bool ImportRun::CopyRows(const std::string& outDir)
         const auto [from, to] = SectorsRead(start, track.sectors, m_settings.readOffset);
         if (disc)
             disc->SetRangeEnd(to);
-        auto& sums = m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
-            track.number == firstAudio, track.number == lastAudio);
-        const cdaudio::TrackReadPath readPath {reader ? &*reader : nullptr, &sums};
+        // The hidden range has no checksums: the database has none for it.
+        rip::TrackChecksum* sums = track.Hidden()
+            ? nullptr
+            : &m_sums[k].emplace(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
+                track.number == firstAudio, track.number == lastAudio);
+        std::optional<DeEmphasis> deEmphasis;
+        if (track.deEmphasized)
+            deEmphasis.emplace(cdaudio::CDDAFile::kTrackFormat.nSamplesPerSec);
+        const cdaudio::TrackReadPath readPath {
+            reader ? &*reader : nullptr, sums, deEmphasis ? &*deEmphasis : nullptr};
         if (pool) {
             std::vector<std::uint8_t> samples;
             track.status = ReadTrack(samples, track.crc32, readPath);
@@ -336,8 +399,9 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 track.verification.emplace().suspicious = disc->Unresolved(from, to);
             track.status = TrackResult::Status::Stopped; // until its encoder tells
             targets[k] = target;
-            pool->Submit({k, target, std::move(samples),
-                FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack))});
+            TrackTags tags = FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack));
+            tags.preEmphasis = track.preEmphasis && !track.deEmphasized;
+            pool->Submit({k, target, std::move(samples), std::move(tags)});
             continue;
         }
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
@@ -465,6 +529,7 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.performer = cdimport::Performer(m_player);
     disc.title = cdimport::DiscTitle(m_player);
     disc.discId = m_player.GetDiscId();
+    disc.catalog = m_player.m_mcn;
     for (const TrackResult& track : m_results) {
         if (!track.Written())
             continue;
@@ -473,6 +538,13 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         sheet.fileName = track.fileName;
         sheet.title = cdimport::TrackTitle(m_player, track.number);
         sheet.performer = cdimport::TrackPerformer(m_player, track.number);
+        sheet.isrc = track.isrc;
+        sheet.preEmphasis = track.preEmphasis && !track.deEmphasized && !track.Hidden();
+        const std::size_t n = static_cast<std::size_t>(track.number);
+        sheet.digitalCopy = n >= 1 && n < cdaudio::CDDAFile::kTrackSlots
+            && (m_player.m_tracks[n].control & cdaudio::CDDAFile::kControlCopyPermitted) != 0;
+        sheet.gapFrames = track.gapSectors;
+        sheet.frames = track.sectors;
     }
     std::vector<std::string> unwritten;
     if (disc.tracks.empty())
@@ -551,8 +623,15 @@ int ImportRun::Run()
             m_settings = rip::ReadRipSettings(m_window.Profile());
         }))
         return 0;
+    // What the sub-channel tells costs seeks: asked for at import only, once the folder is known.
+    cdaudio::ReadDiscSubchannel(m_player);
+    header.catalog = m_player.m_mcn;
+    if (!ListHiddenRow())
+        return 0;
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
+    if (m_hiddenSkipped)
+        m_results.push_back(*m_hiddenSkipped);
     AddDataTracksWithoutRows();
     m_unwritten = WriteSheets(outDir);
     // Also when the window closed meanwhile: the log tells what the folder holds.

@@ -8,9 +8,11 @@
 
 TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
 {
+    // Track 0, the audio hidden before track 1, goes under track 1's names.
+    const int named = n == 0 ? 1 : n;
     TrackTags tags;
-    tags.title = cdimport::TrackTitle(player, n);
-    tags.artist = cdimport::TrackPerformer(player, n);
+    tags.title = cdimport::TrackTitle(player, named) + (n == 0 ? std::string(cdimport::kHiddenSuffix) : "");
+    tags.artist = cdimport::TrackPerformer(player, named);
     if (tags.artist.empty())
         tags.artist = cdimport::Performer(player);
     tags.album = cdimport::DiscTitle(player);
@@ -20,5 +22,14 @@ TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
     tags.genre = cdimport::Genre(player);
     tags.date = cdimport::Year(player);
     tags.discId = cdaudio::DiscIdText(player.GetDiscId());
+    if (named < static_cast<int>(cdaudio::CDDAFile::kTrackSlots)) {
+        const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(named)];
+        if (n != 0)
+            tags.isrc = track.isrc;
+        tags.preEmphasis = (track.control & cdaudio::CDDAFile::kControlPreEmphasis) != 0;
+    }
+    // The disc's own catalogue number, where nothing better names the release.
+    if (tags.barcode.empty())
+        tags.barcode = player.m_mcn;
     return tags;
 }

@@ -58,6 +58,14 @@ RipSettings ReadRipSettings(platform::Profile& profile)
             "tolvane: settings: [Import] Mode \"%s\" is neither secure nor burst; reading securely\n",
             mode.c_str());
     }
+    const std::string deEmphasis = Lower(profile.GetString("Import", kImportDeEmphasisKey, ""));
+    if (deEmphasis == "true" || deEmphasis == "1") {
+        settings.deEmphasis = true;
+    } else if (!deEmphasis.empty() && deEmphasis != "false" && deEmphasis != "0") {
+        std::fprintf(stderr,
+            "tolvane: settings: [Import] DeEmphasis \"%s\" is neither true nor false; keeping the emphasis\n",
+            deEmphasis.c_str());
+    }
     return settings;
 }
 

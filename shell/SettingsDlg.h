@@ -67,6 +67,8 @@ private:
     QLineEdit* m_readOffset = nullptr;
     QComboBox* m_mode = nullptr;
     QCheckBox* m_accurateRip = nullptr;
+    QCheckBox* m_importDeEmphasis = nullptr;
+    QCheckBox* m_playbackDeEmphasis = nullptr;
     QComboBox* m_audioOutput = nullptr;
     QSlider* m_volume = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "cdaudio/CDDAFile.h"
 #include "cdaudio/CddbSettings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Profile.h"
@@ -99,6 +100,7 @@ void CTolvaneApp::ApplyLookupSettings()
     cdaudio::CddbOverrides freedb = cdaudio::ReadCddbProfile(*m_profile);
     freedb.commandLineUrl = m_commandLineUrl;
     cdaudio::ApplyCddbSettings(*m_frame->m_player, cdaudio::ResolveCddbSettings(freedb));
+    m_frame->m_player->m_deEmphasize = PlaybackDeEmphasis(*m_profile);
 }
 
 void CTolvaneApp::OnSettings()
@@ -115,6 +117,8 @@ void CTolvaneApp::OnSettings()
     // The same setting as 操作 > 取込形式, which follows it.
     if (saved.format != before.format && m_frame)
         m_frame->SetImportFormat(ImportFormatFromProfile(saved.format));
+    if (m_frame)
+        m_frame->m_player->m_deEmphasize = saved.playbackDeEmphasis;
     if (saved.volume != before.volume && m_frame && m_frame->GetActiveView())
         m_frame->GetActiveView()->SetVolumeLevel(saved.volume);
 }

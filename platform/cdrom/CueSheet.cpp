@@ -186,7 +186,9 @@ bool Parser::TakeLine(const std::vector<std::string>& words, int line, std::stri
             problem = command + " takes one code";
             return false;
         }
-        return true; // not carried by the image's table of contents
+        // Kept as written: the drive answers with it, and the reader judges it as a drive's answer.
+        (m_track != nullptr && EqualsNoCase(command, "ISRC") ? m_track->isrc : m_sheet.catalog) = words[1];
+        return true;
     }
     problem = "unknown command '" + command + "'";
     return false;

@@ -38,6 +38,7 @@ struct CueSheet {
         std::uint32_t index1 = 0;
         std::uint32_t pregap = 0; // silence before the track, not in the file
         std::uint32_t postgap = 0; // silence after the track, not in the file
+        std::string isrc; // as the ISRC line gives it
         Texts texts;
         int line = 0;
     };
@@ -45,6 +46,7 @@ struct CueSheet {
     std::vector<File> files;
     std::vector<Track> tracks;
     Texts discTexts;
+    std::string catalog; // as the CATALOG line gives it
     std::string cdTextFile; // raw CD-Text packs, relative to the sheet
     int cdTextFileLine = 0;
     SheetCharset charset = SheetCharset::Utf8; // what the sheet was written in
