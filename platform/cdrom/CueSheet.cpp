@@ -187,7 +187,11 @@ bool Parser::TakeLine(const std::vector<std::string>& words, int line, std::stri
             return false;
         }
         // Kept as written: the drive answers with it, and the reader judges it as a drive's answer.
-        (m_track != nullptr && EqualsNoCase(command, "ISRC") ? m_track->isrc : m_sheet.catalog) = words[1];
+        // An ISRC before any TRACK belongs to none and is left, as before.
+        if (EqualsNoCase(command, "CATALOG"))
+            m_sheet.catalog = words[1];
+        else if (m_track != nullptr)
+            m_track->isrc = words[1];
         return true;
     }
     problem = "unknown command '" + command + "'";

@@ -84,7 +84,7 @@ std::string McnOfReply(std::span<const std::uint8_t> reply)
 std::string IsrcOfReply(std::span<const std::uint8_t> reply)
 {
     std::string isrc = CodeOfReply(reply, kSubChannelIsrc, kIsrcCharacters);
-    return IsValidIsrc(isrc) ? isrc : std::string();
+    return IsValidIsrc(isrc) && isrc != std::string(kIsrcCharacters, '0') ? isrc : std::string();
 }
 
 void PutMcnReply(std::string_view mcn, std::span<std::uint8_t, kSubChannelReplyBytes> reply)

@@ -46,7 +46,8 @@ bool IsValidIsrc(std::string_view text);
 // The catalogue number of a format-2 reply; empty when the drive marks it invalid, the reply is
 // short or the digits are junk (an all-zero number counts as none: discs without one carry it).
 std::string McnOfReply(std::span<const std::uint8_t> reply);
-// The ISRC of a format-3 reply; empty when marked invalid, short or not 12 characters A-Z/0-9.
+// The ISRC of a format-3 reply; empty when marked invalid, short, all zeros or not 12 characters
+// A-Z/0-9.
 std::string IsrcOfReply(std::span<const std::uint8_t> reply);
 
 // The replies a drive sends: a valid flag and the code as it is given (the images' side).
