@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/SubChannel.h"
 
 namespace cdaudio {
@@ -18,7 +19,7 @@ std::optional<bool> InTrack(platform::CdDevice& device, std::uint8_t track, std:
     for (std::uint32_t at = lba; at < lba + kPositionLookAhead; ++at) {
         if (!device.ReadSubQ(at, q))
             return std::nullopt;
-        if (const auto position = platform::PositionOfQ(q))
+        if (const auto position = platform::PositionOfQAt(q, at + platform::kCdLeadInSectors))
             return position->track >= track;
     }
     return std::nullopt;

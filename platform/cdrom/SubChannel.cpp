@@ -47,7 +47,7 @@ std::string CodeOfReply(std::span<const std::uint8_t> reply, std::uint8_t format
 {
     if (reply.size() < kCodeAt + length || reply[kFormatAt] != format || (reply[kValidAt] & kValidBit) == 0)
         return {};
-    return std::string(reinterpret_cast<const char*>(reply.data() + kCodeAt), length);
+    return {reinterpret_cast<const char*>(reply.data() + kCodeAt), length};
 }
 
 void PutHeader(std::uint8_t format, bool valid, std::span<std::uint8_t, kSubChannelReplyBytes> reply)
@@ -112,6 +112,26 @@ std::optional<QPosition> PositionOfQ(std::span<const std::uint8_t> q)
     if (!track || !index || !relative || !absolute)
         return std::nullopt;
     return QPosition {static_cast<std::uint8_t>(q[0] >> 4), *track, *index, *relative, *absolute};
+}
+
+std::optional<QPosition> PositionOfQAt(std::span<const std::uint8_t> q, std::uint32_t absolute)
+{
+    // A drive's Q may run a frame or two off the sector asked for.
+    constexpr std::uint32_t kSlack = 2;
+    const auto near = [absolute](const QPosition& p) {
+        return p.absolute + kSlack >= absolute && p.absolute <= absolute + kSlack;
+    };
+    const auto bcd = PositionOfQ(q);
+    if (bcd && near(*bcd))
+        return bcd;
+    if (q.size() >= 10 && (q[0] & 0xF) == kQModePosition) {
+        const QPosition binary {static_cast<std::uint8_t>(q[0] >> 4), q[1], q[2],
+            q[3] * kCdSectorsPerMinute + q[4] * kCdSectorsPerSecond + q[5],
+            q[7] * kCdSectorsPerMinute + q[8] * kCdSectorsPerSecond + q[9]};
+        if (near(binary))
+            return binary;
+    }
+    return bcd;
 }
 
 void PutPositionQ(const QPosition& position, std::span<std::uint8_t, kFormattedQBytes> q)

@@ -58,6 +58,9 @@ void PutIsrcReply(
 // The position a formatted Q gives (its numbers are BCD, as on the disc); nothing for a Q of
 // another mode or with digits that are not BCD.
 std::optional<QPosition> PositionOfQ(std::span<const std::uint8_t> q);
+// The same for the Q of the sector at `absolute`: some drives send the numbers in binary, which
+// the absolute address tells apart; the BCD reading wins where both fit.
+std::optional<QPosition> PositionOfQAt(std::span<const std::uint8_t> q, std::uint32_t absolute);
 // A formatted Q of mode 1 for a position, or of mode 2 (catalogue) carrying only the absolute frame.
 void PutPositionQ(const QPosition& position, std::span<std::uint8_t, kFormattedQBytes> q);
 void PutCatalogQ(std::uint8_t control, std::uint32_t absolute, std::span<std::uint8_t, kFormattedQBytes> q);

@@ -64,6 +64,15 @@ TEST(SubChannel, PositionOfTheFormattedQ)
     EXPECT_EQ(read->relative, written.relative);
     EXPECT_EQ(read->absolute, written.absolute);
 
+    // A drive that answers in binary: the absolute address tells which reading is meant.
+    const std::array<std::uint8_t, platform::kFormattedQBytes> binary = {0x01, 12, 1, 0, 2, 10, 0, 1, 2, 30};
+    const std::uint32_t at = 1 * 4500 + 2 * 75 + 30;
+    ASSERT_TRUE(platform::PositionOfQAt(binary, at));
+    EXPECT_EQ(platform::PositionOfQAt(binary, at)->track, 12);
+    EXPECT_EQ(platform::PositionOfQAt(binary, at)->relative, 2u * 75 + 10);
+    EXPECT_EQ(platform::PositionOfQAt(q, written.absolute)->track, 12); // BCD where BCD fits
+    EXPECT_EQ(platform::PositionOfQAt(q, written.absolute + 1)->track, 12);
+
     platform::PutCatalogQ(0, 1000, q);
     EXPECT_FALSE(platform::PositionOfQ(q)); // a catalogue frame tells no position
     platform::PutPositionQ(written, q);
