@@ -1,5 +1,6 @@
 #include "cdaudio/CDDAFile.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <mutex>
@@ -93,6 +94,9 @@ std::optional<CDDAFile::TrackWindow> CDDAFile::AudioTrackWindow(std::string_view
 {
     // Only tracks the table of contents listed, with sectors after the lead-in, can be read.
     const long number = TrackNumberOf(path);
+    if (number == 0) {
+        return HiddenTrackWindow();
+    }
     if (number < 1 || number > 99) {
         return std::nullopt;
     }
@@ -102,6 +106,34 @@ std::optional<CDDAFile::TrackWindow> CDDAFile::AudioTrackWindow(std::string_view
         return std::nullopt;
     }
     return TrackWindow {track.start - platform::kCdLeadInSectors, track.end - platform::kCdLeadInSectors};
+}
+
+std::optional<CDDAFile::TrackWindow> CDDAFile::HiddenTrackWindow() const
+{
+    const CDTrackEntry& first = m_tracks[1];
+    if (first.adr != 1 || first.IsData() || first.index00 < platform::kCdLeadInSectors
+        || first.start <= first.index00) {
+        return std::nullopt;
+    }
+    return TrackWindow {first.index00 - platform::kCdLeadInSectors, first.start - platform::kCdLeadInSectors};
+}
+
+bool CDDAFile::PreEmphasisAt(std::uint32_t lba) const
+{
+    // A track's gap before INDEX 01 carries the track's own flags.
+    const auto gapOrStart
+        = [](const CDTrackEntry& track) { return track.index00 != 0 ? track.index00 : track.start; };
+    const std::uint32_t address = lba + platform::kCdLeadInSectors;
+    const std::size_t end = std::min<std::size_t>(m_firstTrack + std::size_t {m_trackCount}, kTrackSlots);
+    for (std::size_t n = m_firstTrack; n < end; ++n) {
+        const CDTrackEntry& track = m_tracks[n];
+        const std::uint32_t from = n == 1 ? 0 : gapOrStart(track);
+        const std::uint32_t to = n + 1 < end ? gapOrStart(m_tracks[n + 1]) : track.end;
+        if (address >= from && address < to) {
+            return (track.control & kControlPreEmphasis) != 0;
+        }
+    }
+    return false;
 }
 
 bool CDDAFile::QueueNext(const std::string& path)

@@ -16,6 +16,7 @@
 #include "cdaudio/TitleCandidate.h"
 #include "cdaudio/TitleTable.h"
 #include "cdaudio/TrackReadPath.h"
+#include "engine/DeEmphasis.h"
 #include "engine/WaveFile.h"
 #include "platform/cdrom/CdDevice.h"
 #include "platform/cdrom/CdSector.h"
@@ -145,6 +146,7 @@ public:
     std::uint8_t m_sessionCount = 0;
     std::array<std::uint8_t, kSessionSlots> m_sessionFirstTrack {}; // by session number
     std::array<std::uint32_t, kSessionSlots> m_sessionStart {}; // by session number
+    std::string m_mcn; // the disc's catalogue number from the sub-channel; empty when none or not read
 
     // The sectors of an audio track, in logical sectors.
     struct TrackWindow {
@@ -153,7 +155,17 @@ public:
     };
     // The window of the audio track a CD path names on the open disc; nothing for a data track, a
     // number the table does not list or a track that starts in the lead-in.
+    // Track 0 ("Track00.cdda") is the audio hidden before track 1, once the import has found
+    // track 1's INDEX 00 (ReadDiscSubchannel).
     std::optional<TrackWindow> AudioTrackWindow(std::string_view path) const;
+    // The control nibble's bits of a track mastered with pre-emphasis, and of one that may be copied.
+    static constexpr std::uint8_t kControlPreEmphasis = 0x1;
+    static constexpr std::uint8_t kControlCopyPermitted = 0x2;
+    // Whether the track (or the gap before it) that holds logical sector lba has pre-emphasis.
+    bool PreEmphasisAt(std::uint32_t lba) const;
+    // Playback de-emphasises CD tracks with pre-emphasis while this is set (設定 > 再生). An
+    // import's copy is filtered only as its read path says.
+    std::atomic<bool> m_deEmphasize {true};
     // Read window of the open track, in logical sectors.
     std::atomic<std::uint32_t> m_firstSector {0};
     std::atomic<std::uint32_t> m_endSector {0};
@@ -189,6 +201,12 @@ private:
     // The read path of the copy under way; plain reads otherwise.
     class ReadPathScope;
     cdaudio::TrackReadPath m_readPath;
+
+    std::optional<TrackWindow> HiddenTrackWindow() const;
+    // Playback's de-emphasis of the sectors read, ReadSectors on its thread under m_lock.
+    void DeEmphasizePlayback(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> bytes);
+    DeEmphasis m_playbackFilter;
+    std::uint32_t m_filterNext = 0; // the sector after those the filter saw last
 
     void ClearReadWindow();
     void ClearTables();

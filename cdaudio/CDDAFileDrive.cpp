@@ -109,6 +109,7 @@ bool CDDAFile::ReadTOC()
 void CDDAFile::ClearTables()
 {
     m_tracks.fill({});
+    m_mcn.clear();
     m_sessionFirstTrack.fill(0);
     m_sessionStart.fill(0);
     m_leadOut = 0;
@@ -226,10 +227,29 @@ std::uint32_t CDDAFile::ReadSectors(std::uint8_t* buffer, std::uint32_t size, bo
         return 0;
     }
     m_sectorCursor += count;
+    const auto bytes = out.first(std::size_t {count} * platform::kCdSectorBytes);
     if (m_readPath.sink != nullptr) {
-        m_readPath.sink->Add(out.first(std::size_t {count} * platform::kCdSectorBytes));
+        m_readPath.sink->Add(bytes);
+    }
+    if (m_readPath.deEmphasis != nullptr) {
+        m_readPath.deEmphasis->ProcessStereo16(bytes);
+    } else if (m_readPath.reader == nullptr && m_readPath.sink == nullptr) {
+        DeEmphasizePlayback(at, count, bytes);
     }
     return count * platform::kCdSectorBytes;
+}
+
+void CDDAFile::DeEmphasizePlayback(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> bytes)
+{
+    if (!m_deEmphasize || !PreEmphasisAt(lba)) {
+        return;
+    }
+    // A seek or another track starts the filter afresh; reads that follow on go on with it.
+    if (lba != m_filterNext) {
+        m_playbackFilter.Reset();
+    }
+    m_filterNext = lba + count;
+    m_playbackFilter.ProcessStereo16(bytes);
 }
 
 bool CDDAFile::IsDataTrack(std::uint32_t number) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/cdrom/DiscFormat.h"
 
@@ -14,6 +15,10 @@ struct CDTrackEntry {
     std::uint8_t control = 0; // Q-channel control nibble; kControlData set marks a data track
     std::uint8_t adr = 0; // Q-channel ADR nibble
     std::uint8_t session = 0;
+    // What the Q sub-channel adds when a disc is opened for import (ReadDiscSubchannel): INDEX 00
+    // (0 when there is no gap or it is not known) and the track's ISRC (empty when none).
+    std::uint32_t index00 = 0;
+    std::string isrc;
 
     bool IsData() const { return (control & platform::kControlData) != 0; }
 };

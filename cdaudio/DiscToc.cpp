@@ -59,6 +59,7 @@ DiscToc TocOf(const CDDAFile& player)
         return toc;
     toc.sessions = player.m_sessionCount;
     toc.leadOut = player.m_leadOut;
+    toc.mcn = player.m_mcn;
     if (first >= 1 && first <= last && last < CDDAFile::kTrackSlots) {
         toc.firstAudio = static_cast<std::uint8_t>(first);
         toc.lastAudio = static_cast<std::uint8_t>(last);
@@ -74,6 +75,8 @@ DiscToc TocOf(const CDDAFile& player)
         track.control = entry.control;
         track.session = entry.session;
         track.audio = !entry.IsData();
+        track.index00 = entry.index00;
+        track.isrc = entry.isrc;
         toc.tracks.push_back(track);
     }
     return toc;

@@ -19,6 +19,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/CoverArt.h"
+#include "cdaudio/DiscSubchannel.h"
 #include "cdaudio/DiscToc.h"
 #include "cdaudio/MusicBrainzClient.h"
 #include "cdaudio/MusicBrainzDiscId.h"
@@ -29,6 +30,7 @@
 #include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/FoundReadOffset.h"
+#include "cdimport/HiddenAudio.h"
 #include "cdimport/ImportFormat.h"
 #include "cdimport/ImportLog.h"
 #include "cdimport/ImportOutcome.h"
@@ -42,6 +44,7 @@
 #include "encode/FlacEncodePool.h"
 #include "encode/FlacPicture.h"
 #include "engine/Crc32.h"
+#include "engine/DeEmphasis.h"
 #include "platform/path/Path.h"
 #include "platform/ui/Messages.h"
 #include "rip/AccurateRipLookup.h"
@@ -92,6 +95,9 @@ private:
     // The disc's texts and its tracks' titles, for the sheets.
     cdimport::SheetDisc SheetTitles() const;
     bool ChooseOutputFolder(std::string& outDir);
+    // Row 0 for the audio hidden before track 1 when it holds sound; otherwise the reason it is
+    // not imported goes to the log. False when the window is closing.
+    bool ListHiddenRow();
     // Copies every audio row in turn; false when the window closed meanwhile. m_results gets
     // one entry per row.
     bool CopyRows(const std::string& outDir);
@@ -161,6 +167,7 @@ private:
     std::string m_submissionUrl;
     std::shared_ptr<const FlacPicture> m_cover;
     std::string m_coverFile; // its name in the album folder
+    std::optional<TrackResult> m_hiddenSkipped; // the hidden range's log line when it is not imported
 };
 
 // The front cover's name in the album folder, before its extension.
@@ -352,10 +359,58 @@ private:
 
 std::uint32_t SectorsOf(const cdaudio::CDDAFile& player, int number)
 {
+    if (number == 0) {
+        const auto hidden = player.AudioTrackWindow(cdimport::CdTrackPath('D', 0));
+        return hidden ? hidden->end - hidden->first : 0;
+    }
     if (number < 1 || number >= static_cast<int>(cdaudio::CDDAFile::kTrackSlots))
         return 0;
     const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(number)];
     return track.end > track.start ? track.end - track.start : 0;
+}
+
+// What the disc tells of the track for the log, the tags and the sheet; the hidden range (0)
+// shares track 1's flags.
+void NoteDiscFacts(TrackResult& track, const cdaudio::CDDAFile& player, bool deEmphasis)
+{
+    const std::size_t n = track.number == 0 ? 1 : static_cast<std::size_t>(track.number);
+    if (n >= cdaudio::CDDAFile::kTrackSlots)
+        return;
+    const cdaudio::CDTrackEntry& entry = player.m_tracks[n];
+    if (track.number != 0) {
+        track.gapSectors
+            = entry.index00 != 0 && entry.index00 < entry.start ? entry.start - entry.index00 : 0;
+        track.isrc = entry.isrc;
+    }
+    track.preEmphasis = (entry.control & cdaudio::CDDAFile::kControlPreEmphasis) != 0;
+    track.deEmphasized = track.preEmphasis && deEmphasis;
+}
+
+bool ImportRun::ListHiddenRow()
+{
+    const cdimport::HiddenAudio hidden = cdimport::ProbeHiddenAudio(m_player, m_job.StopFlag());
+    if (hidden.kind == cdimport::HiddenAudio::Kind::None)
+        return true;
+    if (hidden.kind != cdimport::HiddenAudio::Kind::Sound) {
+        TrackResult& skipped = m_hiddenSkipped.emplace();
+        skipped.number = 0;
+        skipped.sectors = hidden.sectors;
+        skipped.skipped = cdimport::HiddenSkipWord(hidden.kind);
+        skipped.status = hidden.kind == cdimport::HiddenAudio::Kind::Unreadable
+            ? TrackResult::Status::ReadError
+            : TrackResult::Status::Stopped;
+        return true; // a stop asked meanwhile ends the copy that follows
+    }
+    const std::string title = cdimport::TrackTitle(m_player, 1) + std::string(cdimport::kHiddenSuffix);
+    const std::string rowTitle = cdimport::RowTitle(m_player, 1) + std::string(cdimport::kHiddenSuffix);
+    m_rows.insert(m_rows.begin(),
+        {cdimport::NumberedTitle(0, rowTitle), cdimport::TrackFileName(0, title, m_format),
+            cdimport::CdTrackPath(cdaudio::FindCDDrive({}, 'C'), 0)});
+    return OnGui([&] {
+        m_window.ClearRows();
+        for (const Row& row : m_rows)
+            m_window.AddRow(row.text, row.fileName, row.path);
+    });
 }
 
 // One call per track: the path of the row copied before, the highlight of the row about to be
@@ -401,6 +456,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
         track.fileName = rows[k].fileName;
         SanitizeFileName(track.fileName);
         track.sectors = SectorsOf(m_player, track.number);
+        NoteDiscFacts(track, m_player, m_settings.deEmphasis);
         if (m_player.IsDataTrack(static_cast<std::uint32_t>(track.number))) {
             track.status = TrackResult::Status::Data;
             continue;
@@ -430,19 +486,24 @@ bool ImportRun::CopyRows(const std::string& outDir)
         rip::OffsetTrackReader* reader = readers ? &readers->FirstRead(index) : nullptr;
         if (readers) {
             readers->SetRangeEnd(to);
-            if (m_settings.mode == rip::ReadMode::Smart && readers->ReadsSecurely(*reader))
+            if (m_settings.mode == rip::ReadMode::Smart && !track.Hidden() && readers->ReadsSecurely(*reader))
                 m_readSecurely.push_back(track.number);
         }
         const rip::TrackChecksum fresh(std::uint64_t {track.sectors} * platform::kCdFramesPerSector,
             track.number == firstAudio, track.number == lastAudio);
-        auto& sums = m_sums[k].emplace(fresh);
-        const cdaudio::TrackReadPath readPath {reader, &sums};
+        // The hidden range has no checksums: the database has none for it.
+        rip::TrackChecksum* sums = track.Hidden() ? nullptr : &m_sums[k].emplace(fresh);
+        std::optional<DeEmphasis> deEmphasis;
+        if (track.deEmphasized)
+            deEmphasis.emplace(cdaudio::CDDAFile::kTrackFormat.nSamplesPerSec);
+        const cdaudio::TrackReadPath readPath {reader, sums, deEmphasis ? &*deEmphasis : nullptr};
         if (pool) {
             const std::uint64_t frames = std::uint64_t {track.sectors} * platform::kCdFramesPerSector;
             const auto begin = [&] {
                 if (m_image)
                     return;
                 TrackTags tags = FlacTrackTags(m_player, track.number, static_cast<int>(lastTrack));
+                tags.preEmphasis = track.preEmphasis && !track.deEmphasized;
                 tags.frontCover = m_cover;
                 pool->Begin({k, target, {}, std::move(tags), {}}, frames);
             };
@@ -536,13 +597,18 @@ rip::OffsetTrackReader* ImportRun::ReadAgainIfUnconfirmed(std::optional<rip::Tra
     std::size_t k, std::size_t index, rip::OffsetTrackReader* first, const rip::TrackChecksum& fresh,
     Read read)
 {
+    // The hidden range has no checksums to judge it by, and is read once.
     rip::OffsetTrackReader* second
-        = readers && first != nullptr ? readers->SecondRead(index, *first, *m_sums[k]) : nullptr;
+        = readers && first != nullptr && m_sums[k] ? readers->SecondRead(index, *first, *m_sums[k]) : nullptr;
     if (second == nullptr)
         return first;
     m_readTwice.push_back(m_results[k].number);
     rip::TrackChecksum sums = fresh;
-    if (!read(cdaudio::TrackReadPath {second, &sums}))
+    // The second read is de-emphasised afresh, as the first was.
+    std::optional<DeEmphasis> deEmphasis;
+    if (m_results[k].deEmphasized)
+        deEmphasis.emplace(cdaudio::CDDAFile::kTrackFormat.nSamplesPerSec);
+    if (!read(cdaudio::TrackReadPath {second, &sums, deEmphasis ? &*deEmphasis : nullptr}))
         return first;
     m_sums[k] = sums;
     return second;
@@ -698,12 +764,15 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
     disc.discId = m_player.GetDiscId();
     disc.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(m_player));
     const auto& release = m_player.m_release;
-    // A cue sheet's catalogue number has 13 digits: an EAN-13, or a UPC-A with its leading 0.
+    // A cue sheet's catalogue number has 13 digits: an EAN-13, or a UPC-A with its leading 0; the
+    // release's barcode, else the disc's own number.
     constexpr std::size_t kCatalogDigits = 13;
     if (release && release->barcode.size() == kCatalogDigits)
         disc.catalog = release->barcode;
     else if (release && release->barcode.size() == kCatalogDigits - 1)
         disc.catalog = "0" + release->barcode;
+    else
+        disc.catalog = m_player.m_mcn;
     for (const TrackResult& track : m_results) {
         if (!track.Written())
             continue;
@@ -713,8 +782,14 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         sheet.title = cdimport::TrackTitle(m_player, track.number);
         sheet.performer = cdimport::TrackPerformer(m_player, track.number);
         const auto n = static_cast<std::size_t>(track.number);
-        if (release && n < release->tracks.size())
+        sheet.isrc = track.isrc;
+        if (release && n >= 1 && n < release->tracks.size() && !release->tracks[n].isrc.empty())
             sheet.isrc = release->tracks[n].isrc;
+        sheet.preEmphasis = track.preEmphasis && !track.deEmphasized && !track.Hidden();
+        sheet.digitalCopy = n >= 1 && n < cdaudio::CDDAFile::kTrackSlots
+            && (m_player.m_tracks[n].control & cdaudio::CDDAFile::kControlCopyPermitted) != 0;
+        sheet.gapFrames = track.gapSectors;
+        sheet.frames = track.sectors;
     }
     std::vector<std::string> unwritten;
     if (disc.tracks.empty())
@@ -830,10 +905,17 @@ int ImportRun::Run()
                 m_settings.accurateRipUrl = *url;
         }))
         return 0;
+    // What the sub-channel tells costs seeks: asked for at import only, once the folder is known.
+    cdaudio::ReadDiscSubchannel(m_player);
+    header.catalog = m_player.m_mcn;
+    if (!ListHiddenRow())
+        return 0;
     if (m_settings.mode == rip::ReadMode::Smart)
         Database();
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
+    if (m_hiddenSkipped)
+        m_results.push_back(*m_hiddenSkipped);
     if (m_settings.mode == rip::ReadMode::Smart)
         header.summary = cdimport::SmartReadLines(m_readTwice, m_readSecurely);
     AddDataTracksWithoutRows();

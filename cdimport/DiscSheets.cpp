@@ -7,6 +7,23 @@
 #include "cdimport/SanitizeFileName.h"
 
 namespace cdimport {
+namespace {
+
+// TRACK nn AUDIO and what the sheet says of the track before its indexes.
+std::string TrackHead(const SheetDisc& disc, const SheetTrack& track)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d", track.number);
+    std::string text = std::string("  TRACK ") + number + " AUDIO\n";
+    text += "    TITLE " + CueQuoted(track.title) + "\n";
+    text += "    PERFORMER " + CueQuoted(track.performer.empty() ? disc.performer : track.performer) + "\n";
+    text += CueFlags(track.digitalCopy, track.preEmphasis);
+    if (!track.isrc.empty())
+        text += "    ISRC " + track.isrc + "\n";
+    return text;
+}
+
+} // namespace
 
 std::string SheetFileName(const SheetDisc& disc, const char* extension)
 {
@@ -28,17 +45,20 @@ std::string CueSheetText(const SheetDisc& disc)
     text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
     if (!disc.musicBrainzDiscId.empty())
         text += "REM MUSICBRAINZ_DISCID " + disc.musicBrainzDiscId + "\n";
-    for (const SheetTrack& track : disc.tracks) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", track.number);
-        text += "FILE " + CueQuoted(track.fileName) + " WAVE\n";
-        text += std::string("  TRACK ") + number + " AUDIO\n";
-        text += "    TITLE " + CueQuoted(track.title) + "\n";
-        text += "    PERFORMER " + CueQuoted(track.performer.empty() ? disc.performer : track.performer)
-            + "\n";
-        text += CueFlags(track.digitalCopy, track.preEmphasis);
-        if (!track.isrc.empty())
-            text += "    ISRC " + track.isrc + "\n";
+    for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
+        const SheetTrack& track = disc.tracks[i];
+        const SheetTrack* previous = i > 0 ? &disc.tracks[i - 1] : nullptr;
+        const bool gapInPrevious = track.gapFrames > 0 && previous != nullptr
+            && previous->number + 1 == track.number && previous->frames >= track.gapFrames;
+        if (!gapInPrevious)
+            text += "FILE " + CueQuoted(track.fileName) + " WAVE\n";
+        if (track.number == 0)
+            continue; // the hidden audio's file holds the next track's gap alone
+        text += TrackHead(disc, track);
+        if (gapInPrevious) {
+            text += "    INDEX 00 " + CueTime(previous->frames - track.gapFrames) + "\n";
+            text += "FILE " + CueQuoted(track.fileName) + " WAVE\n";
+        }
         text += "    INDEX 01 00:00:00\n";
     }
     return text;

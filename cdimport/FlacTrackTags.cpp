@@ -30,7 +30,8 @@ void TakeRelease(const cdaudio::TitleRelease& release, int n, TrackTags& tags)
     if (n < 1 || static_cast<std::size_t>(n) >= release.tracks.size())
         return;
     const cdaudio::ReleaseTrack& track = release.tracks[static_cast<std::size_t>(n)];
-    tags.isrc = track.isrc;
+    if (!track.isrc.empty())
+        tags.isrc = track.isrc;
     tags.musicBrainzTrackId = track.recordingId;
     tags.musicBrainzReleaseTrackId = track.id;
     tags.musicBrainzArtistIds = track.artistIds;
@@ -40,9 +41,11 @@ void TakeRelease(const cdaudio::TitleRelease& release, int n, TrackTags& tags)
 
 TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
 {
+    // Track 0, the audio hidden before track 1, goes under track 1's names.
+    const int named = n == 0 ? 1 : n;
     TrackTags tags;
-    tags.title = cdimport::TrackTitle(player, n);
-    tags.artist = cdimport::TrackPerformer(player, n);
+    tags.title = cdimport::TrackTitle(player, named) + (n == 0 ? std::string(cdimport::kHiddenSuffix) : "");
+    tags.artist = cdimport::TrackPerformer(player, named);
     if (tags.artist.empty())
         tags.artist = cdimport::Performer(player);
     tags.album = cdimport::DiscTitle(player);
@@ -52,10 +55,19 @@ TrackTags FlacTrackTags(const cdaudio::CDDAFile& player, int n, int total)
     tags.genre = cdimport::Genre(player);
     tags.date = cdimport::Year(player);
     tags.discId = cdaudio::DiscIdText(player.GetDiscId());
+    if (named < static_cast<int>(cdaudio::CDDAFile::kTrackSlots)) {
+        const cdaudio::CDTrackEntry& track = player.m_tracks[static_cast<std::size_t>(named)];
+        if (n != 0)
+            tags.isrc = track.isrc;
+        tags.preEmphasis = (track.control & cdaudio::CDDAFile::kControlPreEmphasis) != 0;
+    }
     // Whichever service named the disc: taggers match files by it.
     tags.musicBrainzDiscId = cdaudio::MusicBrainzDiscId(cdaudio::TocOf(player));
     if (player.m_release)
         TakeRelease(*player.m_release, n, tags);
+    // The disc's own catalogue number, where nothing better names the release.
+    if (tags.barcode.empty())
+        tags.barcode = player.m_mcn;
     return tags;
 }
 

@@ -38,18 +38,45 @@ std::string Hex32(std::uint32_t value)
     return text;
 }
 
+// What the disc's sub-channel and flags tell of the track.
+std::string DiscFields(const TrackResult& track)
+{
+    std::string fields;
+    if (track.gapSectors > 0)
+        fields += "  gap " + std::to_string(track.gapSectors);
+    if (!track.isrc.empty())
+        fields += "  isrc " + track.isrc;
+    if (track.deEmphasized)
+        fields += "  de-emphasised";
+    else if (track.preEmphasis)
+        fields += "  pre-emphasis";
+    return fields;
+}
+
+std::string HiddenFields(const TrackResult& track)
+{
+    std::string line = "  hidden";
+    if (track.verification && track.verification->suspicious)
+        line += "  suspicious " + std::to_string(*track.verification->suspicious);
+    return line;
+}
+
 } // namespace
 
 std::string ImportLog::TrackLine(const TrackResult& track)
 {
     char head[48];
     std::snprintf(head, sizeof head, "track %02d  sectors %u", track.number, track.sectors);
-    std::string line = head;
+    std::string line = head + DiscFields(track);
     if (track.status == TrackResult::Status::Data)
         return line + "  data";
+    if (track.Hidden() && !track.skipped.empty())
+        return line + "  hidden  " + track.skipped + "  not written";
     line += "  crc32 ";
     line += track.Written() ? Hex32(track.crc32) : std::string(8, '-');
-    if (track.verification)
+    if (track.Hidden())
+        line += HiddenFields(track);
+    else if (track.verification)
         line += "  " + cdimport::ArFields(*track.verification);
     line += "  ";
     line += StatusWord(track.status);
@@ -71,22 +98,28 @@ std::string ImportLog::Text(const Header& header, std::span<const TrackResult> t
         text += "submit  " + header.submissionUrl + "\n";
     if (!header.coverArt.empty())
         text += "cover  " + header.coverArt + "\n";
+    if (!header.catalog.empty())
+        text += "catalog  " + header.catalog + "\n";
     for (const std::string& line : header.verification)
         text += line + "\n";
     int counts[6] = {};
+    std::size_t discTracks = 0; // the totals count the disc's tracks, not the hidden range
     for (const TrackResult& track : tracks) {
         text += TrackLine(track) + "\n";
+        if (track.Hidden())
+            continue;
+        ++discTracks;
         ++counts[static_cast<int>(track.status)];
     }
     char totals[192];
     std::snprintf(totals, sizeof totals,
         "total  tracks %zu  ok %d  suspicious %d  read-error %d  write-error %d  stopped %d  data %d\n",
-        tracks.size(), counts[0], counts[5], counts[1], counts[2], counts[3], counts[4]);
+        discTracks, counts[0], counts[5], counts[1], counts[2], counts[3], counts[4]);
     text += totals;
     if (!header.verification.empty()) {
         std::vector<std::pair<int, TrackVerification>> verified;
         for (const TrackResult& track : tracks) {
-            if (track.status != TrackResult::Status::Data)
+            if (track.status != TrackResult::Status::Data && !track.Hidden())
                 verified.emplace_back(track.number, track.verification.value_or(TrackVerification {}));
         }
         for (const std::string& line : cdimport::ArSummaryLines(verified))

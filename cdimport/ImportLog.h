@@ -12,9 +12,11 @@
 // the disc, the totals and how many tracks the checksum database confirms. A track line is
 //     track 02  sectors 14700  crc32 1A2B3C4D  arv1 0A1B2C3D  arv2 4E5F6071  ar accurate:12
 //         suspicious 0  ok  " 2 title.wav"
-// (one line) with two spaces between the fields and the file name last; a data track has no
+// (one line) with two spaces between the fields and the file name last; what the disc tells of
+// the track (gap N, isrc CODE, pre-emphasis or de-emphasised) follows its sectors; a data track has no
 // crc32 and no file, a track not written has "crc32 --------", and the ar fields come with a
-// track that was verified, "suspicious" only in secure mode.
+// track that was verified, "suspicious" only in secure mode. Track 00, the audio hidden before
+// track 1, has no checksums ("hidden" in their place) and, when not kept, only the reason.
 class ImportLog {
 public:
     static constexpr const char* kFileName = "import.log";
@@ -34,6 +36,7 @@ public:
         // A service that did not know the disc: the page where it can be added; empty: none.
         std::string submissionUrl;
         std::string coverArt; // the front cover's file in the folder; empty: none
+        std::string catalog {}; // the disc's catalogue number from its sub-channel; empty: none
     };
 
     static std::string Text(const Header& header, std::span<const TrackResult> tracks);

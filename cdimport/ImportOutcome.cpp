@@ -25,6 +25,7 @@ ImportOutcome ImportOutcome::Of(
     int failed = 0;
     std::string lines;
     std::string mismatches;
+    std::string emphasised;
     bool unreadable = false;
     for (const TrackResult& track : tracks) {
         unreadable
@@ -33,6 +34,8 @@ ImportOutcome ImportOutcome::Of(
             ++written;
         if (track.Written() && track.verification && track.verification->Mismatch())
             mismatches += "\n" + track.rowText;
+        if (track.Written() && track.preEmphasis && !track.deEmphasized)
+            emphasised += "\n" + track.rowText;
         if (!track.Failed())
             continue;
         ++failed;
@@ -50,6 +53,10 @@ ImportOutcome ImportOutcome::Of(
     if (!mismatches.empty()) {
         outcome.message += outcome.message.empty() ? "" : "\n\n";
         outcome.message += "AccurateRip のデータベースと一致しない曲があります。" + mismatches;
+    }
+    if (!emphasised.empty()) {
+        outcome.message += outcome.message.empty() ? "" : "\n\n";
+        outcome.message += std::string(kPreEmphasis) + emphasised;
     }
     if (!unwrittenFiles.empty()) {
         outcome.statusText += "。書き込めなかったファイルがあります";

@@ -36,6 +36,8 @@ inline constexpr std::string_view kSubmissionButton = "ブラウザで開く";
 inline constexpr std::string_view kUnknownArtist = "不明なアーティスト";
 inline constexpr std::string_view kUnknownAlbum = "不明なアルバム";
 inline constexpr std::string_view kUnknownTrack = "トラック";
+// What names the audio hidden before track 1: track 1's title and this.
+inline constexpr std::string_view kHiddenSuffix = " (hidden)";
 
 // Title of track n (0: the disc), empty when the table has none. Titles are for one line: line
 // breaks and tabs become spaces.

@@ -25,9 +25,20 @@ struct TrackResult {
     std::uint32_t crc32 = 0; // of the samples after the WAV header; only for Ok
     Status status = Status::Stopped;
     std::optional<TrackVerification> verification; // for a track read through to its end
+    // What the disc tells of the track (the log's line): its gap before INDEX 01 in sectors, its
+    // ISRC, its pre-emphasis flag and whether the import took the emphasis out of the file.
+    std::uint32_t gapSectors = 0;
+    std::string isrc {};
+    bool preEmphasis = false;
+    bool deEmphasized = false;
+    // Track 0, the audio hidden before track 1, when it was not kept: the log's word for why.
+    std::string skipped {};
 
     // Its file is in the folder.
     bool Written() const { return status == Status::Ok || status == Status::Suspicious; }
-    // An audio track that was not written, or written from reads that never agreed.
-    bool Failed() const { return status != Status::Ok && status != Status::Data; }
+    // Track 0: what the disc holds before track 1, imported when it holds sound.
+    bool Hidden() const { return number == 0; }
+    // An audio track that was not written, or written from reads that never agreed. The hidden
+    // range is no track of the disc's: many drives cannot read it, and the import goes on.
+    bool Failed() const { return !Hidden() && status != Status::Ok && status != Status::Data; }
 };

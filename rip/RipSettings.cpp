@@ -87,6 +87,14 @@ RipSettings ReadRipSettings(platform::Profile& profile, std::string_view drive)
             "tolvane: settings: [Import] Mode \"%s\" is neither smart, secure nor burst; reading smartly\n",
             mode.c_str());
     }
+    const std::string deEmphasis = Lower(profile.GetString("Import", kImportDeEmphasisKey, ""));
+    if (deEmphasis == "true" || deEmphasis == "1") {
+        settings.deEmphasis = true;
+    } else if (!deEmphasis.empty() && deEmphasis != "false" && deEmphasis != "0") {
+        std::fprintf(stderr,
+            "tolvane: settings: [Import] DeEmphasis \"%s\" is neither true nor false; keeping the emphasis\n",
+            deEmphasis.c_str());
+    }
     return settings;
 }
 

@@ -22,7 +22,13 @@ struct RipSettings {
     std::string accurateRipUrl {kDefaultAccurateRipUrl}; // empty: no lookup
     std::int32_t readOffset = 0; // samples, signed
     ReadMode mode = ReadMode::Smart;
+    // [Import] DeEmphasis: tracks mastered with pre-emphasis are de-emphasised into their files
+    // (the untouched audio is the default).
+    bool deEmphasis = false;
 };
+
+// The key of that switch.
+inline constexpr const char* kImportDeEmphasisKey = "DeEmphasis";
 
 // Far beyond any drive's offset (a few thousand samples), yet small enough that no sum of sample
 // positions overflows.
@@ -37,8 +43,8 @@ std::string DriveOffsetKey(std::string_view drive);
 
 // An absent key keeps the default; a ServerUrl written empty turns the lookup off. `drive`'s own
 // offset wins over ReadOffset. A ReadOffset that is not a whole number within ±kMaxReadOffset, or
-// a Mode other than "smart", "secure" or "burst" (any case), keeps the default and is said on
-// stderr.
+// a Mode other than "smart", "secure" or "burst" (any case), or a DeEmphasis other than
+// true/false/1/0, keeps the default and is said on stderr.
 RipSettings ReadRipSettings(platform::Profile& profile, std::string_view drive = {});
 
 // The drive's own offset; nothing when it has none, or one that cannot be used (said on stderr).

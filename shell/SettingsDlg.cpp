@@ -192,6 +192,10 @@ QWidget* CSettingsDlg::MakeImportPage()
     m_accurateRip = new QCheckBox(QStringLiteral("AccurateRip で照合する"), page);
     m_accurateRip->setObjectName(QStringLiteral("accurateRip"));
     m_accurateRip->setChecked(m_loaded.accurateRip);
+    m_importDeEmphasis
+        = new QCheckBox(QStringLiteral("プリエンファシス付きの曲をディエンファシスして取り込む"), page);
+    m_importDeEmphasis->setObjectName(QStringLiteral("importDeEmphasis"));
+    m_importDeEmphasis->setChecked(m_loaded.importDeEmphasis);
 
     form->addRow(QStringLiteral("形式:"), m_format);
     form->addRow(QStringLiteral("保存先フォルダ:"), destinationRow);
@@ -200,6 +204,7 @@ QWidget* CSettingsDlg::MakeImportPage()
     form->addRow(QString(), offsetNote);
     form->addRow(QStringLiteral("読み取り方法:"), m_mode);
     form->addRow(QString(), m_accurateRip);
+    form->addRow(QString(), m_importDeEmphasis);
     return page;
 }
 
@@ -220,9 +225,14 @@ QWidget* CSettingsDlg::MakePlaybackPage(const std::vector<std::string>& pcmNames
     m_volume->setRange(0, 0xFFFF);
     m_volume->setPageStep(0xFFFF / 10);
     m_volume->setValue(m_loaded.volume);
+    m_playbackDeEmphasis
+        = new QCheckBox(QStringLiteral("プリエンファシス付きの CD の曲をディエンファシスして再生する"), page);
+    m_playbackDeEmphasis->setObjectName(QStringLiteral("playbackDeEmphasis"));
+    m_playbackDeEmphasis->setChecked(m_loaded.playbackDeEmphasis);
 
     form->addRow(QStringLiteral("音声の出力先 (ALSA):"), m_audioOutput);
     form->addRow(QStringLiteral("音量:"), m_volume);
+    form->addRow(QString(), m_playbackDeEmphasis);
     return page;
 }
 
@@ -244,6 +254,8 @@ SettingsValues CSettingsDlg::Values() const
         values.driveOffsets.push_back({m_drives[i].name, ownOffsets[i]});
     values.mode = S(m_mode->currentData().toString());
     values.accurateRip = m_accurateRip->isChecked();
+    values.importDeEmphasis = m_importDeEmphasis->isChecked();
+    values.playbackDeEmphasis = m_playbackDeEmphasis->isChecked();
     values.audioOutput = S(m_audioOutput->currentData().toString());
     values.volume = m_volume->value();
     return values;

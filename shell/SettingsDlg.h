@@ -80,6 +80,8 @@ private:
     DriveOffsetsBox* m_driveOffsets = nullptr;
     QComboBox* m_mode = nullptr;
     QCheckBox* m_accurateRip = nullptr;
+    QCheckBox* m_importDeEmphasis = nullptr;
+    QCheckBox* m_playbackDeEmphasis = nullptr;
     QComboBox* m_audioOutput = nullptr;
     QSlider* m_volume = nullptr;
 };

@@ -78,11 +78,13 @@ SettingsValues SettingsValues::Load(platform::Profile& profile, const std::vecto
     }
     values.mode = rip::ModeName(ripSettings.mode);
     values.accurateRip = !ripSettings.accurateRipUrl.empty();
+    values.importDeEmphasis = ripSettings.deEmphasis;
 
     values.audioOutput = profile.GetString(shell::kPlayerSection, kAudioOutputKey, "default");
     if (values.audioOutput.empty())
         values.audioOutput = "default";
     values.volume = RememberedVolume(profile).value_or(kFullVolume);
+    values.playbackDeEmphasis = PlaybackDeEmphasis(profile);
     return values;
 }
 
@@ -145,9 +147,28 @@ void SettingsValues::Save(platform::Profile& profile, const SettingsValues& befo
         else
             profile.WriteString("AccurateRip", "ServerUrl", "");
     }
+    if (importDeEmphasis != before.importDeEmphasis)
+        profile.WriteString(
+            shell::kImportSection, rip::kImportDeEmphasisKey, importDeEmphasis ? "true" : "false");
+    if (playbackDeEmphasis != before.playbackDeEmphasis)
+        profile.WriteString(shell::kPlayerSection, kDeEmphasisKey, playbackDeEmphasis ? "true" : "false");
     WriteIfChanged(profile, shell::kPlayerSection, kAudioOutputKey, audioOutput, before.audioOutput);
     if (volume != before.volume)
         profile.WriteInt(shell::kPlayerSection, shell::kVolumeKey, volume);
+}
+
+bool PlaybackDeEmphasis(platform::Profile& profile)
+{
+    std::string text = profile.GetString(shell::kPlayerSection, kDeEmphasisKey, "");
+    for (char& c : text)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (text == "false" || text == "0")
+        return false;
+    if (!text.empty() && text != "true" && text != "1")
+        std::fprintf(stderr,
+            "tolvane: settings: [Player] DeEmphasis \"%s\" is neither true nor false; de-emphasising\n",
+            platform::ForTerminal(text).c_str());
+    return true;
 }
 
 std::optional<int> RememberedVolume(platform::Profile& profile)

@@ -34,9 +34,11 @@ struct SettingsValues {
     std::vector<DriveOffset> driveOffsets;
     std::string mode; // "smart", "secure" or "burst"
     bool accurateRip = true; // [AccurateRip] ServerUrl not written empty
+    bool importDeEmphasis = false; // [Import] DeEmphasis
     // [Player]
     std::string audioOutput; // "default" or an ALSA PCM name
     int volume = 0xFFFF; // 0 (silence) .. 0xFFFF (full), both channels
+    bool playbackDeEmphasis = true; // [Player] DeEmphasis
 
     bool operator==(const SettingsValues&) const = default;
 
@@ -51,6 +53,11 @@ struct SettingsValues {
 
 // Keys of the settings the dialog adds to those of shell/CommandIds.h and cdimport/ImportFormat.h.
 inline constexpr std::string_view kAudioOutputKey = "AudioOutput"; // [Player]
+inline constexpr std::string_view kDeEmphasisKey = "DeEmphasis"; // [Player]
+
+// [Player] DeEmphasis: CD tracks mastered with pre-emphasis are de-emphasised as they play
+// (default on; "false" or "0" turn it off).
+bool PlaybackDeEmphasis(platform::Profile& profile);
 
 // [Player] Volume, 0 (silence) .. 0xFFFF (full); none when the profile has none, and none, named on
 // stderr, when it holds anything else.

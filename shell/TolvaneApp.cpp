@@ -103,6 +103,7 @@ void CTolvaneApp::ApplyLookupSettings()
     cdaudio::ApplyCddbSettings(*m_frame->m_player, cdaudio::ResolveCddbSettings(freedb));
     m_frame->m_player->m_musicBrainz = cdaudio::ReadMusicBrainzSettings(
         *m_profile, {m_commandLine.musicBrainzUrl, m_commandLine.coverArtUrl});
+    m_frame->m_player->m_deEmphasize = PlaybackDeEmphasis(*m_profile);
 }
 
 void CTolvaneApp::OnSettings()
@@ -119,6 +120,8 @@ void CTolvaneApp::OnSettings()
     // The same setting as 操作 > 取込形式, which follows it.
     if (saved.format != before.format && m_frame)
         m_frame->SetImportFormat(ImportFormatFromProfile(saved.format));
+    if (m_frame)
+        m_frame->m_player->m_deEmphasize = saved.playbackDeEmphasis;
     if (saved.volume != before.volume && m_frame && m_frame->GetActiveView())
         m_frame->GetActiveView()->SetVolumeLevel(saved.volume);
 }

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/cdaudio/FuzzSubChannel.h"
 #include "fuzz/seeds/SeedWriters.h"
 #include "platform/cdrom/DiscImage.h"
+#include "platform/cdrom/ImageDevice.h"
+#include "platform/cdrom/SubChannel.h"
 #include "tests/support/WavWriter.h"
 #include "tools/discmaker/DiscMaker.h"
 
@@ -175,6 +178,47 @@ bool WriteCdTextSeeds(const std::filesystem::path& folder)
     return WriteDiscSeeds(folder, ".cdtext", [](const MadeDisc& d) {
         return d.cdText.empty() ? std::string() : static_cast<char>(d.trackCount) + Text(d.cdText);
     });
+}
+
+bool WriteSubChannelSeeds(const std::filesystem::path& folder)
+{
+    // The target's disc: tracks at 0, 40 and 80, the last two with a gap of 10, as an image
+    // answers for it (a catalogue number, ISRCs, one with junk, or none at all).
+    DiscSpec disc = discmaker::AudioDisc({});
+    for (const std::uint32_t sectors : {30u, 30u, 40u}) {
+        disc.tracks.emplace_back().sectors = sectors;
+        disc.tracks.back().index0Sectors = disc.tracks.size() == 1 ? 0 : 10;
+    }
+    test::TempDir dir;
+    const std::pair<const char*, const char*> codes[]
+        = {{"4006381333931", "JPK631400001"}, {"", ""}, {"12345", "junk!"}};
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        disc.catalog = codes[i].first;
+        for (auto& track : disc.tracks)
+            track.isrc = codes[i].second;
+        std::string error;
+        const auto image
+            = platform::DiscImage::Load(discmaker::WriteDisc(disc, dir.Path(), "sub", error), error);
+        auto device = image ? platform::ImageDevice::Open(image) : nullptr;
+        if (!device || image->Sessions().front().leadOut != fuzzsubchannel::kLeadOut) {
+            std::cerr << "tolvane-fuzz-seeds: the sub-channel disc: " << error << '\n';
+            return false;
+        }
+        std::vector<std::uint8_t> input(2 * fuzzsubchannel::kReplyBytes);
+        std::size_t returned = 0;
+        device->ReadSubChannel(
+            platform::kSubChannelMcn, 0, std::span(input).first(fuzzsubchannel::kReplyBytes), returned);
+        device->ReadSubChannel(
+            platform::kSubChannelIsrc, 1, std::span(input).subspan(fuzzsubchannel::kReplyBytes), returned);
+        for (std::uint32_t lba = 0; lba < fuzzsubchannel::kLeadOut; ++lba) {
+            std::uint8_t q[fuzzsubchannel::kQBytes] = {};
+            device->ReadSubQ(lba, q);
+            input.insert(input.end(), std::begin(q), std::end(q));
+        }
+        if (!WriteSeed(folder, "disc" + std::to_string(i) + ".sub", input))
+            return false;
+    }
+    return true;
 }
 
 bool WriteCdaSeeds(const std::filesystem::path& folder)

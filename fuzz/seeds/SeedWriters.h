@@ -17,6 +17,7 @@ bool WriteCueSeeds(const std::filesystem::path& folder); // CUE sheets of test d
 bool WriteTocSeeds(const std::filesystem::path& folder); // a drive's full-TOC replies
 bool WriteCdTextSeeds(const std::filesystem::path& folder); // a track count byte, a CD-Text reply
 bool WriteCdaSeeds(const std::filesystem::path& folder); // ".cda" track files
+bool WriteSubChannelSeeds(const std::filesystem::path& folder); // a drive's sub-channel answers
 bool WriteCddbQuerySeeds(const std::filesystem::path& folder); // CDDB query replies
 bool WriteCddbRecordSeeds(const std::filesystem::path& folder); // a track count byte, a read reply
 bool WriteTitleSeeds(const std::filesystem::path& folder); // title bytes in the encodings discs use

@@ -22,6 +22,7 @@ constexpr Kind kKinds[] = {
     {"toc", fuzzseeds::WriteTocSeeds},
     {"cdtext", fuzzseeds::WriteCdTextSeeds},
     {"cda", fuzzseeds::WriteCdaSeeds},
+    {"subchannel", fuzzseeds::WriteSubChannelSeeds},
     {"cddb-query", fuzzseeds::WriteCddbQuerySeeds},
     {"cddb-record", fuzzseeds::WriteCddbRecordSeeds},
     {"titles", fuzzseeds::WriteTitleSeeds},

@@ -37,6 +37,25 @@ public:
     // count * kCdSectorBytes bytes): little-endian 16-bit samples, left channel first.
     virtual bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) = 0;
 
+    // READ SUB-CHANNEL of the Q channel in `format` (kSubChannelMcn, or kSubChannelIsrc of
+    // `track`): places the first reply.size() bytes of the MMC reply and stores how many it placed.
+    // A drive that cannot tell refuses; so does a device that has no sub-channel to ask.
+    virtual bool ReadSubChannel(
+        std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply, std::size_t& returned)
+    {
+        (void)format, (void)track, (void)reply;
+        returned = 0;
+        return false;
+    }
+
+    // The formatted Q sub-channel of logical sector `lba` (kFormattedQBytes into q), as READ CD
+    // returns it: where the sector lies (track, index), or the catalogue or ISRC in its place.
+    virtual bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q)
+    {
+        (void)lba, (void)q;
+        return false;
+    }
+
     // Allows or prevents opening the tray.
     virtual bool SetMediaRemoval(bool prevent) = 0;
 

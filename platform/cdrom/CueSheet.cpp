@@ -188,7 +188,8 @@ bool Parser::TakeLine(const std::vector<std::string>& words, int line, std::stri
             problem = command + " takes one code";
             return false;
         }
-        // Not carried by an image's table of contents; an album's tags name them.
+        // Kept as written: an album's tags name them, and an image's drive answers with them (the
+        // reader judges them as a drive's answer). An ISRC before any TRACK belongs to none.
         if (EqualsNoCase(command, "CATALOG"))
             m_sheet.catalog = words[1];
         else if (m_track != nullptr)

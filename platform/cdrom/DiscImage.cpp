@@ -206,6 +206,7 @@ std::shared_ptr<const DiscImage> DiscImage::Load(const std::string& cuePath, std
     if (!image->LayOut(*sheet, cuePath, sizes, offsets, error)) {
         return nullptr;
     }
+    image->m_catalog = sheet->catalog;
     image->BuildFullToc();
     if (rawPacks.empty()) {
         image->BuildCdText(*sheet);
@@ -226,6 +227,7 @@ std::shared_ptr<const DiscImage> DiscImage::Layout(const CueSheet& sheet, std::s
     if (!image->LayOut(sheet, sheetName, fileBytes, dataOffsets, error)) {
         return nullptr;
     }
+    image->m_catalog = sheet.catalog;
     image->BuildFullToc();
     image->BuildCdText(sheet);
     return image;
@@ -289,6 +291,7 @@ bool DiscImage::LayOut(const CueSheet& sheet, std::string_view sheetName,
         }
         m_sessions.back().lastTrack = m_tracks.size();
 
+        const std::uint32_t gapStart = lba + (track.pregap > 0 ? 0 : track.index0.value_or(start) - start);
         if (track.pregap > 0) {
             m_extents.push_back({lba, track.pregap, -1, 0, 0, track.sectorSize, track.audio, false});
             lba += track.pregap;
@@ -300,7 +303,7 @@ bool DiscImage::LayOut(const CueSheet& sheet, std::string_view sheetName,
         const std::uint8_t control
             = static_cast<std::uint8_t>((track.audio ? 0 : kControlData) | track.flags);
         m_tracks.push_back({static_cast<std::uint8_t>(track.number), control,
-            static_cast<std::uint8_t>(track.session), lba + (track.index1 - start)});
+            static_cast<std::uint8_t>(track.session), lba + (track.index1 - start), gapStart, track.isrc});
         lba += count;
         if (track.postgap > 0) {
             m_extents.push_back({lba, track.postgap, -1, 0, 0, track.sectorSize, track.audio, false});

@@ -28,6 +28,8 @@ public:
         std::uint8_t control = 0; // Q-channel control: 4 marks a data track
         std::uint8_t session = 1;
         std::uint32_t start = 0; // logical sector of INDEX 01
+        std::uint32_t gapStart = 0; // logical sector of INDEX 00 (PREGAP included); start without a gap
+        std::string isrc; // as the sheet gives it
     };
 
     struct Session {
@@ -64,6 +66,8 @@ public:
     const std::vector<Track>& Tracks() const { return m_tracks; }
     const std::vector<Session>& Sessions() const { return m_sessions; }
     const std::vector<Extent>& Extents() const { return m_extents; }
+    // The sheet's CATALOG, as it gives it; empty without one.
+    const std::string& Catalog() const { return m_catalog; }
 
     // The reply to a full-TOC READ TOC (MSF addresses): per session the A0, A1 and A2 points, a
     // B0 point for every session but the last, then the session's tracks.
@@ -84,6 +88,7 @@ private:
     std::vector<Extent> m_extents;
     std::vector<std::uint8_t> m_fullToc;
     std::vector<std::uint8_t> m_cdText;
+    std::string m_catalog;
 };
 
 } // namespace platform

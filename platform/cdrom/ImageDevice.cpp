@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+
+#include "platform/cdrom/SubChannel.h"
 
 namespace platform {
 
@@ -119,6 +122,64 @@ bool ImageDevice::ReadExtent(
             std::swap(out[i], out[i + 1]);
         }
     }
+    return true;
+}
+
+bool ImageDevice::ReadSubChannel(
+    std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply, std::size_t& returned)
+{
+    returned = 0;
+    std::array<std::uint8_t, kSubChannelReplyBytes> answer {};
+    if (format == kSubChannelMcn) {
+        PutMcnReply(m_image->Catalog(), answer);
+    } else if (format == kSubChannelIsrc) {
+        const auto& tracks = m_image->Tracks();
+        const auto at = std::find_if(
+            tracks.begin(), tracks.end(), [track](const DiscImage::Track& t) { return t.number == track; });
+        if (at == tracks.end()) {
+            return false; // a drive reports an invalid field for a track the disc lacks
+        }
+        PutIsrcReply(track, at->isrc, answer);
+    } else {
+        return false;
+    }
+    returned = std::min(reply.size(), answer.size());
+    std::copy_n(answer.begin(), returned, reply.begin());
+    return true;
+}
+
+bool ImageDevice::ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q)
+{
+    // Where catalogue frames stand: any fixed one in each hundred, as a recorder places them.
+    constexpr std::uint32_t kCatalogEvery = 100;
+    constexpr std::uint32_t kCatalogAt = 37;
+    const auto& tracks = m_image->Tracks();
+    if (q.size() < kFormattedQBytes || tracks.empty()) {
+        return false;
+    }
+    const auto out = q.first<kFormattedQBytes>();
+    // The track whose gap or body holds the sector: the last one whose gap starts at or before it.
+    const auto next = std::find_if(
+        tracks.begin(), tracks.end(), [lba](const DiscImage::Track& t) { return t.gapStart > lba; });
+    if (next == tracks.begin()
+        || !std::any_of(m_image->Extents().begin(), m_image->Extents().end(),
+            [lba](const auto& e) { return lba >= e.start && lba - e.start < e.count; })) {
+        std::cerr << "tolvane: cd image: " << m_image->CuePath() << ": sector " << lba
+                  << " is not in the program area (medium error)\n";
+        return false;
+    }
+    const DiscImage::Track& track = *(next - 1);
+    if (!m_image->Catalog().empty() && lba % kCatalogEvery == kCatalogAt) {
+        PutCatalogQ(track.control, lba + kCdLeadInSectors, out);
+        return true;
+    }
+    QPosition position;
+    position.control = track.control;
+    position.track = track.number;
+    position.index = lba < track.start ? 0 : 1;
+    position.relative = lba < track.start ? track.start - lba : lba - track.start;
+    position.absolute = lba + kCdLeadInSectors;
+    PutPositionQ(position, out);
     return true;
 }
 

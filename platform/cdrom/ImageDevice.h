@@ -19,6 +19,12 @@ public:
 
     bool ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) override;
     bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override;
+    // The sheet's CATALOG and ISRC lines as the drive's sub-channel gives them, and each sector's
+    // Q from the layout: INDEX 00 from the start of a track's gap, INDEX 01 from its start. On a
+    // disc with a catalogue number, one sector in a hundred carries it instead of the position.
+    bool ReadSubChannel(std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply,
+        std::size_t& returned) override;
+    bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q) override;
     bool SetMediaRemoval(bool prevent) override;
     bool PauseAudio() override { return true; }
     bool ResumeAudio() override { return true; }

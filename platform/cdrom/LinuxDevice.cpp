@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/cdrom/MmcCommand.h"
+#include "platform/cdrom/SubChannel.h"
 
 namespace platform {
 namespace {
@@ -188,6 +189,32 @@ bool LinuxDevice::ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std
         count -= n;
     }
     return true;
+}
+
+bool LinuxDevice::ReadSubChannel(
+    std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply, std::size_t& returned)
+{
+    const auto length = static_cast<std::uint16_t>(std::min<std::size_t>(reply.size(), 0xFFFF));
+    const auto cdb = ReadSubChannelCommand(format, track, length);
+    const std::string what
+        = "READ SUB-CHANNEL format " + std::to_string(format) + " of track " + std::to_string(track);
+    return SendRead(cdb, reply.first(length), returned, what.c_str()) == SgResult::Done;
+}
+
+bool LinuxDevice::ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q)
+{
+    if (q.size() < kFormattedQBytes)
+        return false;
+    const auto cdb = ReadCdSubQCommand(lba);
+    const std::string what = "READ CD of the Q sub-channel at " + std::to_string(lba);
+    std::size_t received = 0;
+    // A search for the gaps asks for many sectors: a drive that refuses is named once.
+    const bool quiet = m_subQRefusalTold;
+    const bool read
+        = SendRead(cdb, q.first(kFormattedQBytes), received, what.c_str(), quiet) == SgResult::Done
+        && received == kFormattedQBytes;
+    m_subQRefusalTold = m_subQRefusalTold || !read;
+    return read;
 }
 
 bool LinuxDevice::ReadAudioIoctl(std::uint32_t lba, std::uint32_t count, std::uint8_t* out)

@@ -10,8 +10,8 @@ namespace platform {
 // A kernel CD drive (/dev/srN), opened read-only and non-blocking so that an empty drive opens.
 // Tables of contents come from READ TOC/PMA/ATIP through SG_IO, audio from READ CD in requests
 // no larger than the kernel's queue takes (or CDROMREADAUDIO where the kernel refuses the SG_IO
-// request); the tray and the drive's own playback through the CD-ROM ioctls. Every failure says on stderr
-// what was asked and what the drive answered.
+// request); the Q sub-channel through READ SUB-CHANNEL and READ CD; the tray and the drive's own playback
+// through the CD-ROM ioctls. Every failure says on stderr what was asked and what the drive answered.
 class LinuxDevice final : public CdDevice {
 public:
     static std::unique_ptr<LinuxDevice> Open(const std::string& path);
@@ -21,6 +21,9 @@ public:
 
     bool ReadToc(const TocRequest& request, std::span<std::uint8_t> reply, std::size_t& returned) override;
     bool ReadCdda(std::uint32_t lba, std::uint32_t count, std::span<std::uint8_t> out) override;
+    bool ReadSubChannel(std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply,
+        std::size_t& returned) override;
+    bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q) override;
     bool SetMediaRemoval(bool prevent) override;
     bool PauseAudio() override;
     bool ResumeAudio() override;
@@ -45,6 +48,7 @@ private:
     int m_fd;
     std::uint32_t m_sectorsPerCommand; // READ CD sectors that fit in one request of the queue
     bool m_sgUnsupported = false;
+    bool m_subQRefusalTold = false; // a refused Q read was said on stderr
 };
 
 } // namespace platform

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::uint8_t kSectorTypeCdda = 1 << 2; // expected sector type 001b in bits 2 to 4
 constexpr std::uint8_t kUserData = 0x10;
+constexpr std::uint8_t kSubChannelFormattedQ = 0x02; // sub-channel selection 010b
+constexpr std::uint8_t kSubQ = 0x40; // READ SUB-CHANNEL: return Q data
 
 const char* SenseKeyName(unsigned key)
 {
@@ -98,6 +100,27 @@ std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t coun
     cdb[7] = static_cast<std::uint8_t>(count >> 8);
     cdb[8] = static_cast<std::uint8_t>(count);
     cdb[9] = kUserData;
+    return cdb;
+}
+
+std::array<std::uint8_t, 12> ReadCdSubQCommand(std::uint32_t lba)
+{
+    std::array<std::uint8_t, 12> cdb = ReadCdCommand(lba, 1);
+    cdb[9] = 0; // no user data: the Q alone
+    cdb[10] = kSubChannelFormattedQ;
+    return cdb;
+}
+
+std::array<std::uint8_t, 10> ReadSubChannelCommand(
+    std::uint8_t format, std::uint8_t track, std::uint16_t allocationLength)
+{
+    std::array<std::uint8_t, 10> cdb {};
+    cdb[0] = kMmcReadSubChannel;
+    cdb[2] = kSubQ;
+    cdb[3] = format;
+    cdb[6] = track;
+    cdb[7] = static_cast<std::uint8_t>(allocationLength >> 8);
+    cdb[8] = static_cast<std::uint8_t>(allocationLength & 0xFF);
     return cdb;
 }
 

@@ -15,6 +15,7 @@ namespace platform {
 inline constexpr std::uint8_t kMmcReadToc = 0x43;
 inline constexpr std::uint8_t kMmcReadCd = 0xBE;
 inline constexpr std::uint8_t kMmcInquiry = 0x12;
+inline constexpr std::uint8_t kMmcReadSubChannel = 0x42;
 // Standard INQUIRY data up to the product revision.
 inline constexpr std::uint16_t kInquiryBytes = 36;
 
@@ -25,6 +26,13 @@ std::array<std::uint8_t, 10> ReadTocCommand(const TocRequest& request, std::uint
 // READ CD (12 bytes) of `count` CD-DA sectors from `lba`: expected sector type CD-DA, user data
 // only (all 2352 bytes of an audio sector), no subchannel.
 std::array<std::uint8_t, 12> ReadCdCommand(std::uint32_t lba, std::uint32_t count);
+
+// READ CD (12 bytes) of one CD-DA sector's formatted Q sub-channel alone (16 bytes, no user data).
+std::array<std::uint8_t, 12> ReadCdSubQCommand(std::uint32_t lba);
+
+// READ SUB-CHANNEL (10 bytes) of the Q channel in `format` (of `track` for the ISRC).
+std::array<std::uint8_t, 10> ReadSubChannelCommand(
+    std::uint8_t format, std::uint8_t track, std::uint16_t allocationLength);
 
 // INQUIRY (6 bytes) for the standard data, `allocationLength` bytes.
 std::array<std::uint8_t, 6> InquiryCommand(std::uint16_t allocationLength);

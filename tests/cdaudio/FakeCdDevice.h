@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -23,6 +25,7 @@ struct DriveLog {
     int pauses = 0;
     int resumes = 0;
     int stops = 0;
+    int subQReads = 0;
     bool closed = false;
 };
 
@@ -86,6 +89,24 @@ public:
         return true;
     }
 
+    bool ReadSubChannel(std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply,
+        std::size_t& returned) override
+    {
+        returned = 0;
+        const auto answer = subChannel.find({format, track});
+        if (answer == subChannel.end())
+            return false;
+        returned = std::min(reply.size(), answer->second.size());
+        std::copy_n(answer->second.begin(), returned, reply.begin());
+        return true;
+    }
+
+    bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q) override
+    {
+        ++m_log->subQReads;
+        return subQ && subQ(lba, q);
+    }
+
     bool SetMediaRemoval(bool prevent) override
     {
         ++(prevent ? m_log->removalPrevented : m_log->removalAllowed);
@@ -99,6 +120,10 @@ public:
     bool failToc = false;
     int failNextReads = 0; // that many reads fail, whatever they ask for
     std::set<std::uint32_t> badSectors; // a read that includes one of them fails
+    // READ SUB-CHANNEL replies by format and track (0 for the catalogue); one not listed is refused.
+    std::map<std::pair<std::uint8_t, std::uint8_t>, std::vector<std::uint8_t>> subChannel;
+    // The Q of a sector; refused when unset.
+    std::function<bool(std::uint32_t lba, std::span<std::uint8_t> q)> subQ;
 
 private:
     std::shared_ptr<DriveLog> m_log;

@@ -70,3 +70,47 @@ TEST(DiscSheets, PlaylistAndNames)
 }
 
 } // namespace
+
+// A gap lies at the end of the previous track's file: its track begins there with INDEX 00 at the
+// gap's start, and INDEX 01 opens its own file. Audio hidden before track 1 is a file that holds
+// track 1's gap alone. A gap whose previous file was not written is left out.
+TEST(DiscSheets, GapsInThePreviousFile)
+{
+    cdimport::SheetDisc disc;
+    disc.performer = "P";
+    disc.title = "T";
+    disc.discId = 0x01020304;
+    const auto add = [&](int number, std::uint32_t frames, std::uint32_t gap) {
+        cdimport::SheetTrack& track = disc.tracks.emplace_back();
+        track.number = number;
+        track.fileName = std::to_string(number) + ".wav";
+        track.title = "t" + std::to_string(number);
+        track.frames = frames;
+        track.gapFrames = gap;
+    };
+    add(0, 43850, 0);
+    add(1, 9000, 43850);
+    add(2, 4500, 152);
+    add(4, 3000, 75); // track 3 was not written
+    const std::string text = cdimport::CueSheetText(disc);
+    EXPECT_EQ(text.substr(text.find("FILE")),
+        "FILE \"0.wav\" WAVE\n"
+        "  TRACK 01 AUDIO\n"
+        "    TITLE \"t1\"\n"
+        "    PERFORMER \"P\"\n"
+        "    INDEX 00 00:00:00\n"
+        "FILE \"1.wav\" WAVE\n"
+        "    INDEX 01 00:00:00\n"
+        "  TRACK 02 AUDIO\n"
+        "    TITLE \"t2\"\n"
+        "    PERFORMER \"P\"\n"
+        "    INDEX 00 01:57:73\n" // 9000 - 152 frames
+        "FILE \"2.wav\" WAVE\n"
+        "    INDEX 01 00:00:00\n"
+        "FILE \"4.wav\" WAVE\n"
+        "  TRACK 04 AUDIO\n"
+        "    TITLE \"t4\"\n"
+        "    PERFORMER \"P\"\n"
+        "    INDEX 01 00:00:00\n");
+    EXPECT_EQ(cdimport::PlaylistText(disc), "0.wav\n1.wav\n2.wav\n4.wav\n");
+}

@@ -34,6 +34,12 @@ public:
             return false;
         return m_inner->ReadCdda(lba, count, out);
     }
+    bool ReadSubChannel(std::uint8_t format, std::uint8_t track, std::span<std::uint8_t> reply,
+        std::size_t& returned) override
+    {
+        return m_inner->ReadSubChannel(format, track, reply, returned);
+    }
+    bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q) override { return m_inner->ReadSubQ(lba, q); }
     bool SetMediaRemoval(bool prevent) override { return m_inner->SetMediaRemoval(prevent); }
     bool PauseAudio() override { return m_inner->PauseAudio(); }
     bool ResumeAudio() override { return m_inner->ResumeAudio(); }

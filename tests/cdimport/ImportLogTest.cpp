@@ -135,3 +135,60 @@ TEST(ImportOutcome, StatusLineAndTheTracksNotWritten)
 }
 
 } // namespace
+
+namespace {
+
+// A disc whose range before track 1 was imported (written) or not (skipped), with a gap, codes
+// and pre-emphasis.
+std::vector<TrackResult> DiscWithHiddenAudio(const std::string& skipped)
+{
+    std::vector<TrackResult> tracks(3);
+    tracks[0] = {0, " 0 a (hidden)", " 0 a (hidden).wav", 43850, 0x0A0A0A0A,
+        skipped.empty() ? Status::Ok : Status::Stopped, TrackVerification {0, 0, "", {}, 2}};
+    tracks[0].skipped = skipped;
+    tracks[1] = {
+        1, " 1 a", " 1 a.wav", 9000, 0x11111111, Status::Ok, TrackVerification {0xA1, 0xA2, "absent", {}, 0}};
+    tracks[1].gapSectors = 43850;
+    tracks[1].isrc = "JPK631400001";
+    tracks[2] = {
+        2, " 2 b", " 2 b.wav", 9000, 0x22222222, Status::Ok, TrackVerification {0xB1, 0xB2, "absent", {}, 0}};
+    tracks[2].preEmphasis = true;
+    return tracks;
+}
+
+TEST(ImportLog, HiddenAudioAndWhatTheDiscTells)
+{
+    ImportLog::Header header {"Tolvane", "now", "d.cue", 0x0A0B0C0D, "CD-Text", {"mode  secure"}};
+    header.catalog = "4006381333931";
+    const std::string text = ImportLog::Text(header, DiscWithHiddenAudio(""));
+    EXPECT_NE(
+        text.find("titles  CD-Text\ncatalog  4006381333931\nmode  secure\n"
+                  "track 00  sectors 43850  crc32 0A0A0A0A  hidden  suspicious 2  ok  \" 0 a (hidden).wav\"\n"
+                  "track 01  sectors 9000  gap 43850  isrc JPK631400001  crc32 11111111  arv1 000000A1"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("track 02  sectors 9000  pre-emphasis  crc32 22222222"), std::string::npos) << text;
+    // The totals and the database's summary count the disc's tracks alone.
+    EXPECT_NE(text.find("total  tracks 2  ok 2  suspicious 0  read-error 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("accurate  0 of 2 tracks"), std::string::npos) << text;
+
+    for (const char* word : {"silent", "too-short", "read-error"}) {
+        const std::string skipped = ImportLog::Text(header, DiscWithHiddenAudio(word));
+        EXPECT_NE(skipped.find("track 00  sectors 43850  hidden  " + std::string(word) + "  not written\n"),
+            std::string::npos)
+            << skipped;
+    }
+}
+
+TEST(ImportOutcome, NamesPreEmphasisAndNoHiddenFailure)
+{
+    std::vector<TrackResult> tracks = DiscWithHiddenAudio("read-error");
+    tracks[0].status = Status::ReadError;
+    const ImportOutcome outcome = ImportOutcome::Of(tracks);
+    EXPECT_EQ(outcome.statusText, "2 曲を取り込みました");
+    EXPECT_EQ(outcome.message, "プリエンファシス付きの曲があります\n 2 b");
+    tracks[2].deEmphasized = true; // the file no longer has it
+    EXPECT_EQ(ImportOutcome::Of(tracks).message, "");
+}
+
+} // namespace

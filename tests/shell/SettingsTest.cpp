@@ -285,3 +285,27 @@ TEST_F(SettingsTest, TheCommandLinesDatabaseAndCoverUrlsWinAndAreNotSaved)
 }
 
 } // namespace
+
+namespace {
+
+// De-emphasis: at import off and at playback on by default; each checkbox is its key, and the
+// playback switch reaches the player from the profile at start-up.
+TEST_F(SettingsTest, TheDeEmphasisSwitches)
+{
+    m_initialProfile = {{"Player/DeEmphasis", "false"}};
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(Frame().m_player->m_deEmphasize);
+    auto dialog = MakeDialog();
+    QCheckBox* atImport = FieldOf<QCheckBox>(*dialog, "importDeEmphasis");
+    QCheckBox* atPlayback = FieldOf<QCheckBox>(*dialog, "playbackDeEmphasis");
+    EXPECT_FALSE(atImport->isChecked());
+    EXPECT_FALSE(atPlayback->isChecked());
+    atImport->setChecked(true);
+    atPlayback->setChecked(true);
+    dialog->accept();
+    EXPECT_EQ(m_profile->values["Import/DeEmphasis"], "true");
+    EXPECT_EQ(m_profile->values["Player/DeEmphasis"], "true");
+    EXPECT_TRUE(MakeDialog()->findChild<QCheckBox*>(QStringLiteral("importDeEmphasis"))->isChecked());
+}
+
+} // namespace

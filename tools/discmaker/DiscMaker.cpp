@@ -143,7 +143,8 @@ std::vector<std::uint8_t> FileBytes(const DiscSpec& disc, const FileGroup& group
             }
             continue;
         }
-        AppendTone(bytes, t + 1, track.index0Sectors * kCdFramesPerSector, kIndex0Gain);
+        const std::vector<std::uint8_t> index0 = Index0Pcm(disc, t + 1);
+        bytes.insert(bytes.end(), index0.begin(), index0.end());
         AppendTone(bytes, t + 1, track.sectors * kCdFramesPerSector, 1.0);
     }
     if (std::string_view(group.type) == "MOTOROLA") {
@@ -284,9 +285,26 @@ std::vector<std::uint8_t> TrackPcm(const DiscSpec& disc, int track)
     if (index + 1 < disc.tracks.size() && disc.tracks[index + 1].session == spec.session) {
         const TrackSpec& next = disc.tracks[index + 1];
         pcm.resize(pcm.size() + std::size_t {next.pregapSectors} * kCdSectorBytes, 0);
-        if (!next.data) {
-            AppendTone(pcm, track + 1, next.index0Sectors * kCdFramesPerSector, kIndex0Gain);
-        }
+        const std::vector<std::uint8_t> index0 = Index0Pcm(disc, track + 1);
+        pcm.insert(pcm.end(), index0.begin(), index0.end());
+    }
+    return pcm;
+}
+
+std::vector<std::uint8_t> Index0Pcm(const DiscSpec& disc, int track)
+{
+    std::vector<std::uint8_t> pcm;
+    if (track < 1 || track > static_cast<int>(disc.tracks.size())) {
+        return pcm;
+    }
+    const TrackSpec& spec = disc.tracks[static_cast<std::size_t>(track - 1)];
+    if (spec.data) {
+        return pcm;
+    }
+    if (spec.silentIndex0) {
+        pcm.resize(std::size_t {spec.index0Sectors} * kCdSectorBytes, 0);
+    } else {
+        AppendTone(pcm, track, spec.index0Sectors * kCdFramesPerSector, kIndex0Gain);
     }
     return pcm;
 }
@@ -309,6 +327,9 @@ std::string WriteDisc(
         = !disc.tracks.empty() && disc.tracks.back().session != disc.tracks.front().session;
     std::ostringstream cue;
     cue << "REM made by the test disc maker\n";
+    if (!disc.catalog.empty()) {
+        cue << "CATALOG " << disc.catalog << "\n";
+    }
     if (disc.cdText == CdTextKind::CueText) {
         WriteTexts(cue, disc.discText, "");
     } else if (disc.cdText != CdTextKind::None) {
@@ -340,6 +361,13 @@ std::string WriteDisc(
             cue << line;
             if (disc.cdText == CdTextKind::CueText) {
                 WriteTexts(cue, track.text, "    ");
+            }
+            if (track.preEmphasis || track.copyPermitted) {
+                cue << "    FLAGS" << (track.copyPermitted ? " DCP" : "") << (track.preEmphasis ? " PRE" : "")
+                    << "\n";
+            }
+            if (!track.isrc.empty()) {
+                cue << "    ISRC " << track.isrc << "\n";
             }
             if (track.pregapSectors > 0) {
                 cue << "    PREGAP " << Msf(track.pregapSectors) << "\n";

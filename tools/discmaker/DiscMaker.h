@@ -34,7 +34,13 @@ struct TextFields {
 struct TrackSpec {
     std::uint32_t sectors = 300; // from INDEX 01 to the end of the track's data
     bool data = false; // a MODE1/2352 data track instead of audio
-    std::uint32_t index0Sectors = 0; // INDEX 00 sectors before INDEX 01, held in the file (a quiet tone)
+    // INDEX 00 sectors before INDEX 01, held in the file (a quiet tone); for track 1 the audio
+    // hidden before it.
+    std::uint32_t index0Sectors = 0;
+    bool silentIndex0 = false; // those sectors hold digital silence instead
+    bool preEmphasis = false; // FLAGS PRE
+    bool copyPermitted = false; // FLAGS DCP
+    std::string isrc; // an ISRC line, as given
     std::uint32_t pregapSectors = 0; // PREGAP: silence before the track that no file holds
     std::uint32_t postgapSectors = 0; // POSTGAP: silence after it that no file holds
     int session = 1; // REM SESSION of the track; sessions count up from 1
@@ -47,6 +53,7 @@ struct DiscSpec {
     bool filePerTrack = false;
     CdTextKind cdText = CdTextKind::None;
     TextFields discText;
+    std::string catalog; // a CATALOG line, as given
 };
 
 // Where the image's drive puts things, as absolute addresses (logical sector + 150).
@@ -74,6 +81,10 @@ double ToneFrequency(int track);
 // contents: its tone, its POSTGAP, then the next track's PREGAP silence and INDEX 00 sectors.
 // Little-endian whatever the file format. Empty for a data track.
 std::vector<std::uint8_t> TrackPcm(const DiscSpec& disc, int track);
+
+// The bytes of track n's INDEX 00 sectors as the drive reads them (for track 1: the audio hidden
+// before it).
+std::vector<std::uint8_t> Index0Pcm(const DiscSpec& disc, int track);
 
 // The addresses the image's table of contents gives, computed from the description alone.
 Layout ExpectedLayout(const DiscSpec& disc);

@@ -1,6 +1,7 @@
 // Writes a test disc for trying the CD features without a drive:
 //   tolvane-discmaker [options] FOLDER NAME
 // then start the player with --cd-image FOLDER/NAME.cue.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,11 @@ void Usage(std::ostream& out)
            "  --index0 N           N sectors of INDEX 00 before every track but the first\n"
            "  --pregap N           N sectors of PREGAP silence before every track but the first\n"
            "  --postgap N          N sectors of POSTGAP silence after every audio track\n"
+           "  --hidden N           N sectors of audio hidden before track 1 (its INDEX 00)\n"
+           "  --silent-hidden      those sectors hold digital silence\n"
+           "  --pre-emphasis       FLAGS PRE on every audio track\n"
+           "  --catalog CODE       a CATALOG line; --isrc gives each track an ISRC of its number\n"
+           "  --isrc               ISRC lines: XXTST27000nn for track nn\n"
            "  --data-track         make track 1 a data track\n"
            "  --data-session       add a second session with one data track\n"
            "  --write-replies      also write NAME.toc and NAME.cdtext: the drive's full-TOC and\n"
@@ -94,6 +100,11 @@ int main(int argc, char** argv)
     std::uint32_t index0 = 0;
     std::uint32_t pregap = 0;
     std::uint32_t postgap = 0;
+    std::uint32_t hidden = 0;
+    bool silentHidden = false;
+    bool preEmphasis = false;
+    bool isrc = false;
+    std::string catalog;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -114,6 +125,16 @@ int main(int argc, char** argv)
             ++i;
         } else if (arg == "--postgap" && hasValue && ParseCount(argv[i + 1], postgap)) {
             ++i;
+        } else if (arg == "--hidden" && hasValue && ParseCount(argv[i + 1], hidden)) {
+            ++i;
+        } else if (arg == "--catalog" && hasValue) {
+            catalog = argv[++i];
+        } else if (arg == "--silent-hidden") {
+            silentHidden = true;
+        } else if (arg == "--pre-emphasis") {
+            preEmphasis = true;
+        } else if (arg == "--isrc") {
+            isrc = true;
         } else if (arg == "--file-per-track") {
             filePerTrack = true;
         } else if (arg == "--data-track") {
@@ -155,7 +176,16 @@ int main(int argc, char** argv)
         disc.tracks[i].index0Sectors = i == 0 ? 0 : index0;
         disc.tracks[i].pregapSectors = i == 0 ? 0 : pregap;
         disc.tracks[i].postgapSectors = postgap;
+        disc.tracks[i].preEmphasis = preEmphasis;
+        if (isrc) {
+            char code[32];
+            std::snprintf(code, sizeof code, "XXTST27000%02zu", i + 1);
+            disc.tracks[i].isrc = code;
+        }
     }
+    disc.tracks[0].index0Sectors = hidden;
+    disc.tracks[0].silentIndex0 = silentHidden;
+    disc.catalog = catalog;
     if (dataTrack) {
         disc.tracks[0].data = true;
         disc.tracks[0].postgapSectors = 0;
