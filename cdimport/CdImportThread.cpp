@@ -908,6 +908,9 @@ int ImportRun::Run()
     // What the sub-channel tells costs seeks: asked for at import only, once the folder is known.
     cdaudio::ReadDiscSubchannel(m_player);
     header.catalog = m_player.m_mcn;
+    // The image's sheet places the gaps and codes just read.
+    if (m_image)
+        m_image = cdimport::MakeDiscImage(cdaudio::TocOf(m_player), SheetTitles());
     if (!ListHiddenRow())
         return 0;
     if (m_settings.mode == rip::ReadMode::Smart)

@@ -32,10 +32,10 @@ public:
         std::vector<std::string> verification;
         // Lines after the database's summary: which tracks smart mode read twice or securely.
         std::vector<std::string> summary {};
-        std::string musicBrainzDiscId; // the music database's id of the disc; empty: none
+        std::string musicBrainzDiscId {}; // the music database's id of the disc; empty: none
         // A service that did not know the disc: the page where it can be added; empty: none.
-        std::string submissionUrl;
-        std::string coverArt; // the front cover's file in the folder; empty: none
+        std::string submissionUrl {};
+        std::string coverArt {}; // the front cover's file in the folder; empty: none
         std::string catalog {}; // the disc's catalogue number from its sub-channel; empty: none
     };
 

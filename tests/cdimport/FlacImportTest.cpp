@@ -226,6 +226,17 @@ TEST_F(FlacImageImportTest, OneFileOfTheAudioRangeWithItsSheetBesideAndInside)
     for (const std::uint32_t start : layout.trackStart)
         expected.push_back(SheetTime(start - layout.trackStart[0]));
     EXPECT_EQ(starts, expected);
+    // The gaps the drive's sub-channel gives are the sheet's INDEX 00 points.
+    std::vector<std::string> gaps;
+    std::istringstream again(sheet);
+    for (std::string line; std::getline(again, line);)
+        if (line.rfind("    INDEX 00 ", 0) == 0)
+            gaps.push_back(line.substr(13));
+    std::vector<std::string> expectedGaps;
+    for (std::size_t t = 1; t < layout.trackStart.size(); ++t)
+        expectedGaps.push_back(
+            SheetTime(layout.trackStart[t] - m_disc.tracks[t].index0Sectors - layout.trackStart[0]));
+    EXPECT_EQ(gaps, expectedGaps);
     EXPECT_EQ(sheet.substr(sheet.find("FILE")),
         "FILE \"Artist - Album.flac\" WAVE\n  TRACK 01 AUDIO\n"
         "    TITLE \"Intro\"\n    PERFORMER \"Artist\"\n    INDEX 01 "
@@ -239,7 +250,7 @@ TEST_F(FlacImageImportTest, OneFileOfTheAudioRangeWithItsSheetBesideAndInside)
     EXPECT_EQ(decoded->comments,
         (Comments {{"ALBUM", "Album"}, {"ALBUMARTIST", "Artist"}, {"ARTIST", "Artist"}, {"TRACKTOTAL", "3"},
             {"GENRE", "Rock"}, {"DATE", "1987"}, {"CDDB_DISCID", cdaudio::DiscIdText(m_discId)},
-            {"CUESHEET", sheet}}));
+            {"MUSICBRAINZ_DISCID", MusicBrainzIdOf(m_disc)}, {"CUESHEET", sheet}}));
     FLAC__StreamMetadata* block = nullptr;
     ASSERT_TRUE(FLAC__metadata_get_cuesheet(flac.c_str(), &block));
     const FLAC__StreamMetadata_CueSheet& cue = block->data.cue_sheet;

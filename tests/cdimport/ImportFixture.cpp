@@ -224,7 +224,9 @@ std::string LineHead(const discmaker::DiscSpec& disc, int n)
     const auto i = static_cast<std::size_t>(n - 1);
     char head[64];
     std::snprintf(head, sizeof head, "track %02d  sectors %u", n, layout.trackEnd[i] - layout.trackStart[i]);
-    return head;
+    // The gap before INDEX 01, as the drive's sub-channel tells it.
+    const std::uint32_t gap = disc.tracks[i].index0Sectors + disc.tracks[i].pregapSectors;
+    return gap > 0 ? head + ("  gap " + std::to_string(gap)) : std::string(head);
 }
 
 } // namespace
