@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <ranges>
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
@@ -34,8 +35,8 @@ void CMainFrame::RemoveSelectedRows()
         m_player->Stop();
     }
     // From the bottom up, so that the rows still to go keep their numbers.
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        list.DeleteItem(*row);
+    for (const int row : std::views::reverse(rows))
+        list.DeleteItem(row);
     const int count = list.GetItemCount();
     m_itemCount.store(count);
     // Where the current row, or the first row after it that stays, now lies.
