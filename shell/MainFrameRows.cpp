@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
-#include <ranges>
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
@@ -35,8 +34,8 @@ void CMainFrame::RemoveSelectedRows()
         m_player->Stop();
     }
     // From the bottom up, so that the rows still to go keep their numbers.
-    for (const int row : std::views::reverse(rows))
-        list.DeleteItem(row);
+    for (std::size_t i = rows.size(); i-- > 0;)
+        list.DeleteItem(rows[i]);
     const int count = list.GetItemCount();
     m_itemCount.store(count);
     // Where the current row, or the first row after it that stays, now lies.
