@@ -18,6 +18,10 @@ function(tolvane_add_test name)
   else()
     set(main GTest::gtest_main)
   endif()
+  # Directly: an object library's objects reach only the targets that link it themselves.
+  if(T_MAIN OR T_GUI)
+    list(APPEND main tolvane_qt_tsan_suppressions)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock Threads::Threads)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -3,7 +3,7 @@
 // Qt is not built with ThreadSanitizer and its locks wait on a futex that the checker cannot see,
 // so the memory Qt hands between its own threads (the pooled threads that convert and scale the
 // GUI's images, the file dialog's gatherer thread) looks raced. Those reports are all made in
-// memory functions (new, delete, malloc, realloc, memcpy, memmove) that Qt Core and Qt Gui call
+// memory functions (new, delete, malloc, realloc, memcpy, memmove) that Qt Core, Qt Gui and Qt D-Bus call
 // themselves, or GLib's allocator calls for the event loops of those threads; only those calls are
 // ignored. Every read and write in our own code stays checked, whatever thread or stack it is on:
 // our work reaches the GUI thread under GuiCallQueue's own mutex, which the checker sees
@@ -13,5 +13,6 @@ extern "C" const char* __tsan_default_suppressions()
 {
     return "called_from_lib:libQt6Core.so.6\n"
            "called_from_lib:libQt6Gui.so.6\n"
+           "called_from_lib:libQt6DBus.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n";
 }
