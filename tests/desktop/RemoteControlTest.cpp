@@ -46,7 +46,18 @@ public:
         m_bus.connect(service, path, QStringLiteral("org.mpris.MediaPlayer2.Player"),
             QStringLiteral("Seeked"), this, SLOT(OnSeeked(qlonglong)));
     }
-    ~Listener() override { QDBusConnection::disconnectFromBus(QStringLiteral("listener")); }
+    // The hooks go here, while the listener lives: left to the bus, they would be removed on its
+    // own thread after the listener is gone.
+    ~Listener() override
+    {
+        const QString service = QString::fromLatin1(desktop::MprisService::kServiceName);
+        const QString path = QString::fromLatin1(desktop::MprisService::kObjectPath);
+        m_bus.disconnect(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("PropertiesChanged"), this, SLOT(OnChanged(QString, QVariantMap, QStringList)));
+        m_bus.disconnect(service, path, QStringLiteral("org.mpris.MediaPlayer2.Player"),
+            QStringLiteral("Seeked"), this, SLOT(OnSeeked(qlonglong)));
+        QDBusConnection::disconnectFromBus(QStringLiteral("listener"));
+    }
 
     // Waits for a change of `property` (a guard ends the wait after 20 s); its value, or an invalid one.
     QVariant WaitForChange(const QString& property)
