@@ -45,7 +45,7 @@ std::string Sanitised(const std::string& display)
 
 } // namespace
 
-SocketInstanceChannel::SocketInstanceChannel(std::string folder, const std::string& display)
+SocketInstanceChannel::SocketInstanceChannel(const std::string& folder, const std::string& display)
     : m_lockPath(folder + "/tolvane-" + Sanitised(display) + ".lock")
     , m_socketPath(folder + "/tolvane-" + Sanitised(display) + ".socket")
 {

@@ -26,7 +26,7 @@ class SocketInstanceChannel : public QObject, public InstanceChannel {
 
 public:
     // `folder` is $XDG_RUNTIME_DIR; `display` names the display the window is on.
-    SocketInstanceChannel(std::string folder, const std::string& display);
+    SocketInstanceChannel(const std::string& folder, const std::string& display);
     ~SocketInstanceChannel() override;
 
     Claim ClaimWindow() override;
