@@ -1,9 +1,7 @@
 #include "cdimport/DiscImage.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "cdaudio/DiscId.h"
 #include "cdaudio/DiscToc.h"
 #include "cdimport/CueText.h"
 #include "platform/cdrom/CdSector.h"
@@ -57,26 +55,11 @@ DiscImage MakeDiscImage(const cdaudio::DiscToc& toc, const SheetDisc& titles)
 std::string ImageCueSheetText(const DiscImage& image)
 {
     const SheetDisc& disc = image.disc;
-    std::string text;
-    if (!disc.catalog.empty())
-        text += "CATALOG " + disc.catalog + "\n";
-    text += "PERFORMER " + CueQuoted(disc.performer) + "\n";
-    text += "TITLE " + CueQuoted(disc.title) + "\n";
-    text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
-    if (!disc.musicBrainzDiscId.empty())
-        text += "REM MUSICBRAINZ_DISCID " + disc.musicBrainzDiscId + "\n";
+    std::string text = CueDiscHead(disc);
     text += "FILE " + CueQuoted(image.fileName) + " WAVE\n";
     for (std::size_t k = 0; k < disc.tracks.size() && k < image.starts.size(); ++k) {
         const SheetTrack& track = disc.tracks[k];
-        char number[8];
-        std::snprintf(number, sizeof number, "%02d", track.number);
-        text += std::string("  TRACK ") + number + " AUDIO\n";
-        text += "    TITLE " + CueQuoted(track.title) + "\n";
-        text += "    PERFORMER " + CueQuoted(track.performer.empty() ? disc.performer : track.performer)
-            + "\n";
-        text += CueFlags(track.digitalCopy, track.preEmphasis);
-        if (!track.isrc.empty())
-            text += "    ISRC " + track.isrc + "\n";
+        text += CueTrackHead(disc, track);
         if (track.gapFrames != 0)
             text += "    INDEX 00 " + CueTime(image.starts[k] - track.gapFrames) + "\n";
         text += "    INDEX 01 " + CueTime(image.starts[k]) + "\n";

@@ -7,10 +7,31 @@
 #include "cdimport/SanitizeFileName.h"
 
 namespace cdimport {
-namespace {
 
-// TRACK nn AUDIO and what the sheet says of the track before its indexes.
-std::string TrackHead(const SheetDisc& disc, const SheetTrack& track)
+std::string SheetFileName(const SheetDisc& disc, const char* extension)
+{
+    std::string name = disc.performer + " - " + disc.title;
+    SanitizeFileName(name);
+    // Again with the extension: a long name is cut before it, so that the file name stays valid.
+    name += extension;
+    SanitizeFileName(name);
+    return name;
+}
+
+std::string CueDiscHead(const SheetDisc& disc)
+{
+    std::string text;
+    if (!disc.catalog.empty())
+        text += "CATALOG " + disc.catalog + "\n";
+    text += "PERFORMER " + CueQuoted(disc.performer) + "\n";
+    text += "TITLE " + CueQuoted(disc.title) + "\n";
+    text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
+    if (!disc.musicBrainzDiscId.empty())
+        text += "REM MUSICBRAINZ_DISCID " + disc.musicBrainzDiscId + "\n";
+    return text;
+}
+
+std::string CueTrackHead(const SheetDisc& disc, const SheetTrack& track)
 {
     char number[8];
     std::snprintf(number, sizeof number, "%02d", track.number);
@@ -23,28 +44,9 @@ std::string TrackHead(const SheetDisc& disc, const SheetTrack& track)
     return text;
 }
 
-} // namespace
-
-std::string SheetFileName(const SheetDisc& disc, const char* extension)
-{
-    std::string name = disc.performer + " - " + disc.title;
-    SanitizeFileName(name);
-    // Again with the extension: a long name is cut before it, so that the file name stays valid.
-    name += extension;
-    SanitizeFileName(name);
-    return name;
-}
-
 std::string CueSheetText(const SheetDisc& disc)
 {
-    std::string text;
-    if (!disc.catalog.empty())
-        text += "CATALOG " + disc.catalog + "\n";
-    text += "PERFORMER " + CueQuoted(disc.performer) + "\n";
-    text += "TITLE " + CueQuoted(disc.title) + "\n";
-    text += "REM DISCID " + cdaudio::DiscIdText(disc.discId) + "\n";
-    if (!disc.musicBrainzDiscId.empty())
-        text += "REM MUSICBRAINZ_DISCID " + disc.musicBrainzDiscId + "\n";
+    std::string text = CueDiscHead(disc);
     for (std::size_t i = 0; i < disc.tracks.size(); ++i) {
         const SheetTrack& track = disc.tracks[i];
         const SheetTrack* previous = i > 0 ? &disc.tracks[i - 1] : nullptr;
@@ -54,7 +56,7 @@ std::string CueSheetText(const SheetDisc& disc)
             text += "FILE " + CueQuoted(track.fileName) + " WAVE\n";
         if (track.number == 0)
             continue; // the hidden audio's file holds the next track's gap alone
-        text += TrackHead(disc, track);
+        text += CueTrackHead(disc, track);
         if (gapInPrevious) {
             text += "    INDEX 00 " + CueTime(previous->frames - track.gapFrames) + "\n";
             text += "FILE " + CueQuoted(track.fileName) + " WAVE\n";

@@ -43,6 +43,14 @@ std::string SheetFileName(const SheetDisc& disc, const char* extension);
 // no text can end its field or add a line.
 std::string CueSheetText(const SheetDisc& disc);
 
+// What a sheet says of the disc before its first FILE: CATALOG, PERFORMER, TITLE, REM DISCID and
+// REM MUSICBRAINZ_DISCID, each only where known.
+std::string CueDiscHead(const SheetDisc& disc);
+
+// TRACK nn AUDIO and what the sheet says of the track before its indexes: TITLE, PERFORMER (the
+// disc's where the track has none), FLAGS and ISRC.
+std::string CueTrackHead(const SheetDisc& disc, const SheetTrack& track);
+
 // The file names in order, one a line.
 std::string PlaylistText(const SheetDisc& disc);
 
