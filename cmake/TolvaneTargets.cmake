@@ -1,5 +1,13 @@
 include(GoogleTest)
 
+# What every test of tolvane_add_test runs with: the offscreen platform, a settings folder of the
+# build's, and the source and build folders (test::TempDir makes its folders in the build's).
+set(TOLVANE_TEST_ENVIRONMENT
+  QT_QPA_PLATFORM=offscreen
+  XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config
+  TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+  TOLVANE_BINARY_DIR=${CMAKE_BINARY_DIR})
+
 # tolvane_add_test(<name> [GUI] SOURCES <files...> LIBS <targets...> [TIMEOUT <seconds>] [MAIN <target>])
 # One test program; every GoogleTest case becomes its own CTest entry. GUI programs get the shared
 # main of tests/support (an application object on the offscreen platform), the others GoogleTest's
@@ -26,8 +34,16 @@ function(tolvane_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${T_TIMEOUT}
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-home/config;TOLVANE_SOURCE_DIR=${CMAKE_SOURCE_DIR};TOLVANE_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The environment is set after discovery, by a file CTest reads once the tests exist:
+  # gtest_discover_tests splits a list-valued property into separate arguments on its way to the
+  # generated set_tests_properties, so that only the first variable would arrive.
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+    "foreach(test IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${TOLVANE_TEST_ENVIRONMENT}]==])\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # tolvane_add_fuzzer(<name> SOURCES <files...> LIBS <targets...> SEEDS <kind>)
