@@ -10,21 +10,12 @@
 #include <fstream>
 #include <thread>
 
-extern char** environ;
+#include "tests/support/ProgramEnvironment.h"
 
 namespace desktoptest {
 namespace {
 
 constexpr int kGuardMs = 20000;
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
 
 } // namespace
 
@@ -33,22 +24,15 @@ PlayerProcess::PlayerProcess(const std::vector<std::string>& args, const std::ve
 {
     std::vector<std::string> argv {TOLVANE_PLAYER};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const std::string_view name = text.substr(0, text.find('='));
-        bool dropped = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM";
-        for (const std::string& gone : unset)
-            dropped = dropped || name == gone;
-        for (const std::string& given : set)
-            dropped = dropped || name == std::string_view(given).substr(0, given.find('='));
-        if (!dropped)
-            env.emplace_back(text);
-    }
-    env.emplace_back("QT_QPA_PLATFORM=offscreen");
-    env.insert(env.end(), set.begin(), set.end());
-    const std::vector<char*> argp = Pointers(argv);
-    const std::vector<char*> envp = Pointers(env);
+    test::ProgramEnvironment environment({"DISPLAY", "WAYLAND_DISPLAY"});
+    for (const std::string& gone : unset)
+        environment.Drop(gone);
+    environment.Set("QT_QPA_PLATFORM=offscreen");
+    for (const std::string& given : set)
+        environment.Set(given);
+    std::vector<std::string> env = environment.Entries();
+    const std::vector<char*> argp = test::Pointers(argv);
+    const std::vector<char*> envp = test::Pointers(env);
 
     int fds[2];
     if (::pipe(fds) != 0)

@@ -17,9 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ProgramEnvironment.h"
 #include "tests/support/WavWriter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -33,29 +32,11 @@ struct Outcome {
 // take each other for the window that runs.
 std::vector<std::string> EnvironmentWithoutDisplay()
 {
-    std::vector<std::string> env;
-    std::string tsanOptions = "TSAN_OPTIONS=";
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        if (text.starts_with("TSAN_OPTIONS="))
-            tsanOptions = std::string(text) + ":";
-        else if (!text.starts_with("DISPLAY=") && !text.starts_with("WAYLAND_DISPLAY=")
-            && !text.starts_with("QT_QPA_PLATFORM=") && !text.starts_with("DBUS_SESSION_BUS_ADDRESS=")
-            && !text.starts_with("XDG_RUNTIME_DIR="))
-            env.emplace_back(text);
-    }
+    test::ProgramEnvironment env(
+        {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"});
     // A ThreadSanitizer build of the player ignores what the test programs ignore of Qt.
-    env.push_back(tsanOptions + "suppressions=" TOLVANE_TSAN_SUPPRESSIONS);
-    return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (std::string& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
+    env.AddOption("TSAN_OPTIONS", "suppressions=" TOLVANE_TSAN_SUPPRESSIONS);
+    return env.Entries();
 }
 
 // The program started with its output on a pipe.
@@ -68,8 +49,8 @@ struct Player {
 Player SpawnPlayer(std::vector<std::string> args, std::vector<std::string> env)
 {
     args.insert(args.begin(), TOLVANE_PLAYER);
-    const std::vector<char*> argv = Pointers(args);
-    const std::vector<char*> envp = Pointers(env);
+    const std::vector<char*> argv = test::Pointers(args);
+    const std::vector<char*> envp = test::Pointers(env);
 
     int fds[2];
     if (::pipe(fds) != 0)
