@@ -24,6 +24,7 @@ bool WriteTitleSeeds(const std::filesystem::path& folder); // title bytes in the
 bool WriteDbarSeeds(const std::filesystem::path& folder); // checksum database files
 bool WriteMusicBrainzSeeds(const std::filesystem::path& folder); // a track count byte, a JSON answer
 bool WriteCoverSeeds(const std::filesystem::path& folder); // a claimed-type byte, an image
+bool WriteHandOverSeeds(const std::filesystem::path& folder); // requests to the running window
 
 // Writes one input as the file `folder`/`name`.
 bool WriteSeed(

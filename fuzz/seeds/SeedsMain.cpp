@@ -29,6 +29,7 @@ constexpr Kind kKinds[] = {
     {"dbar", fuzzseeds::WriteDbarSeeds},
     {"musicbrainz", fuzzseeds::WriteMusicBrainzSeeds},
     {"cover", fuzzseeds::WriteCoverSeeds},
+    {"hand-over", fuzzseeds::WriteHandOverSeeds},
 };
 
 int Usage()
