@@ -9,6 +9,7 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/DiscSubchannel.h"
+#include "fuzz/cdaudio/FuzzDeviceBase.h"
 #include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/SubChannel.h"
 
@@ -32,7 +33,7 @@ std::vector<std::uint8_t> Toc()
     return toc;
 }
 
-class SubChannelDevice final : public platform::CdDevice {
+class SubChannelDevice final : public FuzzDeviceBase {
 public:
     explicit SubChannelDevice(std::span<const std::uint8_t> input)
         : m_input(input.begin(), input.end())
@@ -41,18 +42,13 @@ public:
     }
     bool ReadToc(const platform::TocRequest&, std::span<std::uint8_t> reply, std::size_t& returned) override
     {
-        returned = std::min(reply.size(), m_toc.size());
-        std::copy_n(m_toc.begin(), returned, reply.begin());
-        return true;
+        return Answer(m_toc, reply, returned);
     }
     bool ReadSubChannel(
         std::uint8_t format, std::uint8_t, std::span<std::uint8_t> reply, std::size_t& returned) override
     {
         const std::size_t from = format == platform::kSubChannelMcn ? 0 : fuzzsubchannel::kReplyBytes;
-        const auto bytes = Part(from, fuzzsubchannel::kReplyBytes);
-        returned = std::min(reply.size(), bytes.size());
-        std::copy_n(bytes.begin(), returned, reply.begin());
-        return true;
+        return Answer(Part(from, fuzzsubchannel::kReplyBytes), reply, returned);
     }
     bool ReadSubQ(std::uint32_t lba, std::span<std::uint8_t> q) override
     {
@@ -64,11 +60,6 @@ public:
         std::copy(frame.begin(), frame.end(), q.begin());
         return true;
     }
-    bool ReadCdda(std::uint32_t, std::uint32_t, std::span<std::uint8_t>) override { return false; }
-    bool SetMediaRemoval(bool) override { return true; }
-    bool PauseAudio() override { return true; }
-    bool ResumeAudio() override { return true; }
-    bool StopAudio() override { return true; }
 
 private:
     std::span<const std::uint8_t> Part(std::size_t from, std::size_t count) const
