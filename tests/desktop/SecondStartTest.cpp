@@ -108,7 +108,9 @@ TEST_F(SecondStartTest, OverTheBusTheFilesJoinTheFirstWindowAndTheSecondEnds)
 
 TEST_F(SecondStartTest, WithoutABusTheFilesGoThroughTheRuntimeFolder)
 {
-    test::TempDir runtime; // made 0700, as a desktop makes it
+    // Made 0700, as a desktop makes it, and in /tmp: a path as short as /run/user/N, so that the
+    // socket's path fits a socket address wherever the build folder is.
+    test::TempDir runtime("/tmp");
     const std::vector<std::string> env = Env({"XDG_RUNTIME_DIR=" + runtime.Path()});
     PlayerProcess first({"--audio-output", "null", m_dir.File("a.wav")}, env, {"DBUS_SESSION_BUS_ADDRESS"});
     ASSERT_TRUE(first.Started());

@@ -175,11 +175,25 @@ std::vector<std::uint8_t> PatternSamples(const WavLayout& layout, std::uint32_t 
     return out;
 }
 
-TempDir::TempDir()
+namespace {
+
+std::string ScratchRoot()
 {
     const char* base = std::getenv("TOLVANE_BINARY_DIR");
     std::string root = base && *base ? std::string(base) + "/test-tmp" : std::string("/tmp");
     std::filesystem::create_directories(root);
+    return root;
+}
+
+} // namespace
+
+TempDir::TempDir()
+    : TempDir(ScratchRoot())
+{
+}
+
+TempDir::TempDir(const std::string& root)
+{
     std::string pattern = root + "/tolvane-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         std::fprintf(stderr, "tolvane: test: mkdtemp %s failed: %s\n", pattern.c_str(), std::strerror(errno));

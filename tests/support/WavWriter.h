@@ -70,6 +70,8 @@ std::vector<std::uint8_t> PatternSamples(const WavLayout& layout, std::uint32_t 
 class TempDir {
 public:
     TempDir();
+    // A fresh folder in `root`, which exists.
+    explicit TempDir(const std::string& root);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
