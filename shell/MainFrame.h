@@ -163,6 +163,10 @@ public:
     void OnFileAdd();
     // The recent-file entries of the file menu, after the list changed.
     void UpdateRecentFileMenu();
+    // Files chosen in a file dialog go into the recent-file list, but those refused unopened.
+    void AddRecentFiles(const std::vector<std::string>& chosen, const shell::SoundFiles& refusals);
+    // The album folder an import wrote goes into the recent-file list.
+    void NoteImportedAlbum(const std::string& folder);
 
     // --- Parts for the view, the document and the import job.
     CTolvaneView* GetActiveView() const { return m_view; }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
@@ -197,10 +198,28 @@ void CMainFrame::OnFileAdd()
     if (!paths)
         return;
     const shell::SoundFiles added = AddFiles(*paths, false);
+    AddRecentFiles(*paths, added);
     if (!added.refused.empty())
         m_app.TellUnopened(added.refused, std::string(shell::kNotRegularFile));
     if (!added.badSheets.empty())
         m_app.TellBadSheets(added.badSheets);
+}
+
+void CMainFrame::AddRecentFiles(const std::vector<std::string>& chosen, const shell::SoundFiles& refusals)
+{
+    std::vector<std::string> opened;
+    for (const std::string& path : chosen) {
+        if (std::find(refusals.refused.begin(), refusals.refused.end(), path) == refusals.refused.end())
+            opened.push_back(path);
+    }
+    m_app.AddRecentFiles(opened);
+}
+
+void CMainFrame::NoteImportedAlbum(const std::string& folder)
+{
+    // The folder, not its files: choosing it opens what the import wrote, in order.
+    const std::string path = std::filesystem::path(folder).lexically_normal().string();
+    m_app.AddRecentFiles({path});
 }
 
 void CMainFrame::UpdateRecentFileMenu()
@@ -221,7 +240,7 @@ void CMainFrame::UpdateRecentFileMenu()
         action->setObjectName(QStringLiteral("command%1").arg(shell::ID_FILE_MRU_FILE1 + i));
         action->setStatusTip(QStringLiteral("このファイルを開く"));
         action->setEnabled(GetPlayerState() != PlayerState::Importing);
-        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenRecentFile(path); });
         m_fileMenu->insertAction(m_recentFilesEnd, action);
         m_recentFileActions.push_back(action);
     }

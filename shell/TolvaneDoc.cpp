@@ -34,6 +34,7 @@ void CTolvaneDoc::OnFileOpen()
     std::vector<PlaylistRow> rows;
     std::vector<std::string> refused;
     std::vector<std::string> badSheets;
+    std::vector<std::string> opened; // for the recent-file list
     for (const std::string& path : *paths) {
         const std::string refusal = shell::RefusalOf(path);
         if (refusal == shell::kNotRegularFile) {
@@ -43,12 +44,15 @@ void CTolvaneDoc::OnFileOpen()
         }
         // An album sheet stands for its tracks.
         std::string problem;
-        if (auto fileRows = shell::RowsOfFile(path, problem))
+        if (auto fileRows = shell::RowsOfFile(path, problem)) {
             rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
                 std::make_move_iterator(fileRows->end()));
-        else
+            opened.push_back(path);
+        } else {
             badSheets.push_back(problem);
+        }
     }
+    m_app.AddRecentFiles(opened);
     if (!refused.empty())
         m_app.TellUnopened(refused, std::string(shell::kNotRegularFile));
     if (!badSheets.empty())
@@ -63,7 +67,7 @@ void CTolvaneDoc::OnFileOpen()
     frame->AbandonDiscLookup();
     view->GetListCtrl().DeleteAllItems();
     // A tagged file is listed under its title tag, once its file has been read.
-    view->AddRows(std::move(rows), CTolvaneView::RowTitles::TitleTag);
+    view->AddRows(std::move(rows));
     if (!albumTitle.empty())
         frame->setWindowTitle(QString::fromStdString(albumTitle));
     view->GetListCtrl().SetItemSelected(0);
