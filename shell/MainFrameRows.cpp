@@ -88,6 +88,14 @@ void CMainFrame::OnRowMoved(int from, int to)
         m_view->GetListCtrl().SetItemSelected(to);
 }
 
+void CMainFrame::OnRowExpanded(int row, int added)
+{
+    if (m_currentItem.load() > row)
+        m_currentItem.fetch_add(added);
+    if (m_view)
+        m_itemCount.store(m_view->GetPlaylist().Count());
+}
+
 shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
 {
     if (!m_view || GetPlayerState() == PlayerState::Importing)
@@ -96,10 +104,14 @@ shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bo
     const int first = m_view->GetListCtrl().GetItemCount();
     std::vector<PlaylistRow> rows;
     rows.reserve(expanded.files.size());
+    // Only the row opened at once needs its FLAC file's album sheet now; the view's reader looks
+    // into the others.
+    const bool opensFirst = first == 0 || (playFirst && GetPlayerState() == PlayerState::Stopped);
     for (const std::string& path : expanded.files) {
         // An album sheet stands for its tracks.
         std::string problem;
-        if (auto fileRows = shell::RowsOfFile(path, problem))
+        const auto sheet = opensFirst && rows.empty() ? shell::FlacSheet::Now : shell::FlacSheet::Later;
+        if (auto fileRows = shell::RowsOfFile(path, problem, sheet))
             rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
                 std::make_move_iterator(fileRows->end()));
         else

@@ -42,9 +42,11 @@ void CTolvaneDoc::OnFileOpen()
             refused.push_back(path);
             continue;
         }
-        // An album sheet stands for its tracks.
+        // An album sheet stands for its tracks; a FLAC file's own is looked for off the GUI thread,
+        // but for the first row's, which is opened at once.
         std::string problem;
-        if (auto fileRows = shell::RowsOfFile(path, problem)) {
+        const auto sheet = rows.empty() ? shell::FlacSheet::Now : shell::FlacSheet::Later;
+        if (auto fileRows = shell::RowsOfFile(path, problem, sheet)) {
             rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
                 std::make_move_iterator(fileRows->end()));
             opened.push_back(path);

@@ -173,6 +173,13 @@ void CTolvaneView::ShowRowInfo(const std::vector<RowInfoReader::Info>& infos)
         const int row = m_playlist.RowOfId(info.id);
         if (row < 0)
             continue;
+        if (!info.albumRows.empty()) {
+            m_tagTitleRows.erase(info.id);
+            const auto added = static_cast<int>(info.albumRows.size()) - 1;
+            m_playlist.Replace(row, info.albumRows);
+            m_frame.OnRowExpanded(row, added);
+            continue;
+        }
         m_playlist.SetLength(row, info.lengthMs, info.modifiedNs);
         if (m_tagTitleRows.erase(info.id) == 0)
             continue;

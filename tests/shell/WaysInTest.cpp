@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/ui/Messages.h"
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/RecentFileList.h"
@@ -16,6 +17,7 @@
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/FlacCueWriter.h"
 #include "tests/support/SoundFileWriter.h"
 
 namespace {
@@ -188,6 +190,46 @@ TEST_F(WaysInTest, ARecentEntryThatIsGoneSaysSoAndLeavesTheList)
     ASSERT_NE(RecentAction(0), nullptr);
     EXPECT_EQ(RecentAction(1), nullptr);
     EXPECT_EQ(View().GetPlaylist().Count(), 0);
+}
+
+// A FLAC file's own album sheet is looked for off the GUI thread, but for the row opened at once:
+// the rows are listed before the reader ran, and the album's tracks then take the file's row, the
+// current row staying on its item.
+TEST_F(WaysInTest, FlacAlbumSheetsAreFoundOffTheGuiThread)
+{
+    ASSERT_TRUE(Start());
+    const auto album = [this](const std::string& name) {
+        const std::string path = MakeTagged(name, "Whole " + name);
+        EXPECT_TRUE(test::AddFlacComment(path, "CUESHEET",
+            "FILE \"song.flac\" WAVE\nTRACK 01 AUDIO\nTITLE \"" + name
+                + " 1\"\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"" + name + " 2\"\nINDEX 01 00:00:40\n"));
+        return path;
+    };
+    const std::string first = album("first");
+    const std::string a = MakeWav("a.wav", 4410);
+    const std::string second = album("second");
+    const std::string c = MakeWav("c.wav", 4410);
+    Frame().AddFiles({first, a, second, c}, false);
+    // The opened row's sheet was read at once; the other FLAC file waits for the reader.
+    const PlaylistModel& rows = View().GetPlaylist();
+    ASSERT_EQ(rows.Count(), 5);
+    EXPECT_EQ(rows.Title(0), "first 1");
+    EXPECT_EQ(rows.Title(3), "song.flac");
+    EXPECT_EQ(rows.Path(3), second);
+    Frame().SendMessage(platform::UM_SELECT_ITEM, 4, 0);
+    ASSERT_EQ(Frame().m_currentItem.load(), 4);
+
+    ASSERT_TRUE(WaitForRowInfo());
+    std::vector<std::string> titles;
+    for (int r = 0; r < rows.Count(); ++r)
+        titles.push_back(rows.Title(r));
+    EXPECT_EQ(
+        titles, (std::vector<std::string> {"first 1", "first 2", "a.wav", "second 1", "second 2", "c.wav"}));
+    EXPECT_EQ(Frame().m_itemCount.load(), 6);
+    EXPECT_EQ(Frame().m_currentItem.load(), 5);
+    EXPECT_EQ(rows.Path(5), c);
+    EXPECT_EQ(rows.Row(3)->cueTrack, 1);
+    EXPECT_EQ(rows.Row(4)->lengthMs, 1000u - 40u * 1000u / 75u);
 }
 
 } // namespace
