@@ -928,6 +928,7 @@ int ImportRun::Run()
     header.date = ImportLog::Now();
     if (!ImportLog::Write(outDir, header, m_results))
         m_unwritten.emplace_back(ImportLog::kFileName);
+    OnGui([&] { m_window.AlbumImported(outDir); });
     if (!copied || !OnGui([&] { ShowOutcome(); }))
         return 0;
     const bool all

@@ -40,6 +40,8 @@ public:
     virtual void ClearRows() = 0;
     virtual void AddRow(const std::string& text, const std::string& fileName, const std::string& path) = 0;
     virtual void SetRowPath(int row, const std::string& path) = 0;
+    // The import wrote its files, sheets and log into the album folder `folder`.
+    virtual void AlbumImported(const std::string& folder) = 0;
     // The import ended before it wrote anything (the folder picker cancelled, 停止 during the
     // lookup): the rows and the current row are as they were before CD取込, the current row open
     // where it was.

@@ -26,7 +26,7 @@ constexpr const char* kToldProperties[] = {"PlaybackStatus", "Metadata", "Volume
 MprisService::MprisService(shell::RemoteWindow& window, QDBusConnection bus, CoverArt art)
     : m_window(window)
     , m_bus(std::move(bus))
-    , m_art(std::move(art))
+    , m_art(std::move(art), [this] { PlaybackChanged(); })
 {
     new MprisRootAdaptor(*this);
     new MprisPlayerAdaptor(*this);
@@ -89,7 +89,8 @@ QVariantMap MprisService::Metadata()
     const PlaylistRow* row = rows.Row(m_window.Playback().CurrentRow());
     if (!row)
         return NoTrackMetadata();
-    return TrackMetadata(*row, m_art.Find(row->path));
+    const std::string* art = m_art.Known(row->path);
+    return TrackMetadata(*row, art ? *art : std::string());
 }
 
 QString MprisService::CurrentTrackId()

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "desktop/CoverArt.h"
+#include "desktop/CoverArtLookup.h"
 #include "shell/PlaybackController.h"
 #include "shell/PlaybackObserver.h"
 
@@ -21,7 +22,8 @@ namespace desktop {
 // MprisPlayerAdaptor), under the name org.mpris.MediaPlayer2.tolvane. Media keys, the desktop's
 // media widgets and playerctl reach the player through it. It follows the window and sends
 // PropertiesChanged for every change of the status, the item, the volume and the Can* flags, and
-// Seeked after a seek.
+// Seeked after a seek. An item's picture is looked for off the GUI thread: its metadata goes out
+// without mpris:artUrl first, and again with it once the picture is found.
 //
 // Threads: GUI thread only; D-Bus calls arrive there.
 class MprisService : public QObject, protected QDBusContext, private shell::PlaybackObserver {
@@ -62,9 +64,10 @@ private:
 
     shell::RemoteWindow& m_window;
     QDBusConnection m_bus;
-    CoverArt m_art;
     QVariantMap m_told; // the Player properties as last told
     bool m_started = false;
+    // Last: its thread ends before the rest goes. A picture found later tells the metadata again.
+    CoverArtLookup m_art;
 };
 
 } // namespace desktop

@@ -18,7 +18,9 @@ bool IsRegularFile(const std::string& path)
 
 std::unique_ptr<PcmSource> OpenPcmSource(const std::string& path, std::string& problem)
 {
-    // What cannot be opened is named once, by the decoder, which every other file reaches.
+    // A reader that does not know the file says nothing while a later one opens it; when none
+    // does, the line names what each answered.
+    std::string wavAnswer;
     if (IsRegularFile(path)) {
         auto file = platform::MmioFile::Open(path, platform::MmioFile::Mode::Read);
         if (!file)
@@ -30,8 +32,12 @@ std::unique_ptr<PcmSource> OpenPcmSource(const std::string& path, std::string& p
         case WavSource::Outcome::Broken:
             return nullptr;
         case WavSource::Outcome::NotWave:
+            wavAnswer = "; wav: not a RIFF, RF64 or BW64 WAVE file";
             break;
         }
     }
-    return SndFileSource::Open(path, problem);
+    std::unique_ptr<SndFileSource> decoded = SndFileSource::Open(path, problem);
+    if (!decoded && !problem.empty())
+        problem += wavAnswer;
+    return decoded;
 }

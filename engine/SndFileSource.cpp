@@ -31,6 +31,18 @@ std::uint16_t OutputBits(int format)
     return subtype == SF_FORMAT_PCM_24 || subtype == SF_FORMAT_PCM_32 ? 32 : 16;
 }
 
+// Why a file libsndfile opened is not one it decodes for us, with the kind it took it for
+// ("AIFF (Apple/SGI)").
+std::string NotDecodedReason(int format)
+{
+    SF_FORMAT_INFO info {};
+    info.format = format & SF_FORMAT_TYPEMASK;
+    std::string reason = "not a FLAC, Ogg or MP3 file";
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr)
+        reason += std::string(" (libsndfile reads it as ") + info.name + ")";
+    return reason;
+}
+
 bool IsDecodedFormat(int format)
 {
     const int major = format & SF_FORMAT_TYPEMASK;
@@ -116,7 +128,7 @@ std::unique_ptr<SndFileSource> SndFileSource::Open(const std::string& path, std:
     std::unique_ptr<Decoder> decoder = Decoder::Open(path, reason);
     const SF_INFO& info = decoder ? decoder->info : SF_INFO {};
     if (decoder && !IsDecodedFormat(info.format))
-        reason = "not a FLAC, Ogg or MP3 file";
+        reason = NotDecodedReason(info.format);
     else if (decoder && (info.channels < 1 || info.channels > kMaxChannels))
         reason = std::to_string(info.channels) + " channels, not 1 to 8";
     else if (decoder && info.samplerate <= 0)

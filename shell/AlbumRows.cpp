@@ -70,8 +70,12 @@ std::optional<std::vector<PlaylistRow>> AlbumRows(const std::string& path, std::
     return rows;
 }
 
-std::optional<std::vector<PlaylistRow>> RowsOfFile(const std::string& path, std::string& problem)
+std::optional<std::vector<PlaylistRow>> RowsOfFile(
+    const std::string& path, std::string& problem, FlacSheet flacSheet)
 {
+    problem.clear();
+    if (flacSheet == FlacSheet::Later && !IsCueSheetName(path))
+        return std::vector<PlaylistRow> {FileRow(path)};
     if (auto rows = AlbumRows(path, problem))
         return rows;
     if (!problem.empty() && IsCueSheetName(path))

@@ -56,6 +56,11 @@ void FrameImportWindow::SetRowPath(int row, const std::string& path)
     m_frame.GetActiveView()->GetPlaylist().SetPath(row, path);
 }
 
+void FrameImportWindow::AlbumImported(const std::string& folder)
+{
+    m_frame.NoteImportedAlbum(folder);
+}
+
 void FrameImportWindow::RememberRows()
 {
     const PlayerState state = m_frame.GetPlayerState();

@@ -29,6 +29,7 @@ public:
     void ClearRows() override;
     void AddRow(const std::string& text, const std::string& fileName, const std::string& path) override;
     void SetRowPath(int row, const std::string& path) override;
+    void AlbumImported(const std::string& folder) override;
     void RestoreRows() override;
     void HighlightRow(int row) override;
     void OpenRow(int row) override;

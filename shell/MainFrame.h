@@ -150,6 +150,9 @@ public:
     void ClearList();
     // A row dragged from `from` to `to`: the current row stays the same item.
     void OnRowMoved(int from, int to);
+    // A file's row became the `added` + 1 tracks of the album it carries: the current row stays
+    // the same item.
+    void OnRowExpanded(int row, int added);
     // Appends the sound files of `paths` in one batch (a folder gives its sound files in name
     // order; a FIFO or device is refused unopened); row 0 is opened when the list was empty, and
     // with `playFirst` the first new row plays when nothing plays. What the paths gave.
@@ -163,6 +166,10 @@ public:
     void OnFileAdd();
     // The recent-file entries of the file menu, after the list changed.
     void UpdateRecentFileMenu();
+    // Files chosen in a file dialog go into the recent-file list, but those refused unopened.
+    void AddRecentFiles(const std::vector<std::string>& chosen, const shell::SoundFiles& refusals);
+    // The album folder an import wrote goes into the recent-file list.
+    void NoteImportedAlbum(const std::string& folder);
 
     // --- Parts for the view, the document and the import job.
     CTolvaneView* GetActiveView() const { return m_view; }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "cdaudio/CDDAFile.h"
@@ -87,6 +88,14 @@ void CMainFrame::OnRowMoved(int from, int to)
         m_view->GetListCtrl().SetItemSelected(to);
 }
 
+void CMainFrame::OnRowExpanded(int row, int added)
+{
+    if (m_currentItem.load() > row)
+        m_currentItem.fetch_add(added);
+    if (m_view)
+        m_itemCount.store(m_view->GetPlaylist().Count());
+}
+
 shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bool playFirst)
 {
     if (!m_view || GetPlayerState() == PlayerState::Importing)
@@ -95,10 +104,14 @@ shell::SoundFiles CMainFrame::AddFiles(const std::vector<std::string>& paths, bo
     const int first = m_view->GetListCtrl().GetItemCount();
     std::vector<PlaylistRow> rows;
     rows.reserve(expanded.files.size());
+    // Only the row opened at once needs its FLAC file's album sheet now; the view's reader looks
+    // into the others.
+    const bool opensFirst = first == 0 || (playFirst && GetPlayerState() == PlayerState::Stopped);
     for (const std::string& path : expanded.files) {
         // An album sheet stands for its tracks.
         std::string problem;
-        if (auto fileRows = shell::RowsOfFile(path, problem))
+        const auto sheet = opensFirst && rows.empty() ? shell::FlacSheet::Now : shell::FlacSheet::Later;
+        if (auto fileRows = shell::RowsOfFile(path, problem, sheet))
             rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
                 std::make_move_iterator(fileRows->end()));
         else
@@ -197,10 +210,28 @@ void CMainFrame::OnFileAdd()
     if (!paths)
         return;
     const shell::SoundFiles added = AddFiles(*paths, false);
+    AddRecentFiles(*paths, added);
     if (!added.refused.empty())
         m_app.TellUnopened(added.refused, std::string(shell::kNotRegularFile));
     if (!added.badSheets.empty())
         m_app.TellBadSheets(added.badSheets);
+}
+
+void CMainFrame::AddRecentFiles(const std::vector<std::string>& chosen, const shell::SoundFiles& refusals)
+{
+    std::vector<std::string> opened;
+    for (const std::string& path : chosen) {
+        if (std::find(refusals.refused.begin(), refusals.refused.end(), path) == refusals.refused.end())
+            opened.push_back(path);
+    }
+    m_app.AddRecentFiles(opened);
+}
+
+void CMainFrame::NoteImportedAlbum(const std::string& folder)
+{
+    // The folder, not its files: choosing it opens what the import wrote, in order.
+    const std::string path = std::filesystem::path(folder).lexically_normal().string();
+    m_app.AddRecentFiles({path});
 }
 
 void CMainFrame::UpdateRecentFileMenu()
@@ -221,7 +252,7 @@ void CMainFrame::UpdateRecentFileMenu()
         action->setObjectName(QStringLiteral("command%1").arg(shell::ID_FILE_MRU_FILE1 + i));
         action->setStatusTip(QStringLiteral("このファイルを開く"));
         action->setEnabled(GetPlayerState() != PlayerState::Importing);
-        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenDocumentFile(path); });
+        connect(action, &QAction::triggered, this, [this, path] { m_app.OpenRecentFile(path); });
         m_fileMenu->insertAction(m_recentFilesEnd, action);
         m_recentFileActions.push_back(action);
     }

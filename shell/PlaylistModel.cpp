@@ -71,6 +71,27 @@ bool PlaylistModel::Remove(int row)
     return true;
 }
 
+bool PlaylistModel::Replace(int row, std::vector<PlaylistRow> rows)
+{
+    if (!Row(row) || rows.empty())
+        return false;
+    rows.front().id = m_rows[static_cast<std::size_t>(row)].id;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            rows[i].id = m_nextId++;
+        rows[i].title = platform::OneLineTitle(rows[i].title);
+    }
+    m_rows[static_cast<std::size_t>(row)] = std::move(rows.front());
+    RowChanged(row);
+    if (rows.size() == 1)
+        return true;
+    beginInsertRows({}, row + 1, row + static_cast<int>(rows.size()) - 1);
+    m_rows.insert(m_rows.begin() + row + 1, std::make_move_iterator(rows.begin() + 1),
+        std::make_move_iterator(rows.end()));
+    endInsertRows();
+    return true;
+}
+
 int PlaylistModel::Move(int from, int to)
 {
     if (!Row(from))

@@ -39,6 +39,10 @@ public:
     void Clear();
     // False for a row that does not exist.
     bool Remove(int row);
+    // Puts `rows` in the place of row `row` (a file found to hold an album): the first keeps the
+    // row's id, so that a selection or a reader's answer stays on it. False for a row that does
+    // not exist or no rows.
+    bool Replace(int row, std::vector<PlaylistRow> rows);
     // Moves row `from` to index `to` (past the end: last); the index it ends at, or -1.
     int Move(int from, int to);
 

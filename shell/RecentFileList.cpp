@@ -48,6 +48,14 @@ void CRecentFileList::Add(const std::vector<std::string>& paths)
     Save();
 }
 
+bool CRecentFileList::Remove(const std::string& path)
+{
+    if (std::erase(m_entries, path) == 0)
+        return false;
+    Save();
+    return true;
+}
+
 void CRecentFileList::Save()
 {
     for (std::size_t i = 0; i < m_size; ++i) {

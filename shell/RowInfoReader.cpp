@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/WaveFile.h"
+#include "shell/AlbumRows.h"
 
 namespace {
 
@@ -51,11 +52,17 @@ void RowInfoReader::Forget()
 
 RowInfoReader::Info RowInfoReader::ReadInfo(const Request& request)
 {
-    Info info {request.id, 0, {}, {}};
+    Info info;
+    info.id = request.id;
     // A FIFO or a device would block the open or never end.
     struct stat st { };
     if (::stat(request.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return info;
+    std::string problem;
+    if (std::optional<std::vector<PlaylistRow>> album = shell::AlbumRows(request.path, problem)) {
+        info.albumRows = *std::move(album);
+        return info;
+    }
     if (CWaveFile::ReadLengthAndTitle(request.path, info.lengthMs, info.title)) {
         info.modifiedNs = std::int64_t {st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
     }

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "platform/ui/qt/GuiCallQueue.h"
+#include "shell/PlaylistRow.h"
 
-// Reads what a playlist row shows of its file, its length and its title tag, on a thread of its
-// own: a long list of files, or one slow file, never holds up the window. What was read reaches
+// Reads what a playlist row shows of its file, on a thread of its own: whether a FLAC file carries
+// an album sheet (its tracks then take the row's place), else its length and its title tag. A long
+// list of files, or one slow file, never holds up the window. What was read reaches
 // the GUI thread in batches, through the reader's own queue.
 //
 // Threads: made, used and destroyed on the GUI thread; `deliver` runs there too.
@@ -30,6 +32,8 @@ public:
         std::uint32_t lengthMs = 0; // 0 when the file cannot be read
         std::string title; // the title tag, UTF-8; empty when the file has none
         std::optional<std::int64_t> modifiedNs; // the file's modification time, when it was read
+        // The tracks of the album sheet the file carries, in the row's place; empty for any other.
+        std::vector<PlaylistRow> albumRows;
     };
     using Deliver = std::function<void(std::vector<Info>)>;
 

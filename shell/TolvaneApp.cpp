@@ -1,7 +1,10 @@
 #include "shell/TolvaneApp.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QIcon>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
@@ -17,6 +20,7 @@
 #include "shell/CommandIds.h"
 #include "shell/MainFrame.h"
 #include "shell/PlaylistStore.h"
+#include "shell/RecoderStatusBar.h"
 #include "shell/SettingsDlg.h"
 #include "shell/SettingsValues.h"
 #include "shell/SoundFileList.h"
@@ -158,9 +162,8 @@ int CTolvaneApp::OpenDocumentFiles(const std::vector<std::string>& names)
         opened.push_back(path);
     }
     if (!opened.empty()) {
-        m_recentFiles.Add(opened);
+        AddRecentFiles(opened);
         if (m_frame) {
-            m_frame->UpdateRecentFileMenu();
             const shell::SoundFiles added = m_frame->AddFiles(opened, true);
             for (const std::string& folder : added.emptyFolders)
                 failures.push_back(folder + "\n" + std::string(shell::kNoSoundFiles));
@@ -170,6 +173,32 @@ int CTolvaneApp::OpenDocumentFiles(const std::vector<std::string>& names)
     }
     TellFailures(failures);
     return static_cast<int>(opened.size());
+}
+
+void CTolvaneApp::AddRecentFiles(const std::vector<std::string>& paths)
+{
+    if (paths.empty())
+        return;
+    m_recentFiles.Add(paths);
+    if (m_frame)
+        m_frame->UpdateRecentFileMenu();
+}
+
+void CTolvaneApp::OpenRecentFile(const std::string& path)
+{
+    // Only a name that is gone leaves the list; one that cannot be opened now says why, as any.
+    struct stat st { };
+    if (::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        OpenDocumentFile(path);
+        return;
+    }
+    std::fprintf(stderr, "tolvane: document: the recent entry \"%s\" no longer exists\n", path.c_str());
+    m_recentFiles.Remove(path);
+    if (!m_frame)
+        return;
+    m_frame->UpdateRecentFileMenu();
+    if (CRecoderStatusBar* status = m_frame->GetStatusBar())
+        status->ShowOutcome(std::string(CRecentFileList::kEntryGone) + path);
 }
 
 void CTolvaneApp::TellUnopened(const std::vector<std::string>& names, const std::string& reason)

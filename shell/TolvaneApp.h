@@ -69,6 +69,12 @@ public:
     // device, a folder without a sound file) is told on stderr and in one message box, and the
     // rest go on. How many names were opened.
     int OpenDocumentFiles(const std::vector<std::string>& names);
+    // Files and folders opened, or an album folder imported: first in the recent-file list (in
+    // turn, so the last is first) and in the file menu.
+    void AddRecentFiles(const std::vector<std::string>& paths);
+    // A recent-file entry chosen: opened as OpenDocumentFile does; an entry that no longer exists
+    // says so in the status line and leaves the list.
+    void OpenRecentFile(const std::string& path);
     // One message box for names that were not opened, each with why (stderr is the caller's).
     void TellUnopened(const std::vector<std::string>& names, const std::string& reason);
     // Album sheets that could not be used, each told by what is wrong ("<sheet>:<line>: ...").

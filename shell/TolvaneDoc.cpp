@@ -34,6 +34,7 @@ void CTolvaneDoc::OnFileOpen()
     std::vector<PlaylistRow> rows;
     std::vector<std::string> refused;
     std::vector<std::string> badSheets;
+    std::vector<std::string> opened; // for the recent-file list
     for (const std::string& path : *paths) {
         const std::string refusal = shell::RefusalOf(path);
         if (refusal == shell::kNotRegularFile) {
@@ -41,14 +42,19 @@ void CTolvaneDoc::OnFileOpen()
             refused.push_back(path);
             continue;
         }
-        // An album sheet stands for its tracks.
+        // An album sheet stands for its tracks; a FLAC file's own is looked for off the GUI thread,
+        // but for the first row's, which is opened at once.
         std::string problem;
-        if (auto fileRows = shell::RowsOfFile(path, problem))
+        const auto sheet = rows.empty() ? shell::FlacSheet::Now : shell::FlacSheet::Later;
+        if (auto fileRows = shell::RowsOfFile(path, problem, sheet)) {
             rows.insert(rows.end(), std::make_move_iterator(fileRows->begin()),
                 std::make_move_iterator(fileRows->end()));
-        else
+            opened.push_back(path);
+        } else {
             badSheets.push_back(problem);
+        }
     }
+    m_app.AddRecentFiles(opened);
     if (!refused.empty())
         m_app.TellUnopened(refused, std::string(shell::kNotRegularFile));
     if (!badSheets.empty())
@@ -63,7 +69,7 @@ void CTolvaneDoc::OnFileOpen()
     frame->AbandonDiscLookup();
     view->GetListCtrl().DeleteAllItems();
     // A tagged file is listed under its title tag, once its file has been read.
-    view->AddRows(std::move(rows), CTolvaneView::RowTitles::TitleTag);
+    view->AddRows(std::move(rows));
     if (!albumTitle.empty())
         frame->setWindowTitle(QString::fromStdString(albumTitle));
     view->GetListCtrl().SetItemSelected(0);

@@ -18,8 +18,9 @@ public:
     // File > Open (Ctrl+O; enabled only while Stopped): the multi-select file dialog; on OK the
     // playlist is replaced by the chosen files in the dialog's order, row 0 is selected and the
     // frame is sent UM_SELECT_ITEM for it. Playback does not start. A row shows its file's title tag
-    // once the file has been read off the GUI thread. A FIFO or device among the answers is left
-    // out unopened and told in a message box. A cancelled dialog changes nothing.
+    // once the file has been read off the GUI thread; the files enter the recent-file list. A FIFO
+    // or device among the answers is left out unopened and told in a message box. A cancelled
+    // dialog changes nothing.
     void OnFileOpen();
     // The multi-select dialog for sound files, started in the folder of the last one and remembering
     // the folder of its answer; nullopt when cancelled.

@@ -140,7 +140,7 @@ int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, 
     row.title = text;
     row.fileName = fileName;
     row.path = path;
-    AddRows({std::move(row)});
+    AddRows({std::move(row)}, RowTitles::AsGiven);
     return 0;
 }
 
@@ -155,8 +155,9 @@ void CTolvaneView::AddRows(std::vector<PlaylistRow> rows, RowTitles titles)
     const int first = m_playlist.Append(std::move(rows));
     for (int r = first; r < m_playlist.Count(); ++r) {
         const PlaylistRow& row = *m_playlist.Row(r);
-        // A track of an album is known from its sheet; its file's own title is the album's.
-        if ((row.lengthMs && titles == RowTitles::FileName) || row.cueTrack > 0)
+        // A track of an album is known from its sheet (its file's own title is the album's), a
+        // row with a length from where it came (the disc, the kept playlist).
+        if (row.lengthMs || row.cueTrack > 0)
             continue;
         requests.push_back({row.id, row.path});
         if (titles == RowTitles::TitleTag)
@@ -172,6 +173,13 @@ void CTolvaneView::ShowRowInfo(const std::vector<RowInfoReader::Info>& infos)
         const int row = m_playlist.RowOfId(info.id);
         if (row < 0)
             continue;
+        if (!info.albumRows.empty()) {
+            m_tagTitleRows.erase(info.id);
+            const auto added = static_cast<int>(info.albumRows.size()) - 1;
+            m_playlist.Replace(row, info.albumRows);
+            m_frame.OnRowExpanded(row, added);
+            continue;
+        }
         m_playlist.SetLength(row, info.lengthMs, info.modifiedNs);
         if (m_tagTitleRows.erase(info.id) == 0)
             continue;

@@ -58,15 +58,16 @@ public:
     void OnInitialUpdate();
 
     // --- The playlist.
-    // Which title a file's row shows once its file has been read.
-    enum class RowTitles { FileName, TitleTag };
-    // Appends a row with the three texts (title as UTF-8, WAV file name, path to open) and sets
-    // the frame's m_itemCount to the row count. 0 on success.
+    // Which title a file's row shows once its file has been read: its title tag (every way a file
+    // comes in), or the title it was given (the import's rows).
+    enum class RowTitles { AsGiven, TitleTag };
+    // Appends a row with the three texts (title as UTF-8, WAV file name, path to open), which
+    // keeps its title, and sets the frame's m_itemCount to the row count. 0 on success.
     int AddItem(const std::string& text, const std::string& fileName, const std::string& path);
     // Appends the rows in one go and sets m_itemCount. A CD track's length comes from the open
     // disc at once; a file row without a length gets it (and, with TitleTag, its title tag) from
-    // a reader thread a little later.
-    void AddRows(std::vector<PlaylistRow> rows, RowTitles titles = RowTitles::FileName);
+    // a reader thread a little later. A row with a length is known already and is not read.
+    void AddRows(std::vector<PlaylistRow> rows, RowTitles titles = RowTitles::TitleTag);
     // The row's path; empty for a row that does not exist.
     std::string GetItemPath(int row);
     PlaylistModel& GetPlaylist() { return m_playlist; }

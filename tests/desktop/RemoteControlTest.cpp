@@ -8,6 +8,8 @@
 #include <QDBusMetaType>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QUrl>
+#include <filesystem>
 #include <memory>
 
 #include "cdaudio/CDDAFile.h"
@@ -197,6 +199,28 @@ TEST_F(RemoteControlTest, PositionVolumeAndMetadataAreTheWindows)
     EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("row1.wav"));
     Frame().Playback().Carry(shell::ID_PAUSE);
     EXPECT_EQ(listener.WaitForChange(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+}
+
+// The picture is looked for off the GUI thread: the item's metadata goes out without it at first,
+// and a change with it follows once it is found. Each file is looked at once.
+TEST_F(RemoteControlTest, ThePictureFollowsTheMetadataOnceFound)
+{
+    ASSERT_TRUE(Start());
+    std::filesystem::create_directory(m_dir.File("album"));
+    ASSERT_TRUE(test::WriteFile(m_dir.File("album/cover.jpg"), std::vector<std::uint8_t>(3, 1)));
+    const std::string song = m_dir.File("album/song.wav");
+    ASSERT_TRUE(test::WriteWavFile(song, {}, SamplesOf(kRate)));
+    OpenFiles({song});
+    Listener listener;
+    m_service = std::make_unique<desktop::MprisService>(
+        Frame().Remote(), QDBusConnection::sessionBus(), desktop::CoverArt(m_dir.File("cache")));
+    ASSERT_TRUE(m_service->Start());
+    EXPECT_FALSE(m_service->Metadata().contains(QStringLiteral("mpris:artUrl")));
+    const QVariantMap told = qdbus_cast<QVariantMap>(listener.WaitForChange(QStringLiteral("Metadata")));
+    const QString url = QUrl::fromLocalFile(QString::fromStdString(m_dir.File("album/cover.jpg"))).toString();
+    EXPECT_EQ(told.value(QStringLiteral("mpris:artUrl")).toString(), url);
+    EXPECT_EQ(m_service->Metadata().value(QStringLiteral("mpris:artUrl")).toString(), url);
+    EXPECT_EQ(Meta("mpris:artUrl"), url.toStdString());
 }
 
 TEST_F(RemoteControlTest, DuringAnImportEveryMethodSaysSoAndDoesNothing)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "engine/SndFileSource.h"
 #include "engine/WavSource.h"
@@ -267,6 +268,76 @@ TEST(DecodedFile, WavFilesStillGoThroughTheWavReader)
         file.CloseFile();
         EXPECT_FALSE(file.IsOpen());
         EXPECT_EQ(file.GetTitle(), "");
+    }
+}
+
+// Whatever reader opens a file, the readers before it that did not know it say nothing: a WAV file
+// of any form plays without a word on stderr, when listed, chosen and played. A file that no
+// reader opens is named in one line with what each reader answered.
+TEST(DecodedFile, OnlyAFileNoReaderOpensIsToldWithEveryReadersAnswer)
+{
+    test::TempDir dir;
+    const auto layout = [](std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                            std::function<void(test::WavLayout&)> more = {}) {
+        test::WavLayout shaped = enginetest::Layout(channels, rate, bits);
+        if (more)
+            more(shaped);
+        return shaped;
+    };
+    struct Playing {
+        const char* name;
+        test::WavLayout layout;
+    };
+    const std::vector<Playing> playing = {
+        {"8-bit mono 22 kHz", layout(1, 22050, 8)},
+        {"24-bit extensible",
+            layout(2, 48000, 24, [](test::WavLayout& l) { l.subFormat = platform::WAVE_FORMAT_PCM; })},
+        {"32-bit float", layout(2, 44100, 32, [](test::WavLayout& l) { l.formatTag = 3; })},
+        {"a JUNK chunk before fmt",
+            layout(2, 44100, 16,
+                [](test::WavLayout& l) {
+                    l.beforeFmt.push_back({"JUNK", {1, 2, 3, 4}});
+                })},
+        {"RIFF size 0", layout(2, 44100, 16, [](test::WavLayout& l) { l.riffSize = 0; })},
+    };
+    for (const Playing& p : playing) {
+        SCOPED_TRACE(p.name);
+        const std::string path = enginetest::MakeWav(dir, std::string(p.name) + ".wav", p.layout, 2000);
+        testing::internal::CaptureStderr();
+        std::uint32_t lengthMs = 0;
+        std::string title;
+        EXPECT_TRUE(CWaveFile::ReadLengthAndTitle(path, lengthMs, title));
+        CWaveFile file(nullptr);
+        EXPECT_TRUE(file.Open(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    }
+
+    // An AIFF file: libsndfile opens it, but it is no kind the player decodes.
+    const std::string aiff = dir.File("song.aiff");
+    ASSERT_TRUE(test::WriteSoundFile(
+        aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 44100, 2, test::PatternSamples({}, 100)));
+    const std::string noise = dir.File("noise.wav");
+    ASSERT_TRUE(test::WriteFile(noise, std::vector<std::uint8_t>(3000, 0x5A)));
+    struct Refused {
+        std::string path;
+        std::string told;
+    };
+    const std::vector<Refused> refused = {
+        {aiff,
+            "tolvane: decoder: " + aiff
+                + ": not a FLAC, Ogg or MP3 file (libsndfile reads it as AIFF (Apple/SGI)); wav: not a "
+                  "RIFF, RF64 or BW64 WAVE file\n"},
+        {noise, "tolvane: decoder: " + noise + ": not a sound file libsndfile can decode ("},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.path);
+        CWaveFile file(nullptr);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(file.Open(r.path));
+        const std::string heard = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(heard.rfind(r.told, 0), 0u) << heard;
+        EXPECT_NE(heard.find("; wav: not a RIFF, RF64 or BW64 WAVE file\n"), std::string::npos) << heard;
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), '\n'), 1) << heard;
     }
 }
 
