@@ -67,28 +67,39 @@ python3 - "$player" "$work" "${TOLVANE_STARTS:-5}" <<'PY'
 import os, statistics, subprocess, sys, time
 player, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 walls, cpus = [], []
-for run in range(runs):
+attempts = 0
+while len(walls) < runs and attempts < 2 * runs:
+    attempts += 1
     xev = subprocess.Popen(['stdbuf', '-oL', 'xev', '-root', '-event', 'substructure'],
-                           stdout=subprocess.PIPE, text=True)
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     time.sleep(0.3)  # xev has selected the root window's events
-    env = dict(os.environ, XDG_CONFIG_HOME=f'{work}/start{run}')
+    if xev.poll() is not None:
+        time.sleep(0.5)  # the display was not ready yet: this start does not count
+        continue
+    env = dict(os.environ, XDG_CONFIG_HOME=f'{work}/start{attempts}')
     start = time.monotonic()
     child = subprocess.Popen([player, '--new-instance', '--audio-output', 'null'], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped = False
     for line in xev.stdout:
         if line.startswith('MapNotify'):
+            mapped = True
             break
-    walls.append((time.monotonic() - start) * 1000)
+    wall = (time.monotonic() - start) * 1000
     # Run time of every thread, in nanoseconds (utime and stime count whole ticks only).
     tasks = f'/proc/{child.pid}/task'
     ran = 0
     for task in os.listdir(tasks):
         with open(f'{tasks}/{task}/schedstat') as stat:
             ran += int(stat.read().split()[0])
-    cpus.append(ran / 1e6)
     child.terminate(); child.wait(); xev.terminate(); xev.wait()
+    if mapped:
+        walls.append(wall)
+        cpus.append(ran / 1e6)
+if not walls:
+    sys.exit('start to mapped window: no start could be timed (is xev installed?)')
 print(f'start to mapped window: best {min(walls):.0f} ms, median {statistics.median(walls):.0f} ms '
-      f'of {runs}; CPU used by then: best {min(cpus):.0f} ms, median {statistics.median(cpus):.0f} ms')
+      f'of {len(walls)}; CPU used by then: best {min(cpus):.0f} ms, median {statistics.median(cpus):.0f} ms')
 PY
 
 now_ms() { date +%s%3N; }
