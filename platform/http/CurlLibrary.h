@@ -6,9 +6,10 @@
 #include <string>
 
 // libcurl, loaded with dlopen at the first request rather than by the dynamic loader at start:
-// its libraries (TLS, IDN, SSH, LDAP, ...) are a quarter of what the program maps and cost the
-// loader as much as Qt's. The table holds the few entry points HttpGet uses, typed from curl.h, so
-// every call is checked by the compiler as a direct one would be.
+// its libraries (TLS, SSH, LDAP, IDN, ...) were 19 of the 88 the program mapped and a third of
+// the CPU time of a start that only prints the version. The table holds the few entry points
+// HttpGet uses, typed from curl.h, so every call is checked by the compiler as a direct one would
+// be.
 //
 // Threads: Load() may be called from any thread; the table it returns is read-only.
 namespace platform {
