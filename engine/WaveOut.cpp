@@ -15,14 +15,17 @@ constexpr auto kBusyPoll = std::chrono::milliseconds(10);
 } // namespace
 
 // A copy of a returned block that the owner reads while it handles MM_WOM_DONE.
+// Its data is left unfilled: a notice is read only as far as it was written, and the pages of a
+// slot that holds 16-bit stereo (16 KB of the 256 KB made for 8 channels of 64 bits) are never
+// touched, so they cost no memory.
 struct CWaveOut::NoticeSlot {
     platform::WAVEHDR header {};
-    std::array<std::uint8_t, kNoticeCapacity> data {};
+    std::array<std::uint8_t, kNoticeCapacity> data;
 };
 
 CWaveOut::CWaveOut(platform::MessageOwner* owner)
     : m_owner(owner)
-    , m_notices(std::make_unique<std::array<NoticeSlot, kNoticeSlots>>())
+    , m_notices(std::make_unique_for_overwrite<std::array<NoticeSlot, kNoticeSlots>>())
 {
     for (NoticeSlot& slot : *m_notices)
         slot.header.lpData = slot.data.data();

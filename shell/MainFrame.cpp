@@ -281,6 +281,8 @@ void CMainFrame::StateChanged(PlayerState state)
             m_wndStatusBar->ShowEmpty();
         m_wndStatusBar->SetSeekable(seekable);
     }
+    if (m_view)
+        m_view->FollowPlayerState(state);
     if (state == PlayerState::Stopped && m_view)
         m_view->SendMessage(platform::UM_CLEAR_SPECTRUM, 0, 0);
     ShowNowPlaying();

@@ -86,7 +86,7 @@ void CTolvaneView::OnInitialUpdate()
         m_frame.StopPlayback();
     DrawLabelBars(m_composite);
     if (m_childrenMade) {
-        // A document opened by name runs this again: the list, the slider and the timer stay.
+        // A document opened by name runs this again: the list and the slider stay.
         return;
     }
     m_childrenMade = true;
@@ -131,7 +131,16 @@ void CTolvaneView::CreateChildren()
     m_list.InsertColumns();
     // The keys act on the list from the start.
     m_list.setFocus();
-    m_timer.start(kTimerPeriodMs, this);
+}
+
+void CTolvaneView::FollowPlayerState(PlayerState state)
+{
+    if (state != PlayerState::Playing) {
+        m_timer.stop();
+        SpectrumAnalyser::DecayPeaks(static_cast<int>(state));
+    } else if (!m_timer.isActive()) {
+        m_timer.start(kTimerPeriodMs, this);
+    }
 }
 
 int CTolvaneView::AddItem(const std::string& text, const std::string& fileName, const std::string& path)

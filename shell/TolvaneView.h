@@ -13,6 +13,7 @@
 
 #include "platform/ui/MessageOwner.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "shell/PlayerState.h"
 #include "shell/PlaylistModel.h"
 #include "shell/RowInfoReader.h"
 #include "shell/SoundListCtrl.h"
@@ -29,8 +30,10 @@ class SpectrumAnalyser;
 // 320 x 184 composite that is stretched between the list and the slider.
 //
 // Construction is the window creation: the analysis tables, the colours, the composite and the
-// window-sized picture are made here. The children (list, slider) and the 50 ms timer are made by
-// the first OnInitialUpdate; later runs keep them and only set Stopped and redraw the label bars.
+// window-sized picture are made here. The children (list, slider) are made by the first
+// OnInitialUpdate; later runs keep them and only set Stopped and redraw the label bars. The 50 ms
+// peak timer runs only while Playing (FollowPlayerState): in every other state it would change
+// nothing.
 //
 // Threads: GUI thread only, as every widget; a worker puts its calls through a GuiCallQueue.
 class CTolvaneView : public QWidget {
@@ -54,8 +57,11 @@ public:
 
     // Sets the player state to Stopped (which clears the display) unless a CD import runs, draws
     // the label bars and, the first time only, makes the list with its columns, the slider (its
-    // position from device 0's volume, the top when that cannot be read) and starts the timer.
+    // position from device 0's volume, the top when that cannot be read).
     void OnInitialUpdate();
+    // The frame's player state changed: the peak timer runs while Playing; Stopped clears the
+    // held peaks at once.
+    void FollowPlayerState(PlayerState state);
 
     // --- The playlist.
     // Which title a file's row shows once its file has been read: its title tag (every way a file
@@ -116,6 +122,7 @@ public:
     const QImage& Composite() const { return m_composite; }
     // The client-sized picture the window shows; the display part is the stretched composite.
     const QImage& WindowImage() const { return m_windowImage; }
+    bool PeakTimerRunning() const { return m_timer.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # The whole player while it plays: start to mapped window, then the CPU share of one core and the
 # resident memory while a generated file plays through the null output with the spectrum shown, on
-# a virtual X display. A developer's measurement, not a test: it needs xvfb, xdotool and python3
-# (apt-get install -y xvfb xdotool python3), none of which the build needs.
+# a virtual X display. A developer's measurement, not a test: it needs xvfb, xdotool, x11-utils and
+# python3 (apt-get install -y xvfb xdotool x11-utils python3), none of which the build needs.
 #
 #   bench/shell/whole-program.sh [path/to/tolvane] [seconds played, 60 unless given]
+#
+# The start is taken TOLVANE_STARTS times (5 unless given), from the exec to the window's MapNotify
+# (xev on the root window, so nothing polls): the best and the median wall time, and the CPU time
+# the player had used when its window was mapped, which a busy machine disturbs far less.
+# TOLVANE_DISPLAY=:N chooses the X display number (a free one in :150..:199 unless given).
 #
 # TOLVANE_SIGNAL=tune plays notes that rise and fade instead of the steady chord, so that the
 # display changes with every buffer as it does with music. On a shared machine, compare builds in
@@ -15,7 +20,7 @@ set -euo pipefail
 player=${1:-build/app/tolvane}
 seconds=${2:-60}
 work=$(mktemp -d)
-display=:$((150 + RANDOM % 50))
+display=${TOLVANE_DISPLAY:-:$((150 + RANDOM % 50))}
 xvfb_pid=
 player_pid=
 cleanup() {
@@ -57,15 +62,52 @@ export DISPLAY=$display
 until xdotool getmouselocation >/dev/null 2>&1; do sleep 0.05; done
 
 echo "load average before: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+# Each start in a fresh profile of its own, ended once its window is mapped.
+python3 - "$player" "$work" "${TOLVANE_STARTS:-5}" <<'PY'
+import os, statistics, subprocess, sys, time
+player, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+walls, cpus = [], []
+attempts = 0
+while len(walls) < runs and attempts < 2 * runs:
+    attempts += 1
+    xev = subprocess.Popen(['stdbuf', '-oL', 'xev', '-root', '-event', 'substructure'],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    time.sleep(0.3)  # xev has selected the root window's events
+    if xev.poll() is not None:
+        time.sleep(0.5)  # the display was not ready yet: this start does not count
+        continue
+    env = dict(os.environ, XDG_CONFIG_HOME=f'{work}/start{attempts}')
+    start = time.monotonic()
+    child = subprocess.Popen([player, '--new-instance', '--audio-output', 'null'], env=env,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    mapped = False
+    for line in xev.stdout:
+        if line.startswith('MapNotify'):
+            mapped = True
+            break
+    wall = (time.monotonic() - start) * 1000
+    # Run time of every thread, in nanoseconds (utime and stime count whole ticks only).
+    tasks = f'/proc/{child.pid}/task'
+    ran = 0
+    for task in os.listdir(tasks):
+        with open(f'{tasks}/{task}/schedstat') as stat:
+            ran += int(stat.read().split()[0])
+    child.terminate(); child.wait(); xev.terminate(); xev.wait()
+    if mapped:
+        walls.append(wall)
+        cpus.append(ran / 1e6)
+if not walls:
+    sys.exit('start to mapped window: no start could be timed (is xev installed?)')
+print(f'start to mapped window: best {min(walls):.0f} ms, median {statistics.median(walls):.0f} ms '
+      f'of {len(walls)}; CPU used by then: best {min(cpus):.0f} ms, median {statistics.median(cpus):.0f} ms')
+PY
+
 now_ms() { date +%s%3N; }
-start=$(now_ms)
 XDG_CONFIG_HOME="$work/config" "$player" --new-instance --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
 player_pid=$!
 until [ -n "$(xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | head -n 1)" ]; do
-    sleep 0.002
+    sleep 0.01
 done
-mapped=$(now_ms)
-echo "start to mapped window: $((mapped - start)) ms"
 
 sleep 1
 # Without a window manager the window sits at the top-left corner: Play on the tool bar.
@@ -82,4 +124,10 @@ to=$(now_ms)
 awk -v t="$((after - before))" -v hz="$hz" -v ms="$((to - from))" \
     'BEGIN { printf "CPU while playing: %.2f %% of one core over %.1f s\n", 100 * t / hz / (ms / 1000), ms / 1000 }'
 awk '/^(VmRSS|RssAnon|RssFile|RssShmem)/ { printf "%s %.1f MiB\n", $1, $2 / 1024 }' "/proc/$player_pid/status"
+# Where the memory goes: the largest mappings by resident size.
+if [ -n "${TOLVANE_SMAPS:-}" ]; then
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anon]" } /^Rss:/ { rss[name] += $2 }
+         END { for (n in rss) printf "%8.1f MiB  %s\n", rss[n] / 1024, n }' "/proc/$player_pid/smaps" |
+        sort -rn | head -n 25
+fi
 echo "load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"

@@ -1,44 +1,35 @@
 #include "platform/http/HttpGet.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
+#include "platform/http/CurlLibrary.h"
 #include "platform/http/UrlForLog.h"
 
 namespace platform {
 namespace {
 
+// Handles of the loaded library, given back through it.
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    const CurlLibrary* curl;
+    void operator()(CURL* easy) const { curl->easyCleanup(easy); }
 };
 struct MultiDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+    const CurlLibrary* curl;
+    void operator()(CURLM* multi) const { curl->multiCleanup(multi); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const CurlLibrary* curl;
+    void operator()(CURLU* url) const { curl->urlCleanup(url); }
 };
 struct CurlTextDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    const CurlLibrary* curl;
+    void operator()(char* text) const { curl->free(text); }
 };
-
-// curl_global_init is not safe to race with other curl calls in every libcurl build, so the
-// first exchange of the process does it once.
-void InitCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (const CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT); rc != CURLE_OK) {
-            std::fprintf(stderr, "tolvane: http: curl_global_init failed: %s\n", curl_easy_strerror(rc));
-        }
-    });
-}
 
 // `prefix` is lowercase.
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
@@ -50,31 +41,31 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 }
 
 // Only http and https are ever contacted; the URL must also parse as a whole.
-bool IsAcceptedUrl(const std::string& url, std::string& reason)
+bool IsAcceptedUrl(const CurlLibrary& curl, const std::string& url, std::string& reason)
 {
     if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
         reason = "only http and https URLs are fetched";
         std::fprintf(stderr, "tolvane: http: refusing \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
-    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+    const std::unique_ptr<CURLU, UrlDeleter> parsed(curl.urlNew(), UrlDeleter {&curl});
     if (!parsed) {
         reason = "out of memory";
         return false;
     }
-    const CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0);
+    const CURLUcode rc = curl.urlSet(parsed.get(), CURLUPART_URL, url.c_str(), 0);
     if (rc != CURLUE_OK) {
-        reason = std::string("cannot parse URL: ") + curl_url_strerror(rc);
+        reason = std::string("cannot parse URL: ") + curl.urlStrerror(rc);
         std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
     char* host = nullptr;
-    if (curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
+    if (curl.urlGet(parsed.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host == nullptr) {
         reason = "the URL names no host";
         std::fprintf(stderr, "tolvane: http: \"%s\": %s\n", UrlForLog(url).c_str(), reason.c_str());
         return false;
     }
-    const std::unique_ptr<char, CurlTextDeleter> hostText(host);
+    const std::unique_ptr<char, CurlTextDeleter> hostText(host, CurlTextDeleter {&curl});
     return true;
 }
 
@@ -136,15 +127,15 @@ constexpr int kCancelPollMs = 50;
 
 // Runs the transfer on a multi handle of its own, so that the wait for the network can be cut
 // short by the cancel flag; the result is what curl_easy_perform would have given.
-CURLcode Perform(CURL* easy, BodySink& sink)
+CURLcode Perform(const CurlLibrary& curl, CURL* easy, BodySink& sink)
 {
-    const std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
-        return curl_easy_perform(easy);
+    const std::unique_ptr<CURLM, MultiDeleter> multi(curl.multiInit(), MultiDeleter {&curl});
+    if (!multi || curl.multiAddHandle(multi.get(), easy) != CURLM_OK)
+        return curl.easyPerform(easy);
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+        if (curl.multiPerform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
             break;
         }
@@ -153,46 +144,47 @@ CURLcode Perform(CURL* easy, BodySink& sink)
             result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
-        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
+        if (running > 0 && curl.multiPoll(multi.get(), nullptr, 0, kCancelPollMs, nullptr) != CURLM_OK) {
             result = CURLE_RECV_ERROR;
             break;
         }
     }
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+    while (const CURLMsg* message = curl.multiInfoRead(multi.get(), &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             result = message->data.result;
     }
-    curl_multi_remove_handle(multi.get(), easy);
+    curl.multiRemoveHandle(multi.get(), easy);
     return result;
 }
 
-void SetOptions(CURL* easy, const std::string& url, const HttpLimits& limits, BodySink& sink, char* errors)
+void SetOptions(const CurlLibrary& curl, CURL* easy, const std::string& url, const HttpLimits& limits,
+    BodySink& sink, char* errors)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(
+    curl.easySetopt(easy, CURLOPT_URL, url.c_str());
+    curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
+    curl.easySetopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl.easySetopt(
         easy, CURLOPT_USERAGENT, limits.userAgent.empty() ? kHttpAgent : limits.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easySetopt(easy, CURLOPT_MAXREDIRS, limits.maxRedirects);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Timeouts by signal would disturb other threads of the program.
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStall);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &NoteHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
+    curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.connectTimeout.count()));
+    curl.easySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.totalTimeout.count()));
+    curl.easySetopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easySetopt(easy, CURLOPT_XFERINFOFUNCTION, &CheckStall);
+    curl.easySetopt(easy, CURLOPT_XFERINFODATA, &sink);
+    curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &NoteHeader);
+    curl.easySetopt(easy, CURLOPT_HEADERDATA, &sink);
+    curl.easySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &AppendBody);
+    curl.easySetopt(easy, CURLOPT_WRITEDATA, &sink);
+    curl.easySetopt(easy, CURLOPT_ERRORBUFFER, errors);
 }
 
 } // namespace
@@ -225,9 +217,13 @@ bool HttpGet(std::string_view url, std::string& text, HttpAnswer& answer, const 
     long& status = answer.status;
     std::string& reason = answer.reason;
     const std::string target(url);
-    // Before any other libcurl call, the URL parser included.
-    InitCurlOnce();
-    if (!IsAcceptedUrl(target, reason)) {
+    // Loaded by the first request; without it the request fails as any other would.
+    const CurlLibrary* curl = CurlLibrary::Shared(reason);
+    if (curl == nullptr) {
+        std::fprintf(stderr, "tolvane: http: GET %s: %s\n", UrlForLog(target).c_str(), reason.c_str());
+        return false;
+    }
+    if (!IsAcceptedUrl(*curl, target, reason)) {
         return false;
     }
     // What stderr shows of the request: the URL without the user's login and host.
@@ -237,16 +233,16 @@ bool HttpGet(std::string_view url, std::string& text, HttpAnswer& answer, const 
         std::fprintf(stderr, "tolvane: http: GET %s: %s\n", shown.c_str(), reason.c_str());
         return false;
     };
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl->easyInit(), EasyDeleter {curl});
     if (!easy) {
         return fail("curl_easy_init failed");
     }
     BodySink sink {
         &text, 0, limits.maxBodyBytes, false, limits.stallTimeout, Clock::now(), false, limits.cancel, false};
     char errors[CURL_ERROR_SIZE] = {};
-    SetOptions(easy.get(), target, limits, sink, errors);
+    SetOptions(*curl, easy.get(), target, limits, sink, errors);
 
-    const CURLcode rc = Perform(easy.get(), sink);
+    const CURLcode rc = Perform(*curl, easy.get(), sink);
     if (sink.overflowed || rc == CURLE_FILESIZE_EXCEEDED) {
         return fail("body larger than " + std::to_string(limits.maxBodyBytes) + " bytes, abandoned");
     }
@@ -257,13 +253,13 @@ bool HttpGet(std::string_view url, std::string& text, HttpAnswer& answer, const 
         return fail("nothing arrived for " + std::to_string(limits.stallTimeout.count()) + " ms, abandoned");
     }
     if (rc != CURLE_OK) {
-        reason = errors[0] != '\0' ? errors : curl_easy_strerror(rc);
+        reason = errors[0] != '\0' ? errors : curl->easyStrerror(rc);
         std::fprintf(stderr, "tolvane: http: GET %s failed: %s\n", shown.c_str(), reason.c_str());
         return false;
     }
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     const char* contentType = nullptr;
-    if (curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK
+    if (curl->easyGetinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK
         && contentType != nullptr)
         answer.contentType = contentType;
     if (status < 200 || status >= 300) {

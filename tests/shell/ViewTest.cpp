@@ -531,15 +531,21 @@ TEST_F(ViewTest, TimeTextReachesTheScreenOneRedrawLate)
 
 TEST_F(ViewTest, TimerLowersHeldPeaksOnlyWhilePlaying)
 {
+    EXPECT_FALSE(m_view->PeakTimerRunning());
     m_frame->SetPlayerState(PlayerState::Playing);
+    EXPECT_TRUE(m_view->PeakTimerRunning());
     g_peakLevels.fill(80);
     EXPECT_TRUE(WaitUntil([] { return g_peakLevels[10] < 80; }));
+    // Stopped clears the peaks at once, and the timer has nothing left to do.
     m_frame->SetPlayerState(PlayerState::Stopped);
-    EXPECT_TRUE(WaitUntil([] { return g_peakLevels[159] == 0; }));
+    EXPECT_EQ(g_peakLevels[159], 0);
+    EXPECT_FALSE(m_view->PeakTimerRunning());
 
-    // Paused and Importing keep the peaks through several periods.
+    // Paused and Importing keep the peaks through several periods, with the timer stopped.
     for (const PlayerState state : {PlayerState::Paused, PlayerState::Importing}) {
+        m_frame->SetPlayerState(PlayerState::Playing);
         m_frame->SetPlayerState(state);
+        EXPECT_FALSE(m_view->PeakTimerRunning()) << static_cast<int>(state);
         g_peakLevels.fill(80);
         QTest::qWait(4 * CTolvaneView::kTimerPeriodMs);
         EXPECT_EQ(g_peakLevels[10], 80) << static_cast<int>(state);
