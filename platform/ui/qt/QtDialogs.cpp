@@ -57,6 +57,13 @@ void ApplyFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters)
     usePatterns(texts.front());
 }
 
+QMessageBox::Icon IconOf(std::uint32_t flags)
+{
+    if ((flags & MB_ICONERROR) != 0)
+        return QMessageBox::Critical;
+    return (flags & MB_ICONINFORMATION) != 0 ? QMessageBox::Information : QMessageBox::NoIcon;
+}
+
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
@@ -84,7 +91,7 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
         box.setText(FromUtf8(text));
-        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        box.setIcon(IconOf(flags));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;
@@ -96,24 +103,12 @@ public:
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
         box.setText(FromUtf8(text));
-        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        box.setIcon(IconOf(flags));
         QPushButton* act = box.addButton(FromUtf8(action), QMessageBox::AcceptRole);
         box.setEscapeButton(box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole));
+        box.setDefaultButton(act);
         box.exec();
         return box.clickedButton() == act;
-    }
-
-    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
-        box.setIcon(QMessageBox::Information);
-        QPushButton* open = box.addButton(FromUtf8(openText), QMessageBox::AcceptRole);
-        box.addButton(QMessageBox::Close);
-        box.setDefaultButton(open);
-        box.exec();
-        return box.clickedButton() == open;
     }
 
     std::optional<std::size_t> ChooseItem(
