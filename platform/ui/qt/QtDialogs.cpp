@@ -4,14 +4,20 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/ui/qt/MessageLines.h"
 
 namespace platform {
 namespace {
@@ -64,6 +70,44 @@ QMessageBox::Icon IconOf(std::uint32_t flags)
     return (flags & MB_ICONINFORMATION) != 0 ? QMessageBox::Information : QMessageBox::NoIcon;
 }
 
+// A line of a message box holds about this many full-width characters before it is broken.
+constexpr int kLineCharacters = 36;
+// What a message box takes beside its text: its margins, its icon and the space between.
+constexpr int kBoxFrameWidth = 160;
+
+// The widest a message box's text may be: QMessageBox wraps a text wider than its own limit
+// anywhere, and that limit is the screen's width up to 1024 pixels, else up to 1000 pixels.
+int TextWidthLimit(const QMessageBox& box)
+{
+    const QScreen* screen = box.screen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return boxLimit - kBoxFrameWidth;
+}
+
+// The box's text, as plain text, broken where its sentences end, and the box wide enough for its
+// lines.
+void SetBoxText(QMessageBox& box, std::string_view text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromUtf8(text));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return;
+    // The label's own font, as the style gives it, measures the lines.
+    label->ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+    const auto width = [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+    const int limit = TextWidthLimit(box);
+    const int lineWidth = std::min(limit, width(QString(kLineCharacters, QChar(0x3042)))); // あ
+    const QString laidOut = MessageLines::Break(label->text(), width, lineWidth);
+    box.setText(laidOut);
+    // A character more than the widest line: the label's layout rounds the advances of mixed
+    // scripts otherwise than one measure of the whole line.
+    const int slack = width(QString(QChar(0x3042)));
+    label->setMinimumWidth(std::min(limit, MessageLines::Widest(laidOut, width, limit) + slack));
+}
+
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
@@ -90,7 +134,7 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
+        SetBoxText(box, text);
         box.setIcon(IconOf(flags));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
@@ -102,7 +146,7 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
+        SetBoxText(box, text);
         box.setIcon(IconOf(flags));
         QPushButton* act = box.addButton(FromUtf8(action), QMessageBox::AcceptRole);
         box.setEscapeButton(box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole));

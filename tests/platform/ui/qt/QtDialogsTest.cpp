@@ -132,6 +132,37 @@ TEST(QtDialogs, MessageBoxShowsTextAndCaption)
     EXPECT_EQ(dialogs->MessageBox("CDが読めません", "CD読み込みエラー", platform::MB_OK), platform::IDOK);
 }
 
+// A long text breaks only where its sentences or phrases end, and the box is wide enough for
+// every line, so that Qt breaks none inside.
+TEST(QtDialogs, MessageBoxBreaksItsTextAtSentenceEnds)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    const QString sentence
+        = QStringLiteral("CDDB のプロトコル レベルは 1 から 6 までの整数で入力してください。");
+    const QString text
+        = QStringLiteral("/home/user/Music/とても長いアルバムの名前/01 最初の曲のとても長いタイトル.wav\n")
+        + sentence
+        + QStringLiteral(
+            "このドライブの読み取りオフセットは +6 サンプルのようです。「オフセットを保存」を押すと、"
+            "設定 > 取込 のこのドライブの読み取りオフセットが +6 になり、次の取込から使われます。");
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(sentence)) << label->text().toStdString();
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(QStringLiteral(".wav")) || line.endsWith(QChar(0x3002)) // 。
+                || line.endsWith(QChar(0x3001))) // 、
+                << line.toStdString();
+        }
+        EXPECT_EQ(label->text().remove(QLatin1Char('\n')).replace(QChar(0x00A0), QLatin1Char(' ')),
+            QString(text).remove(QLatin1Char('\n')));
+        box.button(QMessageBox::Ok)->click();
+    });
+    dialogs->MessageBox(text.toStdString(), "設定", platform::MB_OK | platform::MB_ICONERROR);
+}
+
 // The box with an action: the action is the default button, "閉じる" and Escape close the box
 // without it; the flags choose the icon.
 TEST(QtDialogs, ActionBoxTellsWhetherItsActionWasPressed)
