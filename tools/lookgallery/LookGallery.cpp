@@ -121,7 +121,7 @@ int main(int argc, char** argv)
     }
 
     platform::OpenFileRequest open {"*.wav", {{"wavﾌｧｲﾙ", {"*.wav"}}}, true};
-    open.initialFolder = QDir::homePath().toStdString();
+    open.initialFolder = QDir::tempPath().toStdString();
     ShootWhenShown(folder, QStringLiteral("file-dialog"));
     dialogs->GetOpenFileNames(open);
     return 0;

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +110,21 @@ void SetBoxText(QMessageBox& box, std::string_view text)
     label->setMinimumWidth(std::min(limit, MessageLines::Widest(laidOut, width, limit) + slack));
 }
 
+// The list's date column wide enough for a whole date and time, the name column taking the rest.
+void WidenDateColumn(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list == nullptr)
+        return;
+    constexpr int kDateColumn = 3;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(kDateColumn,
+        list->fontMetrics().horizontalAdvance(QStringLiteral("2027/12/31 23:59:59"))
+            + 2 * list->fontMetrics().height());
+}
+
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
@@ -115,8 +132,12 @@ public:
         // No parent window, as the old platform's dialog is made; it is application-modal all the same.
         QFileDialog dialog(nullptr);
         dialog.setWindowTitle(FromUtf8(request.title));
-        // Wide enough for the name, size, type and date columns side by side.
-        dialog.resize(860, 520);
+        // Wide enough for the name, size, type and date columns side by side, where the screen is.
+        QSize size(860, 520);
+        if (const QScreen* screen = dialog.screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        dialog.resize(size);
+        WidenDateColumn(dialog);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         ApplyFilters(dialog, request.filters);
