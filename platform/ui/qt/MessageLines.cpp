@@ -5,14 +5,15 @@
 
 namespace {
 
-const QString kSentenceEnds = QStringLiteral("。！？");
-const QString kPhraseEnds = QStringLiteral("、");
+constexpr QStringView kSentenceEnds = u"。！？";
+constexpr QStringView kPhraseEnds = u"、";
+constexpr QStringView kClosingBrackets = u"」）』";
 // A menu path as the window names it: "設定 > 再生".
-const QString kMenuStep = QStringLiteral(" > ");
-const QString kBoundMenuStep = QStringLiteral("\u00A0>\u00A0");
+constexpr QStringView kMenuStep = u" > ";
+constexpr QStringView kBoundMenuStep = u"\u00A0>\u00A0";
 
 // `text` cut after each of `ends`, each part keeping its end (and a closing bracket after it).
-QStringList Parts(const QString& text, const QString& ends)
+QStringList Parts(const QString& text, QStringView ends)
 {
     QStringList parts;
     qsizetype start = 0;
@@ -20,7 +21,7 @@ QStringList Parts(const QString& text, const QString& ends)
         if (!ends.contains(text[i]))
             continue;
         qsizetype end = i + 1;
-        while (end < text.size() && QStringLiteral("」）』").contains(text[end]))
+        while (end < text.size() && kClosingBrackets.contains(text[end]))
             ++end;
         parts << text.mid(start, end - start);
         start = end;
@@ -33,7 +34,7 @@ QStringList Parts(const QString& text, const QString& ends)
 
 // The parts packed into lines no wider than `lineWidth`; a part wider than that is broken at
 // `finer` ends first, when there are any.
-void Pack(const QStringList& parts, const MessageLines::Measure& width, int lineWidth, const QString& finer,
+void Pack(const QStringList& parts, const MessageLines::Measure& width, int lineWidth, QStringView finer,
     QStringList& lines)
 {
     QString line;
@@ -50,7 +51,7 @@ void Pack(const QStringList& parts, const MessageLines::Measure& width, int line
             continue;
         }
         const QStringList pieces = Parts(part, finer);
-        Pack(pieces, width, lineWidth, QString(), lines);
+        Pack(pieces, width, lineWidth, QStringView(), lines);
     }
     if (!line.isEmpty())
         lines << line;
@@ -62,7 +63,7 @@ QString MessageLines::Break(const QString& text, const Measure& width, int lineW
 {
     QStringList lines;
     for (QString line : text.split(QLatin1Char('\n'))) {
-        line.replace(kMenuStep, kBoundMenuStep);
+        line.replace(kMenuStep.toString(), kBoundMenuStep.toString());
         if (line.isEmpty() || width(line) <= lineWidth) {
             lines << line;
             continue;
