@@ -2,9 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
-#include <QLibraryInfo>
 #include <QStandardPaths>
-#include <QTranslator>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include "desktop/SecondStart.h"
 #include "platform/cdrom/DriveTable.h"
 #include "platform/ui/qt/QtDialogs.h"
+#include "platform/ui/qt/QtJapaneseTranslator.h"
 #include "platform/ui/qt/QtProfile.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandIds.h"
@@ -104,9 +103,7 @@ bool SetUpPlatform(const CCommandLineInfo& info)
 // Qt's translations are installed.
 void InstallJapaneseQtTexts(QApplication& application)
 {
-    auto* translator = new QTranslator(&application);
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
+    platform::QtJapaneseTranslator::Install(application);
 }
 
 // Media keys and the desktop's media widgets reach the window through MPRIS; without a bus the

@@ -61,7 +61,7 @@ inline constexpr std::string_view kOldProfileApplication = "Tolvane";
 inline constexpr std::string_view kPlayerSection = "Player";
 inline constexpr std::string_view kVolumeKey = "Volume";
 inline constexpr std::string_view kLastFolderKey = "LastFolder";
-// The playlist's width beside the display, and the window's size and place (Qt's saved form).
+// The playlist's width beside the display, and the window's size and place (shell/WindowPlace.h).
 inline constexpr std::string_view kListWidthKey = "ListWidth";
 inline constexpr std::string_view kWindowGeometryKey = "WindowGeometry";
 inline constexpr std::string_view kImportSection = "Import";

@@ -1,12 +1,15 @@
 #include "shell/DriveOffsetsBox.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <limits>
 #include <utility>
 
+#include "platform/ui/qt/MessageLines.h"
 #include "rip/ReadOffsetDetection.h"
 #include "rip/RipSettings.h"
 #include "shell/OffsetDetectionRun.h"
@@ -114,7 +117,13 @@ void DriveOffsetsBox::OnDetect()
 void DriveOffsetsBox::ShowDetected(int row, const rip::OffsetDetection& found)
 {
     m_detect->setText(DetectText());
-    m_result->setText(Q(OffsetDetectionText(found)));
+    // Broken where its sentences end, to the width the label is shown at: it is narrower than most
+    // of them together.
+    const QFontMetrics metrics = m_result->fontMetrics();
+    const int width = m_result->isVisible() ? m_result->width() : std::numeric_limits<int>::max();
+    m_result->setText(MessageLines::Break(
+        Q(OffsetDetectionText(found)),
+        [&metrics](const QString& line) { return metrics.horizontalAdvance(line); }, width));
     if (found.status == rip::OffsetDetection::Status::Found)
         m_table->item(row, 1)->setText(Q(rip::OffsetText(found.offset)));
 }

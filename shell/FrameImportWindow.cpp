@@ -156,7 +156,8 @@ bool FrameImportWindow::ShowMessageWithAction(
 void FrameImportWindow::OfferSubmission(const std::string& service, const std::string& url)
 {
     const std::string text = service + std::string(cdimport::kNotRegisteredStatus) + "。\n" + url;
-    if (!m_frame.GetDialogs().OfferLink(text, cdimport::kSubmissionCaption, cdimport::kSubmissionButton))
+    if (!m_frame.GetDialogs().MessageBoxWithAction(text, cdimport::kSubmissionCaption,
+            platform::MB_OK | platform::MB_ICONINFORMATION, cdimport::kSubmissionButton))
         return;
     if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url))))
         std::fprintf(stderr, "tolvane: window: the desktop could not open %s in a browser\n", url.c_str());

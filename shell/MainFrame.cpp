@@ -30,6 +30,7 @@
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
+#include "shell/WindowPlace.h"
 #include "spectrum/SpectrumFeed.h"
 
 namespace {
@@ -115,9 +116,7 @@ bool CMainFrame::Create()
 
     resize(kFrameWidth, kFrameHeight);
     // The size and the place the window had when it was last closed.
-    const std::string geometry = GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "");
-    if (!geometry.empty())
-        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+    WindowPlace::Restore(*this, GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, ""));
     setWindowTitle(FromUtf8(shell::kFrameTitle));
     return true;
 }
@@ -426,7 +425,7 @@ platform::LResult CMainFrame::OnSetProgress(platform::WParam position, platform:
 
 void CMainFrame::RememberGeometry()
 {
-    const std::string geometry = saveGeometry().toBase64().toStdString();
+    const std::string geometry = WindowPlace::Of(*this).ToText();
     // A profile that holds it already is not written again.
     if (GetProfile().GetString(shell::kPlayerSection, shell::kWindowGeometryKey, "") != geometry)
         GetProfile().WriteString(shell::kPlayerSection, shell::kWindowGeometryKey, geometry);

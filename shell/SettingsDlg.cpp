@@ -9,10 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "cdaudio/CddbSettings.h"
 #include "cdaudio/MusicBrainzSettings.h"
@@ -87,10 +92,14 @@ CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialog
     setModal(true);
 
     auto* pages = new QTabWidget(this);
-    pages->addTab(MakeMusicBrainzPage(), QStringLiteral("MusicBrainz"));
-    pages->addTab(MakeCddbPage(), QStringLiteral("CDDB"));
-    pages->addTab(MakeImportPage(), QStringLiteral("取込"));
-    pages->addTab(MakePlaybackPage(pcmNames), QStringLiteral("再生"));
+    QWidget* const pageWidgets[]
+        = {MakeMusicBrainzPage(), MakeCddbPage(), MakeImportPage(), MakePlaybackPage(pcmNames)};
+    const char* const names[] = {"MusicBrainz", "CDDB", "取込", "再生"};
+    int tallest = 0;
+    for (std::size_t i = 0; i < std::size(pageWidgets); ++i) {
+        tallest = std::max(tallest, pageWidgets[i]->sizeHint().height());
+        pages->addTab(Scrolled(pageWidgets[i]), QString::fromUtf8(names[i]));
+    }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -101,9 +110,31 @@ CSettingsDlg::CSettingsDlg(platform::Profile& profile, platform::Dialogs& dialog
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
     layout->addWidget(buttons);
+    // Tall enough for the tallest page; on a screen lower than that (1000 × 500) the page scrolls
+    // and OK stays in sight.
+    QSize wanted = sizeHint();
+    wanted.setHeight(wanted.height() - pages->currentWidget()->sizeHint().height() + tallest);
+    if (const QScreen* shown = screen())
+        wanted = wanted.boundedTo(shown->availableGeometry().size());
+    resize(wanted);
 }
 
 CSettingsDlg::~CSettingsDlg() = default;
+
+QWidget* CSettingsDlg::Scrolled(QWidget* page)
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    // A page taller than it needs would spread its rows apart: it keeps its own height, at the top.
+    page->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scroll->setWidget(page);
+    // Only downwards: the page keeps its width beside the scroll bar.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setMinimumWidth(page->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
+}
 
 QWidget* CSettingsDlg::MakeMusicBrainzPage()
 {
@@ -171,8 +202,8 @@ QWidget* CSettingsDlg::MakeImportPage()
     m_readOffset = Field(page, "readOffset", m_loaded.readOffset);
     auto* offsetNote = new QLabel(
         QStringLiteral(
-            "ドライブごとの値が空のドライブには、上の読み取りオフセットを使います。ドライブの機種ごとの"
-            "読み取りオフセットは AccurateRip プロジェクトが一覧にしています。"),
+            "ドライブごとの値が空のドライブには、\n上の読み取りオフセットを使います。\n"
+            "ドライブの機種ごとの読み取りオフセットは\nAccurateRip プロジェクトが一覧にしています。"),
         page);
     offsetNote->setWordWrap(true);
     std::vector<std::string> ownOffsets;

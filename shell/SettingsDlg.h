@@ -50,6 +50,8 @@ public:
     void OnMusicBrainzTest();
 
 private:
+    // `page` in a scroll area of its own, for screens lower than the page.
+    QWidget* Scrolled(QWidget* page);
     QWidget* MakeMusicBrainzPage();
     QWidget* MakeCddbPage();
     QWidget* MakeImportPage();

@@ -12,6 +12,7 @@ namespace platform {
 // Message-box buttons and answers, numbered as the old platform numbers them.
 inline constexpr std::uint32_t MB_OK = 0x0;
 inline constexpr std::uint32_t MB_ICONERROR = 0x10;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x40;
 inline constexpr int IDOK = 1;
 
 // A choice of the file dialog's filter list, shown as "name (pattern;pattern...)".
@@ -42,8 +43,9 @@ public:
     // A message box over the active window; returns the button pressed (IDOK for MB_OK).
     virtual int MessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) = 0;
 
-    // A message box with a button `action` beside the one that closes it ("閉じる"); true when
-    // `action` was pressed. Dialogs that offer no such button show the plain box.
+    // A message box with a button `action`, the default one, beside "閉じる", which closes it
+    // (as Escape does); true when `action` was pressed: to save a value, to open a link. Dialogs
+    // that offer no such button show the plain box.
     virtual bool MessageBoxWithAction(
         std::string_view text, std::string_view caption, std::uint32_t flags, std::string_view action)
     {
@@ -61,16 +63,6 @@ public:
         static_cast<void>(caption);
         static_cast<void>(items);
         return std::nullopt;
-    }
-
-    // A message box that offers to open a link: `text`, a button `openText` and one that closes it.
-    // True when the user pressed `openText`. Dialogs that nobody answers close.
-    virtual bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText)
-    {
-        static_cast<void>(text);
-        static_cast<void>(caption);
-        static_cast<void>(openText);
-        return false;
     }
 
     // The print dialog; when the user confirms it, one page of `documentName` is printed with

@@ -2,6 +2,7 @@
 // the fuzzy match, a disc it does not know, and servers that are busy, stall or answer junk. Its
 // test server is a second one, so that the CDDB server stays as it is.
 #include <QCoreApplication>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -222,8 +223,8 @@ TEST_F(MusicBrainzImportTest, UnknownDiscOffersItsSubmissionPageAndTheNextServic
     EXPECT_EQ(StatusText().rfind(status, 0), 0u) << StatusText();
     const std::string page
         = m_mb.Url("") + "/cdtoc/attach?id=" + MusicBrainzIdOf(m_disc) + "&tracks=2&toc=1+2+";
-    ASSERT_EQ(m_dialogs->linkOffers.size(), 1u);
-    EXPECT_NE(m_dialogs->linkOffers[0].find(page), std::string::npos) << m_dialogs->linkOffers[0];
+    ASSERT_EQ(m_dialogs->actions, std::vector<std::string> {"ブラウザで開く"});
+    EXPECT_NE(m_dialogs->actionTexts[0].find(page), std::string::npos) << m_dialogs->actionTexts[0];
     EXPECT_NE(LogText(album).find("\nsubmit  " + page), std::string::npos) << LogText(album);
     EXPECT_EQ(DatabaseRequests(), 2u) << "by id, then by the table of contents";
 }
@@ -254,7 +255,8 @@ TEST_P(MusicBrainzFaultTest, LeavesTheDiscToTheNextService)
     StartWithDatabase();
     Import("fault", "Cddb Artist - Cddb Album");
     EXPECT_EQ(DatabaseRequests(), c.requests);
-    EXPECT_TRUE(m_dialogs->linkOffers.empty()) << "a failure is no unknown disc";
+    EXPECT_EQ(std::count(m_dialogs->actions.begin(), m_dialogs->actions.end(), "ブラウザで開く"), 0)
+        << "a failure is no unknown disc";
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MusicBrainzFaultTest,

@@ -33,17 +33,12 @@ bool FakeDialogs::MessageBoxWithAction(
 {
     MessageBox(text, caption, flags);
     actions.emplace_back(action);
+    actionTexts.emplace_back(text);
     if (actionAnswers.empty())
         return false;
     const bool pressed = actionAnswers.front();
     actionAnswers.pop_front();
     return pressed;
-}
-
-bool FakeDialogs::OfferLink(std::string_view text, std::string_view, std::string_view)
-{
-    linkOffers.emplace_back(text);
-    return false;
 }
 
 bool FakeDialogs::PrintBlankPage(std::string_view)

@@ -37,20 +37,18 @@ public:
     // Takes the next queued answer; cancelled when none is queued.
     std::optional<std::size_t> ChooseItem(
         std::string_view caption, const std::vector<std::string>& items) override;
-    // Records the offer and closes it: no browser is opened.
-    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override;
 
     std::deque<std::optional<std::vector<std::string>>> openAnswers;
     std::deque<std::optional<std::size_t>> choiceAnswers;
     std::deque<bool> actionAnswers;
     std::vector<std::string> actions; // the action button of every box that had one
+    std::vector<std::string> actionTexts; // the text of those boxes, in the same order
     std::vector<std::string> choiceCaptions;
     std::vector<std::vector<std::string>> choiceItems;
     std::vector<platform::OpenFileRequest> openRequests;
     std::vector<std::string> messages;
     std::vector<std::string> captions; // of the message boxes, in the same order
     int prints = 0;
-    std::vector<std::string> linkOffers; // the text of each OfferLink
 };
 
 // A profile kept in memory, keyed "section/key".

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "shell/RecoderStatusBar.h"
 #include "shell/SoundListCtrl.h"
 #include "shell/SpectrumPainter.h"
+#include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
 #include "shell/VolumeCtrl.h"
 #include "tests/shell/ShellFixture.h"
@@ -84,7 +86,8 @@ TEST_F(WindowLayoutTest, TheSplitterWidensTheListAndTheWidthAndTheWindowAreKeptA
     DragSplitter(-5000);
     DragSplitter(150);
 
-    Frame().resize(1300, 700);
+    // The offscreen screen is 800 × 800; the window with its frame fits.
+    Frame().resize(740, 640);
     Frame().move(40, 30);
     Pump();
     const QSize size = Frame().size();
@@ -93,6 +96,36 @@ TEST_F(WindowLayoutTest, TheSplitterWidensTheListAndTheWidthAndTheWindowAreKeptA
     Pump();
     EXPECT_EQ(List().width(), widened);
     EXPECT_EQ(Frame().size(), size);
+    EXPECT_EQ(Frame().pos(), QPoint(40, 30));
+}
+
+// A window at the screen's top edge comes back there, not a title bar lower, start after start;
+// one kept where no screen is any more comes back inside the screen.
+TEST_F(WindowLayoutTest, TheWindowComesBackWhereItWasAndInsideTheScreen)
+{
+    ASSERT_TRUE(Start());
+    Frame().resize(700, 400);
+    Frame().move(0, 0);
+    Pump();
+    const QRect first = Frame().geometry();
+    for (int start = 0; start < 2; ++start) {
+        Frame().close();
+        ASSERT_TRUE(Restart());
+        Pump();
+        EXPECT_EQ(Frame().geometry(), first) << "start " << start + 2;
+    }
+
+    Frame().close();
+    m_app->ExitInstance();
+    m_initialProfile = m_profile->values;
+    m_initialProfile["Player/WindowGeometry"] = "3000,2500,700,400,704,404";
+    m_app.reset();
+    Pump();
+    ASSERT_TRUE(Start());
+    Pump();
+    const QRect screen = Frame().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Frame().frameGeometry())) << Frame().x() << "," << Frame().y();
+    EXPECT_EQ(Frame().size(), QSize(700, 400));
 }
 
 TEST_F(WindowLayoutTest, ShiftAndCtrlClicksSelectSeveralRowsAndDeleteRemovesThemAll)

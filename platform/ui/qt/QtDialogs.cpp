@@ -4,14 +4,22 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+
+#include "platform/ui/qt/MessageLines.h"
 
 namespace platform {
 namespace {
@@ -57,6 +65,66 @@ void ApplyFilters(QFileDialog& dialog, const std::vector<FileFilter>& filters)
     usePatterns(texts.front());
 }
 
+QMessageBox::Icon IconOf(std::uint32_t flags)
+{
+    if ((flags & MB_ICONERROR) != 0)
+        return QMessageBox::Critical;
+    return (flags & MB_ICONINFORMATION) != 0 ? QMessageBox::Information : QMessageBox::NoIcon;
+}
+
+// A line of a message box holds about this many full-width characters before it is broken.
+constexpr int kLineCharacters = 36;
+// What a message box takes beside its text: its margins, its icon and the space between.
+constexpr int kBoxFrameWidth = 160;
+
+// The widest a message box's text may be: QMessageBox wraps a text wider than its own limit
+// anywhere, and that limit is the screen's width up to 1024 pixels, else up to 1000 pixels.
+int TextWidthLimit(const QMessageBox& box)
+{
+    const QScreen* screen = box.screen();
+    const int screenWidth = screen != nullptr ? screen->availableGeometry().width() : 1024;
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    return boxLimit - kBoxFrameWidth;
+}
+
+// The box's text, as plain text, broken where its sentences end, and the box wide enough for its
+// lines.
+void SetBoxText(QMessageBox& box, std::string_view text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromUtf8(text));
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (label == nullptr)
+        return;
+    // The label's own font, as the style gives it, measures the lines.
+    label->ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+    const auto width = [&metrics](const QString& line) { return metrics.horizontalAdvance(line); };
+    const int limit = TextWidthLimit(box);
+    const int lineWidth = std::min(limit, width(QString(kLineCharacters, QChar(0x3042)))); // あ
+    const QString laidOut = MessageLines::Break(label->text(), width, lineWidth);
+    box.setText(laidOut);
+    // A character more than the widest line: the label's layout rounds the advances of mixed
+    // scripts otherwise than one measure of the whole line.
+    const int slack = width(QString(QChar(0x3042)));
+    label->setMinimumWidth(std::min(limit, MessageLines::Widest(laidOut, width, limit) + slack));
+}
+
+// The list's date column wide enough for a whole date and time, the name column taking the rest.
+void WidenDateColumn(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (list == nullptr)
+        return;
+    constexpr int kDateColumn = 3;
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(kDateColumn,
+        list->fontMetrics().horizontalAdvance(QStringLiteral("2027/12/31 23:59:59"))
+            + 2 * list->fontMetrics().height());
+}
+
 class QtDialogs final : public Dialogs {
 public:
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
@@ -64,8 +132,12 @@ public:
         // No parent window, as the old platform's dialog is made; it is application-modal all the same.
         QFileDialog dialog(nullptr);
         dialog.setWindowTitle(FromUtf8(request.title));
-        // Wide enough for the name, size, type and date columns side by side.
-        dialog.resize(860, 520);
+        // Wide enough for the name, size, type and date columns side by side, where the screen is.
+        QSize size(860, 520);
+        if (const QScreen* screen = dialog.screen())
+            size = size.boundedTo(screen->availableGeometry().size());
+        dialog.resize(size);
+        WidenDateColumn(dialog);
         dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         ApplyFilters(dialog, request.filters);
@@ -83,8 +155,8 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
-        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        SetBoxText(box, text);
+        box.setIcon(IconOf(flags));
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return IDOK;
@@ -95,25 +167,13 @@ public:
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
-        box.setIcon((flags & MB_ICONERROR) != 0 ? QMessageBox::Critical : QMessageBox::NoIcon);
+        SetBoxText(box, text);
+        box.setIcon(IconOf(flags));
         QPushButton* act = box.addButton(FromUtf8(action), QMessageBox::AcceptRole);
         box.setEscapeButton(box.addButton(QStringLiteral("閉じる"), QMessageBox::RejectRole));
+        box.setDefaultButton(act);
         box.exec();
         return box.clickedButton() == act;
-    }
-
-    bool OfferLink(std::string_view text, std::string_view caption, std::string_view openText) override
-    {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(FromUtf8(caption));
-        box.setText(FromUtf8(text));
-        box.setIcon(QMessageBox::Information);
-        QPushButton* open = box.addButton(FromUtf8(openText), QMessageBox::AcceptRole);
-        box.addButton(QMessageBox::Close);
-        box.setDefaultButton(open);
-        box.exec();
-        return box.clickedButton() == open;
     }
 
     std::optional<std::size_t> ChooseItem(

@@ -8,12 +8,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTimer>
 
+#include "platform/ui/qt/QtJapaneseTranslator.h"
 #include "tests/support/WavWriter.h"
 
 namespace {
@@ -65,6 +70,56 @@ TEST(QtDialogs, FileOpenOffersItsFiltersAndReturnsEveryChosenFile)
     EXPECT_FALSE(dialogs->GetOpenFileNames(request).has_value());
 }
 
+// Qt's Japanese texts installed as the program installs them, for one test.
+class JapaneseQtTexts {
+public:
+    JapaneseQtTexts()
+    {
+        loaded = m_translator.load(
+                     QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            && QCoreApplication::installTranslator(&m_translator);
+    }
+    ~JapaneseQtTexts() { QCoreApplication::removeTranslator(&m_translator); }
+    JapaneseQtTexts(const JapaneseQtTexts&) = delete;
+    JapaneseQtTexts& operator=(const JapaneseQtTexts&) = delete;
+
+    bool loaded = false;
+
+private:
+    platform::QtJapaneseTranslator m_translator;
+};
+
+// Every text of the file dialog is Japanese, the type of a folder among them.
+TEST(QtDialogs, FileOpenSpeaksJapanese)
+{
+    JapaneseQtTexts texts;
+    ASSERT_TRUE(texts.loaded) << "qtbase_ja.qm is installed with the build's packages";
+    test::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir.File("sub"))));
+    ASSERT_TRUE(test::WriteFile(dir.File("a.wav"), std::vector<std::uint8_t>(4)));
+    auto dialogs = platform::CreateQtDialogs();
+    platform::OpenFileRequest request {"*.wav", {{"wavﾌｧｲﾙ", {"*.wav"}}}, true};
+    request.initialFolder = dir.Path();
+    WhenShown<QFileDialog>([&dir](QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(QString::fromStdString(dir.File("sub")));
+        EXPECT_EQ(model->type(folder), QStringLiteral("フォルダ"));
+        QStringList shown;
+        for (int column = 0; column < model->columnCount(); ++column)
+            shown << model->headerData(column, Qt::Horizontal).toString();
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            shown << label->text();
+        for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+            shown << button->text() << button->toolTip();
+        for (const QString& text : shown)
+            EXPECT_FALSE(text.contains(QStringLiteral("Folder"))) << text.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("タイプ"))) << shown.join(QLatin1Char('|')).toStdString();
+        dialog.reject();
+    });
+    EXPECT_FALSE(dialogs->GetOpenFileNames(request).has_value());
+}
+
 TEST(QtDialogs, MessageBoxShowsTextAndCaption)
 {
     auto dialogs = platform::CreateQtDialogs();
@@ -75,6 +130,76 @@ TEST(QtDialogs, MessageBoxShowsTextAndCaption)
         box.button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(dialogs->MessageBox("CDが読めません", "CD読み込みエラー", platform::MB_OK), platform::IDOK);
+}
+
+// A long text breaks only where its sentences or phrases end, and the box is wide enough for
+// every line, so that Qt breaks none inside.
+TEST(QtDialogs, MessageBoxBreaksItsTextAtSentenceEnds)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    const QString sentence
+        = QStringLiteral("CDDB のプロトコル レベルは 1 から 6 までの整数で入力してください。");
+    const QString text
+        = QStringLiteral("/home/user/Music/とても長いアルバムの名前/01 最初の曲のとても長いタイトル.wav\n")
+        + sentence
+        + QStringLiteral(
+            "このドライブの読み取りオフセットは +6 サンプルのようです。「オフセットを保存」を押すと、"
+            "設定 > 取込 のこのドライブの読み取りオフセットが +6 になり、次の取込から使われます。");
+    WhenShown<QMessageBox>([&](QMessageBox& box) {
+        auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(sentence)) << label->text().toStdString();
+        for (const QString& line : lines) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << line.toStdString();
+            EXPECT_TRUE(line.endsWith(QStringLiteral(".wav")) || line.endsWith(QChar(0x3002)) // 。
+                || line.endsWith(QChar(0x3001))) // 、
+                << line.toStdString();
+        }
+        EXPECT_EQ(label->text().remove(QLatin1Char('\n')).replace(QChar(0x00A0), QLatin1Char(' ')),
+            QString(text).remove(QLatin1Char('\n')));
+        box.button(QMessageBox::Ok)->click();
+    });
+    dialogs->MessageBox(text.toStdString(), "設定", platform::MB_OK | platform::MB_ICONERROR);
+}
+
+// The box with an action: the action is the default button, "閉じる" and Escape close the box
+// without it; the flags choose the icon.
+TEST(QtDialogs, ActionBoxTellsWhetherItsActionWasPressed)
+{
+    auto dialogs = platform::CreateQtDialogs();
+    struct Case {
+        const char* name;
+        std::uint32_t flags;
+        QMessageBox::Icon icon;
+        bool pressAction; // else Escape
+    };
+    const Case cases[] = {
+        {"an error's action pressed", platform::MB_OK | platform::MB_ICONERROR, QMessageBox::Critical, true},
+        {"a notice closed with Escape", platform::MB_OK | platform::MB_ICONINFORMATION,
+            QMessageBox::Information, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WhenShown<QMessageBox>([&c](QMessageBox& box) {
+            EXPECT_EQ(box.icon(), c.icon);
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("ディスクの登録"));
+            ASSERT_EQ(box.buttons().size(), 2);
+            QAbstractButton* action = box.defaultButton();
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(action->text(), QStringLiteral("ブラウザで開く"));
+            EXPECT_EQ(box.escapeButton()->text(), QStringLiteral("閉じる"));
+            if (c.pressAction) {
+                action->click();
+                return;
+            }
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &escape);
+        });
+        EXPECT_EQ(dialogs->MessageBoxWithAction(
+                      "登録されていないディスクです。", "ディスクの登録", c.flags, "ブラウザで開く"),
+            c.pressAction);
+    }
 }
 
 // The choice among several discs: Return takes the selected line, Escape takes none.
