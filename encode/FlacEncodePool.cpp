@@ -182,6 +182,9 @@ void FlacEncodePool::Settle(std::shared_ptr<Stream> stream, bool keep)
         } else {
             stream->abandoned = true;
             stream->silent = true;
+            for (const std::vector<std::uint8_t>& piece : stream->pieces)
+                m_waitingBytes -= piece.size();
+            stream->pieces.clear();
         }
         // A stream without a worker goes first in line: it only has to end.
         if (std::exchange(stream->parked, false))
