@@ -611,9 +611,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
                           return false;
                       const SaveResult second = m_player.SaveAs(target, &m_job.StopFlag(), again);
                       diskFull = second.DiskFull();
-                      if (second.status == SaveResult::Status::Stopped && std::remove(target.c_str()) == 0)
-                          saved = second;
-                      else if (second)
+                      const bool stopped = second.status == SaveResult::Status::Stopped;
+                      if (second || (stopped && std::remove(target.c_str()) == 0))
                           saved = second;
                       return static_cast<bool>(second);
                   });
