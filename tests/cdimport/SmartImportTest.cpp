@@ -13,8 +13,8 @@
 #include "rip/DbarFile.h"
 #include "shell/MainFrame.h"
 #include "tests/cdimport/ImportFixture.h"
-#include "tests/cdimport/LargestAllocation.h"
 #include "tests/encode/FlacReader.h"
+#include "tests/spectrum/AllocationCounter.h"
 #include "tests/support/ChecksumReference.h"
 
 namespace importtest {
@@ -108,9 +108,9 @@ TEST_F(SmartImportTest, FlacFilesAreStreamedFromTheReadThatStands)
     CountReads();
     const std::string chosen = MakeFolder("flac");
     m_picker->answers = {{true, chosen}};
-    LargestAllocation::Restart();
+    ResetLargestAllocation();
     ASSERT_TRUE(RunImport());
-    const std::size_t largest = LargestAllocation::Bytes();
+    const std::size_t largest = LargestAllocation();
 
     const std::string outDir = chosen + "/" + kFolder;
     for (std::size_t t = 0; t < 2; ++t) {
