@@ -36,6 +36,7 @@
 #include "cdimport/ImportOutcome.h"
 #include "cdimport/ImportTexts.h"
 #include "cdimport/ImportWindow.h"
+#include "cdimport/ProbedHiddenReader.h"
 #include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
 #include "cdimport/StalePartFiles.h"
@@ -95,6 +96,8 @@ private:
     // The disc's texts and its tracks' titles, for the sheets.
     cdimport::SheetDisc SheetTitles() const;
     bool ChooseOutputFolder(std::string& outDir);
+    // The readers of the copy, at the drive's offset and in the import's mode.
+    void MakeReaders();
     // Row 0 for the audio hidden before track 1 when it holds sound; otherwise the reason it is
     // not imported goes to the log. False when the window is closing.
     bool ListHiddenRow();
@@ -157,6 +160,8 @@ private:
     rip::RipSettings m_settings;
     std::string m_drive; // the drive's name, which keys its own read offset
     std::optional<rip::AccurateRipLookup> m_lookup;
+    std::optional<rip::TrackReaders> m_readers; // none without a drive
+    cdimport::HiddenAudio m_hidden; // what the probe of the range before track 1 found
     std::vector<int> m_readTwice; // smart mode: tracks read again securely
     std::vector<int> m_readSecurely; // smart mode: tracks no entry could confirm, read securely at once
     // The checksums of each track read to its end, by index into m_results.
@@ -386,9 +391,29 @@ void NoteDiscFacts(TrackResult& track, const cdaudio::CDDAFile& player, bool deE
     track.deEmphasized = track.preEmphasis && deEmphasis;
 }
 
+void ImportRun::MakeReaders()
+{
+    if (!m_player.m_hDevice)
+        return;
+    const cdaudio::DiscToc toc = cdaudio::TocOf(m_player);
+    m_readers.emplace(*m_player.m_hDevice, m_settings, toc.AudioEndSector(),
+        m_lookup ? std::span<const rip::DbarChunk>(m_lookup->file.chunks) : std::span<const rip::DbarChunk>(),
+        rip::AccurateRipIdsOf(toc));
+}
+
 bool ImportRun::ListHiddenRow()
 {
-    const cdimport::HiddenAudio hidden = cdimport::ProbeHiddenAudio(m_player, m_job.StopFlag());
+    // The probe reads as the copy of row 0 will (no audio track has its index), so that the copy
+    // goes on from what the probe read.
+    rip::OffsetTrackReader* reader = nullptr;
+    const auto window = m_player.AudioTrackWindow(cdimport::CdTrackPath('D', 0));
+    if (m_readers && window) {
+        reader = &m_readers->FirstRead(AudioTrackNumbers(m_player).size());
+        m_readers->SetRangeEnd(
+            SectorsRead(window->first, window->end - window->first, m_settings.readOffset).second);
+    }
+    m_hidden = cdimport::ProbeHiddenAudio(m_player, reader, m_job.StopFlag());
+    const cdimport::HiddenAudio& hidden = m_hidden;
     if (hidden.kind == cdimport::HiddenAudio::Kind::None)
         return true;
     if (hidden.kind != cdimport::HiddenAudio::Kind::Sound) {
@@ -425,14 +450,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
     const std::vector<int> audio = AudioTrackNumbers(m_player);
     const int firstAudio = audio.empty() ? 0 : audio.front();
     const int lastAudio = audio.empty() ? 0 : audio.back();
-    std::optional<rip::TrackReaders> readers;
-    if (m_player.m_hDevice) {
-        const cdaudio::DiscToc toc = cdaudio::TocOf(m_player);
-        readers.emplace(*m_player.m_hDevice, m_settings, toc.AudioEndSector(),
-            m_lookup ? std::span<const rip::DbarChunk>(m_lookup->file.chunks)
-                     : std::span<const rip::DbarChunk>(),
-            rip::AccurateRipIdsOf(toc));
-    }
+    std::optional<rip::TrackReaders>& readers = m_readers;
     m_sums.assign(rows.size(), std::nullopt);
     bool ended = false;
     // FLAC: the tracks are read here in order, each streamed into its encoder on the pool's
@@ -496,7 +514,13 @@ bool ImportRun::CopyRows(const std::string& outDir)
         std::optional<DeEmphasis> deEmphasis;
         if (track.deEmphasized)
             deEmphasis.emplace(cdaudio::CDDAFile::kTrackFormat.nSamplesPerSec);
-        const cdaudio::TrackReadPath readPath {reader, sums, deEmphasis ? &*deEmphasis : nullptr};
+        // Row 0 takes from its probe what the probe read.
+        std::optional<cdimport::ProbedHiddenReader> probed;
+        if (track.Hidden() && reader != nullptr)
+            probed.emplace(*reader, m_hidden);
+        const cdaudio::TrackReadPath readPath {
+            probed ? &*probed : static_cast<cdaudio::SectorReader*>(reader), sums,
+            deEmphasis ? &*deEmphasis : nullptr};
         if (pool) {
             const std::uint64_t frames = std::uint64_t {track.sectors} * platform::kCdFramesPerSector;
             const auto begin = [&] {
@@ -507,8 +531,32 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 tags.frontCover = m_cover;
                 pool->Begin({k, target, {}, std::move(tags), {}}, frames);
             };
-            if (m_settings.mode == rip::ReadMode::Smart) {
-                // A track that may be read again reaches its encoder only once its read is kept.
+            const auto toPool = [&](std::span<const std::uint8_t> bytes) { pool->Add(bytes); };
+            if (m_settings.mode == rip::ReadMode::Smart && !m_image) {
+                // Streamed as it is read; a track read again keeps its first read aside in the
+                // pool until the second is whole, so that its file holds one read or the other.
+                begin();
+                track.status = ReadTrack(toPool, track.crc32, readPath);
+                if (track.status == TrackResult::Status::Ok)
+                    reader = ReadAgainIfUnconfirmed(
+                        readers, k, index, reader, fresh, [&](cdaudio::TrackReadPath again) {
+                            pool->Restart();
+                            std::uint32_t crc = 0;
+                            const TrackResult::Status status = m_player.Open(rows[k].path)
+                                ? ReadTrack(toPool, crc, again)
+                                : TrackResult::Status::ReadError;
+                            if (status == TrackResult::Status::Stopped) {
+                                track.status = status; // the track stops whole: neither read is kept
+                            } else if (status != TrackResult::Status::Ok) {
+                                pool->Revert();
+                            } else {
+                                track.crc32 = crc;
+                            }
+                            return status == TrackResult::Status::Ok;
+                        });
+            } else if (m_image && m_settings.mode == rip::ReadMode::Smart) {
+                // The image's one stream cannot take back a track: a track that may be read again
+                // reaches it only once its read is kept.
                 std::vector<std::uint8_t> samples;
                 track.status = ReadTrack(BufferSink(samples), track.crc32, readPath);
                 if (track.status == TrackResult::Status::Ok)
@@ -529,8 +577,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
                 }
             } else {
                 begin();
-                track.status = ReadTrack(
-                    [&](std::span<const std::uint8_t> bytes) { pool->Add(bytes); }, track.crc32, readPath);
+                track.status = ReadTrack(toPool, track.crc32, readPath);
             }
             progress.Flush();
             // The image is lost with any of its tracks: the others are not read in vain.
@@ -554,7 +601,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
         // A stop asked for meanwhile ends the copy before its next block, and SaveAs removes the
         // unfinished file.
         SaveResult saved = m_player.SaveAs(target, &m_job.StopFlag(), readPath);
-        // A second read that fails leaves the file of the first, which SaveAs replaces only whole.
+        // A second read that fails leaves the file of the first, which SaveAs replaces only whole;
+        // a stop during it stops the track whole, as it would in its first read.
         bool diskFull = false;
         if (saved)
             reader
@@ -563,7 +611,8 @@ bool ImportRun::CopyRows(const std::string& outDir)
                           return false;
                       const SaveResult second = m_player.SaveAs(target, &m_job.StopFlag(), again);
                       diskFull = second.DiskFull();
-                      if (second)
+                      const bool stopped = second.status == SaveResult::Status::Stopped;
+                      if (second || (stopped && std::remove(target.c_str()) == 0))
                           saved = second;
                       return static_cast<bool>(second);
                   });
@@ -911,10 +960,11 @@ int ImportRun::Run()
     // The image's sheet places the gaps and codes just read.
     if (m_image)
         m_image = cdimport::MakeDiscImage(cdaudio::TocOf(m_player), SheetTitles());
-    if (!ListHiddenRow())
-        return 0;
     if (m_settings.mode == rip::ReadMode::Smart)
         Database();
+    MakeReaders();
+    if (!ListHiddenRow())
+        return 0;
     const bool copied = CopyRows(outDir);
     header.verification = Verify();
     if (m_hiddenSkipped)

@@ -5,21 +5,26 @@
 
 #include "cdaudio/CDDAFile.h"
 #include "cdaudio/ReadCddaWithRetry.h"
+#include "cdaudio/SectorReader.h"
 
 namespace cdimport {
 namespace {
 
-constexpr std::uint32_t kProbeSectors = 75;
+// The blocks a track copy reads (CDDAFile::ReadSectors), so that each read of the probe is one
+// the copy asks for.
+constexpr std::uint32_t kProbeSectors = cdaudio::CDDAFile::kCopyBlockBytes / platform::kCdSectorBytes;
 
 } // namespace
 
-HiddenAudio ProbeHiddenAudio(cdaudio::CDDAFile& player, const std::atomic<bool>& stop)
+HiddenAudio ProbeHiddenAudio(
+    cdaudio::CDDAFile& player, cdaudio::SectorReader* reader, const std::atomic<bool>& stop)
 {
     HiddenAudio hidden;
     const auto window = player.AudioTrackWindow("Track00.cdda");
     if (!window || !player.m_hDevice)
         return hidden;
     hidden.sectors = window->end - window->first;
+    hidden.first = window->first;
     if (hidden.sectors < kMinHiddenSectors) {
         hidden.kind = HiddenAudio::Kind::TooShort;
         return hidden;
@@ -32,12 +37,17 @@ HiddenAudio ProbeHiddenAudio(cdaudio::CDDAFile& player, const std::atomic<bool>&
         }
         const std::uint32_t count = std::min(kProbeSectors, window->end - lba);
         const auto bytes = std::span(block).first(std::size_t {count} * platform::kCdSectorBytes);
-        if (!cdaudio::ReadCddaWithRetry(*player.m_hDevice, lba, count, bytes)) {
+        const bool read = reader != nullptr
+            ? reader->Read(lba, count, bytes)
+            : cdaudio::ReadCddaWithRetry(*player.m_hDevice, lba, count, bytes);
+        if (!read) {
             hidden.kind = HiddenAudio::Kind::Unreadable;
             return hidden;
         }
         if (std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; })) {
             hidden.kind = HiddenAudio::Kind::Sound;
+            hidden.soundFrom = lba;
+            hidden.soundBlock.assign(bytes.begin(), bytes.end());
             return hidden;
         }
     }

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace cdaudio {
 class CDDAFile;
-}
+class SectorReader;
+} // namespace cdaudio
 
 // Audio hidden before track 1: the range from track 1's INDEX 00 to its INDEX 01, once the
 // disc's sub-channel was read for the import (cdaudio::ReadDiscSubchannel). It becomes track 0
@@ -26,11 +28,20 @@ struct HiddenAudio {
     };
     Kind kind = Kind::None;
     std::uint32_t sectors = 0;
+    // What the probe read of a range with sound, for its copy: every sample of [first, soundFrom)
+    // is zero, and `soundBlock` holds the sectors read from soundFrom on.
+    std::uint32_t first = 0;
+    std::uint32_t soundFrom = 0;
+    std::vector<std::uint8_t> soundBlock;
 };
 
-// Reads the range until a sample that is not zero; a silent range is read whole. Stderr names
-// a sector the drive refuses (the caller's log names the range).
-HiddenAudio ProbeHiddenAudio(cdaudio::CDDAFile& player, const std::atomic<bool>& stop);
+// Reads the range until a sample that is not zero; a silent range is read whole. It reads
+// through `reader` (the drive's plain reads when null) in the blocks a copy of the range reads,
+// so that the copy can take those sectors from what the probe found (ProbedHiddenReader) instead
+// of reading them again. Stderr names a sector the drive refuses (the caller's log names the
+// range).
+HiddenAudio ProbeHiddenAudio(
+    cdaudio::CDDAFile& player, cdaudio::SectorReader* reader, const std::atomic<bool>& stop);
 
 // The log's word for a range that is not kept: "too-short", "silent", "read-error", "stopped".
 const char* HiddenSkipWord(HiddenAudio::Kind kind);

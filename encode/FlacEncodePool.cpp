@@ -17,13 +17,20 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 
 } // namespace
 
-// A track between the reader and its worker; pieces, ended and abandoned are under m_lock.
+// A track between the reader and its worker; everything but track and frames is under m_lock.
+// The encoder lives here, not on a worker's stack, so that a stream put aside can wait without one.
 struct FlacEncodePool::Stream {
     Track track;
     std::uint64_t frames = 0;
     std::deque<std::vector<std::uint8_t>> pieces;
     bool ended = false;
     bool abandoned = false;
+    bool aside = false; // the reader has not yet chosen whether this read stands
+    bool parked = false; // aside, with no worker and not waiting for one
+    bool silent = false; // given up for another read of the track: no outcome
+    bool started = false; // a worker made (or could not make) the encoder
+    bool good = false;
+    std::optional<FlacStreamEncoder> encoder;
 };
 
 unsigned FlacEncodePool::DefaultWorkerCount()
@@ -61,6 +68,11 @@ FlacEncodePool::~FlacEncodePool()
 void FlacEncodePool::Begin(Track track, std::uint64_t frames)
 {
     End();
+    Open(std::move(track), frames);
+}
+
+void FlacEncodePool::Open(Track track, std::uint64_t frames)
+{
     auto stream = std::make_shared<Stream>();
     stream->track = std::move(track);
     stream->track.samples = {};
@@ -99,6 +111,8 @@ void FlacEncodePool::Push(std::vector<std::uint8_t> piece)
 
 void FlacEncodePool::End()
 {
+    if (m_aside)
+        Settle(std::exchange(m_aside, {}), false);
     if (!m_open)
         return;
     Push(std::exchange(m_pending, {}));
@@ -112,6 +126,8 @@ void FlacEncodePool::End()
 
 void FlacEncodePool::Abandon()
 {
+    if (m_aside)
+        Settle(std::exchange(m_aside, {}), false);
     if (!m_open)
         return;
     m_pending.clear();
@@ -123,6 +139,57 @@ void FlacEncodePool::Abandon()
         m_open->pieces.clear();
     }
     m_open.reset();
+    m_changed.notify_all();
+}
+
+void FlacEncodePool::Restart()
+{
+    if (!m_open)
+        return;
+    if (m_aside) // a third read: the second one goes
+        Settle(std::exchange(m_aside, {}), false);
+    Push(std::exchange(m_pending, {}));
+    Track track = m_open->track;
+    const std::uint64_t frames = m_open->frames;
+    {
+        const std::lock_guard lock(m_lock);
+        m_open->aside = true;
+    }
+    m_changed.notify_all();
+    m_aside = std::exchange(m_open, {});
+    Open(std::move(track), frames);
+}
+
+void FlacEncodePool::Revert()
+{
+    std::shared_ptr<Stream> aside = std::exchange(m_aside, {});
+    if (m_open && aside) {
+        const std::lock_guard lock(m_lock);
+        m_open->silent = true;
+    }
+    Abandon();
+    if (aside)
+        Settle(std::move(aside), true);
+}
+
+void FlacEncodePool::Settle(std::shared_ptr<Stream> stream, bool keep)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        stream->aside = false;
+        if (keep) {
+            stream->ended = true;
+        } else {
+            stream->abandoned = true;
+            stream->silent = true;
+            for (const std::vector<std::uint8_t>& piece : stream->pieces)
+                m_waitingBytes -= piece.size();
+            stream->pieces.clear();
+        }
+        // A stream without a worker goes first in line: it only has to end.
+        if (std::exchange(stream->parked, false))
+            m_waiting.push_front(std::move(stream));
+    }
     m_changed.notify_all();
 }
 
@@ -153,35 +220,44 @@ void FlacEncodePool::Work()
         const std::shared_ptr<Stream> stream = std::move(m_waiting.front());
         m_waiting.pop_front();
         ++m_running;
-        const EncodeResult result = Encode(*stream, lock);
+        const std::optional<EncodeResult> result = Encode(*stream, lock);
         --m_running;
-        m_outcomes.push_back({stream->track.index, result});
+        if (result && !stream->silent)
+            m_outcomes.push_back({stream->track.index, *result});
         m_changed.notify_all();
     }
 }
 
-EncodeResult FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
+std::optional<EncodeResult> FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
 {
     const auto stopped = [this] { return m_stop != nullptr && m_stop->load(); };
-    lock.unlock();
-    std::optional<FlacStreamEncoder> encoder;
-    if (!stopped()) {
-        const FlacCueSheet* cueSheet = stream.track.cueSheet ? &*stream.track.cueSheet : nullptr;
-        encoder.emplace(stream.track.path, m_format, stream.frames, stream.track.tags, cueSheet);
+    if (!stream.started) {
+        stream.started = true;
+        const bool wanted = !stream.abandoned; // a read given up before it had a worker needs no file
+        lock.unlock();
+        if (wanted && !stopped()) {
+            const FlacCueSheet* cueSheet = stream.track.cueSheet ? &*stream.track.cueSheet : nullptr;
+            stream.encoder.emplace(stream.track.path, m_format, stream.frames, stream.track.tags, cueSheet);
+        }
+        // After a failure or a stop the pieces still come, and go: the reader must not wait for them.
+        stream.good = stream.encoder && stream.encoder->IsStarted();
+        lock.lock();
     }
-    // After a failure or a stop the pieces still come, and go: the reader must not wait for them.
-    bool good = encoder && encoder->IsStarted();
-    lock.lock();
     for (;;) {
-        m_changed.wait(lock, [&] { return !stream.pieces.empty() || stream.ended || stream.abandoned; });
-        if (stream.pieces.empty())
-            break;
+        m_changed.wait(
+            lock, [&] { return !stream.pieces.empty() || stream.ended || stream.abandoned || stream.aside; });
+        if (stream.pieces.empty()) {
+            if (stream.ended || stream.abandoned)
+                break;
+            stream.parked = true; // aside: the reader's choice brings it back
+            return std::nullopt;
+        }
         std::vector<std::uint8_t> piece = std::move(stream.pieces.front());
         stream.pieces.pop_front();
         m_waitingBytes -= piece.size();
         lock.unlock();
         m_changed.notify_all(); // room for a waiting reader
-        good = good && !stopped() && encoder->Add(piece);
+        stream.good = stream.good && !stopped() && stream.encoder->Add(piece);
         piece = {}; // the memory goes before the next piece is waited for
         lock.lock();
     }
@@ -190,9 +266,9 @@ EncodeResult FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>
     EncodeResult result = EncodeResult::Failed;
     if (abandoned || stopped())
         result = EncodeResult::Stopped;
-    else if (good)
-        result = encoder->Finish();
-    encoder.reset(); // an unfinished file is removed here
+    else if (stream.good)
+        result = stream.encoder->Finish();
+    stream.encoder.reset(); // an unfinished file is removed here
     lock.lock();
     return result;
 }

@@ -2,7 +2,8 @@
 // WAV files with its CRC-32, the import log) of a 70-minute generated disc, against a plain copy
 // of the image's bytes in the same run; the ratio of their throughputs is reported as "ratio"
 // (1 = as fast as the copy). Also the import in secure mode against burst mode, and in smart mode
-// against secure mode for a disc the checksum database knows.
+// against secure mode for a disc the checksum database knows, and the memory a smart FLAC import
+// holds at its peak.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -493,6 +494,63 @@ void BM_ImportSmartAgainstSecure(benchmark::State& state)
         = sectors[1] > 0 ? static_cast<double>(sectors[0]) / static_cast<double>(sectors[1]) : 0;
 }
 BENCHMARK(BM_ImportSmartAgainstSecure)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// A value of /proc/self/status in kB ("VmRSS", "VmHWM"), 0 when it cannot be read.
+double StatusKilobytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key + ":"))
+            return std::strtod(line.c_str() + key.size() + 1, nullptr);
+    return 0;
+}
+
+// Restarts the process's peak resident set (VmHWM) from what it holds now.
+void ResetPeakResident()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The FLAC import in smart mode of the disc whose every track the database confirms, pinned as the
+// FLAC benchmark is: "peak_rss_MB" the process's peak resident set during the import, "rise_MB"
+// that peak above what it held before, "cpu_s" the import's CPU seconds, "load" the machine's load.
+void BM_SmartFlacImportMemory(benchmark::State& state)
+{
+    const bench::CorePinning pinning(4);
+    Setup& s = TheSetup();
+    const fs::path database = WriteConfirmingDatabase(s);
+    CMainFrame& frame = *s.app->GetMainFrame();
+    frame.SetImportFormat(ImportFormat::Flac);
+    double peak = 0;
+    double rise = 0;
+    double cpu = 0;
+    for (auto _ : state) {
+        fs::remove_all(s.outFolder);
+        fs::create_directories(s.outFolder);
+        ResetPeakResident();
+        const double before = StatusKilobytes("VmRSS");
+        const double cpuBefore = CpuSeconds(RUSAGE_SELF);
+        const double run = TimedImport(s, "smart");
+        cpu += CpuSeconds(RUSAGE_SELF) - cpuBefore;
+        const double high = StatusKilobytes("VmHWM");
+        if (run < 0)
+            state.SkipWithError("the import did not write every track and its log");
+        peak = std::max(peak, high / 1024);
+        rise = std::max(rise, (high - before) / 1024);
+        state.SetIterationTime(std::max(run, 0.0));
+    }
+    frame.SetImportFormat(ImportFormat::Wav);
+    fs::remove(database);
+    double load[1] = {0};
+    ::getloadavg(load, 1);
+    state.counters["cores"] = pinning.Cores();
+    state.counters["load"] = load[0];
+    state.counters["peak_rss_MB"] = peak;
+    state.counters["rise_MB"] = rise;
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SmartFlacImportMemory)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace
 

@@ -3,10 +3,12 @@
 // in the album's sheet, the tags and the log, pre-emphasis named or taken out.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cdimport/CdImportJob.h"
 #include "engine/DeEmphasis.h"
+#include "platform/cdrom/CdSector.h"
 #include "platform/cdrom/DriveTable.h"
 #include "shell/MainFrame.h"
 #include "tests/cdimport/FaultyDevice.h"
@@ -74,6 +76,63 @@ TEST_F(ImportTest, HiddenAudioBecomesTrackZero)
                         "    INDEX 01 00:00:00\n"),
         std::string::npos);
     EXPECT_TRUE(FileText(outDir + "/" + kFolder + ".m3u8").starts_with(" 0 First (hidden).wav\n"));
+}
+
+// The range before track 1 is read once in the import's way, not once to find its sound and
+// again to copy it: every sector as often as the mode reads any other (twice securely in smart
+// mode, which has no checksums for it; once in burst mode), also when its sound starts late and
+// the probe read a long silence first. The file holds the range as it is.
+TEST_F(ImportTest, HiddenAudioIsReadOnceForItsProbeAndItsCopy)
+{
+    struct Case {
+        const char* name;
+        const char* mode;
+        std::uint32_t silentSectors; // digital silence at the start of the range
+        int reads;
+    };
+    const Case cases[] = {
+        {"sound at once", "smart", 0, 2},
+        {"sound after a silence", "smart", 200, 2},
+        {"burst", "burst", 200, 1},
+    };
+    constexpr std::uint32_t kHidden = 300;
+    const DiscSpec disc = TitledDisc(kHidden);
+    for (const Case& c : cases) {
+        AttachDisc(disc, c.name);
+        // Track 1's INDEX 00 is at the start of the image's file.
+        std::fstream bin(
+            m_dir.File(std::string(c.name) + ".bin"), std::ios::in | std::ios::out | std::ios::binary);
+        const std::string silence(std::size_t {c.silentSectors} * platform::kCdSectorBytes, '\0');
+        bin.write(silence.data(), static_cast<std::streamsize>(silence.size()));
+    }
+    StartApp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_profile->values["Import/Mode"] = c.mode;
+        platform::ResetDriveTable(false);
+        ASSERT_TRUE(platform::AttachImage(m_dir.File(std::string(c.name) + ".cue")));
+        // Reads of more than one sector, by sector: the far reads that defeat the cache are single.
+        std::map<std::uint32_t, int> reads;
+        m_picker->onBrowse = [&] {
+            InstallFaultyDevice().onReadSectors = [&reads](std::uint32_t lba, std::uint32_t count) {
+                for (std::uint32_t s = lba; count > 1 && s < lba + count; ++s)
+                    ++reads[s];
+            };
+        };
+        const std::string chosen = MakeFolder(c.name);
+        m_picker->answers = {{true, chosen}};
+        ASSERT_TRUE(RunImport());
+        std::map<int, std::uint32_t> sectorsReadSoOften;
+        for (std::uint32_t s = 0; s < kHidden; ++s)
+            ++sectorsReadSoOften[reads[s]];
+        EXPECT_EQ(sectorsReadSoOften, (std::map<int, std::uint32_t> {{c.reads, kHidden}}));
+        std::vector<std::uint8_t> expected = discmaker::Index0Pcm(disc, 1);
+        std::fill_n(expected.begin(), std::size_t {c.silentSectors} * platform::kCdSectorBytes, 0);
+        const std::vector<Row> rows = Rows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_TRUE(WavSamples(rows[0].path) == expected) << rows[0].path;
+        EXPECT_TRUE(WavSamples(rows[1].path) == discmaker::TrackPcm(disc, 1));
+    }
 }
 
 // Silence, a range under a second and a drive that refuses to read there: no track 0, the log

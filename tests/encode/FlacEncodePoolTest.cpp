@@ -175,6 +175,73 @@ TEST(FlacEncodePool, StreamedTracksAreEncodedWhileTheyComeAndAbandonedOnesLeaveN
     }
 }
 
+// A track read again (Restart): its file holds the second read when that one is whole (End), the
+// first when the second failed (Revert), and nothing when the track is given up (Abandon); one
+// outcome for it in every case, and no temporary file left. One worker and a limit under one
+// block: the first read waits aside without holding the worker the second read needs.
+TEST(FlacEncodePool, ATrackReadAgainIsWrittenFromOneReadOnly)
+{
+    static constexpr std::size_t kBlock = 25 * 2352;
+    constexpr std::uint32_t kFrames = 400000;
+    enum class Then { End, Revert, Abandon };
+    struct Case {
+        const char* name;
+        Then then;
+        const char* kept; // the read track 2's file holds, or none
+    };
+    const Case cases[] = {
+        {"the second read is whole", Then::End, "second"},
+        {"the second read failed", Then::Revert, "first"},
+        {"the track is given up", Then::Abandon, nullptr},
+    };
+    const auto stream = [](FlacEncodePool& pool, const std::vector<std::uint8_t>& samples) {
+        for (std::size_t at = 0; at < samples.size(); at += kBlock)
+            pool.Add(std::span(samples).subspan(at, std::min(kBlock, samples.size() - at)));
+    };
+    const std::vector<std::uint8_t> first = TrackSamples(2, kFrames);
+    std::vector<std::uint8_t> second = first;
+    for (std::size_t i = 0; i < second.size(); i += 4)
+        second[i] = static_cast<std::uint8_t>(second[i] ^ 0x55);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        std::vector<FlacEncodePool::Outcome> outcomes;
+        {
+            FlacEncodePool pool(test::FormatOf({}), nullptr, 1, 1);
+            for (std::size_t n = 1; n <= 3; ++n) {
+                const std::vector<std::uint8_t> samples = n == 2 ? first : TrackSamples(n, kFrames);
+                pool.Begin(MakeTrack(dir, n), samples.size() / 4);
+                stream(pool, samples);
+                if (n == 2) {
+                    pool.Restart();
+                    stream(pool, second);
+                    if (c.then == Then::Revert)
+                        pool.Revert();
+                    else if (c.then == Then::Abandon)
+                        pool.Abandon();
+                }
+                pool.End();
+            }
+            outcomes = pool.Finish();
+        }
+        using Results = std::map<std::size_t, std::vector<EncodeResult>>;
+        Results byTrack;
+        for (const FlacEncodePool::Outcome& o : outcomes)
+            byTrack[o.index].push_back(o.result);
+        const EncodeResult two = c.kept ? EncodeResult::Written : EncodeResult::Stopped;
+        const Results expected {{1, {EncodeResult::Written}}, {2, {two}}, {3, {EncodeResult::Written}}};
+        EXPECT_EQ(byTrack, expected);
+        const std::vector<std::string> all {"1.flac", "2.flac", "3.flac"};
+        const std::vector<std::string> without {"1.flac", "3.flac"};
+        EXPECT_EQ(FileNames(dir), c.kept ? all : without);
+        if (c.kept) {
+            const auto decoded = test::ReadFlac(dir.File("2.flac"));
+            ASSERT_TRUE(decoded);
+            EXPECT_TRUE(decoded->samples == (std::string_view(c.kept) == "first" ? first : second));
+        }
+    }
+}
+
 // A stop while a track streams ends it without a file.
 TEST(FlacEncodePool, AStopWhileATrackStreamsLeavesNoFile)
 {

@@ -7,16 +7,34 @@
 // In a file of its own, so that no caller sees malloc and free through inlining.
 namespace {
 std::atomic<long> g_allocations {0};
+std::atomic<std::size_t> g_largest {0};
+
+void Count(std::size_t size)
+{
+    ++g_allocations;
+    std::size_t seen = g_largest.load(std::memory_order_relaxed);
+    while (size > seen && !g_largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) { }
 }
+} // namespace
 
 long AllocationCount()
 {
     return g_allocations.load();
 }
 
+std::size_t LargestAllocation()
+{
+    return g_largest.load();
+}
+
+void ResetLargestAllocation()
+{
+    g_largest = 0;
+}
+
 void* operator new(std::size_t size)
 {
-    ++g_allocations;
+    Count(size);
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -36,7 +54,7 @@ void operator delete(void* p, std::size_t) noexcept
 // given back through another (the sanitizers' own forms would see a mismatch).
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    ++g_allocations;
+    Count(size);
     return std::malloc(size == 0 ? 1 : size);
 }
 
