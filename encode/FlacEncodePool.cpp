@@ -153,14 +153,14 @@ void FlacEncodePool::Work()
         const std::shared_ptr<Stream> stream = std::move(m_waiting.front());
         m_waiting.pop_front();
         ++m_running;
-        const EncodeResult result = Encode(*stream, lock);
+        const Outcome outcome = Encode(*stream, lock);
         --m_running;
-        m_outcomes.push_back({stream->track.index, result});
+        m_outcomes.push_back(outcome);
         m_changed.notify_all();
     }
 }
 
-EncodeResult FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
+FlacEncodePool::Outcome FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
 {
     const auto stopped = [this] { return m_stop != nullptr && m_stop->load(); };
     lock.unlock();
@@ -187,12 +187,14 @@ EncodeResult FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>
     }
     const bool abandoned = stream.abandoned;
     lock.unlock();
-    EncodeResult result = EncodeResult::Failed;
+    Outcome outcome {stream.track.index, EncodeResult::Failed};
     if (abandoned || stopped())
-        result = EncodeResult::Stopped;
+        outcome.result = EncodeResult::Stopped;
     else if (good)
-        result = encoder->Finish();
+        outcome.result = encoder->Finish();
+    if (outcome.result == EncodeResult::Failed && encoder)
+        outcome.writeErrno = encoder->WriteErrno();
     encoder.reset(); // an unfinished file is removed here
     lock.lock();
-    return result;
+    return outcome;
 }

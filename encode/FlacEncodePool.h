@@ -37,6 +37,7 @@ public:
     struct Outcome {
         std::size_t index = 0;
         EncodeResult result = EncodeResult::Failed;
+        int writeErrno = 0; // the system's reason of a failed write, 0 when it gave none
     };
 
     // Samples given and not yet encoded may hold this much before the reader waits for the
@@ -80,7 +81,7 @@ private:
     void Push(std::vector<std::uint8_t> piece);
     void Work();
     // Encodes the stream as its pieces come; called and returning with the lock held.
-    EncodeResult Encode(Stream& stream, std::unique_lock<std::mutex>& lock);
+    Outcome Encode(Stream& stream, std::unique_lock<std::mutex>& lock);
 
     const platform::WAVEFORMATEX m_format;
     const std::atomic<bool>* const m_stop;
