@@ -27,6 +27,7 @@
 #include "cdimport/DiscImage.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
+#include "cdimport/EarlierImportFiles.h"
 #include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/FoundReadOffset.h"
@@ -127,11 +128,13 @@ private:
     std::vector<std::string> Verify();
     // The cue sheet and the playlist of the files written; those not written.
     std::vector<UnwrittenFile> WriteSheets(const std::string& outDir) const;
-    // The image's cue sheet beside it; the sheet when it could not be written.
+    // The image's cue sheet and the album's playlist beside it; those that could not be written.
     std::vector<UnwrittenFile> WriteImageSheet(const std::string& outDir) const;
     ImportLog::Header LogHeader() const;
     // Every write failed for want of the album folder: they all get its reason.
     void BlameTheFolder();
+    // The names of the sound files this import wrote.
+    std::vector<std::string> WrittenSoundFiles() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
     // GUI thread: the state, the progress bar, row 0 and the outcome of the copy.
@@ -157,6 +160,8 @@ private:
     std::optional<cdimport::DiscImage> m_image; // for the image format
     std::vector<TrackResult> m_results;
     std::vector<UnwrittenFile> m_unwritten; // the files beside the tracks that could not be written
+    // Sound files of an earlier import that the folder still holds, named in the outcome.
+    std::vector<std::string> m_earlierFiles;
     // Why the album folder could not be made: the reason of every write into it ("no such file"
     // says nothing of a read-only disk).
     int m_folderErrno = 0;
@@ -822,12 +827,20 @@ std::vector<UnwrittenFile> ImportRun::WriteImageSheet(const std::string& outDir)
 {
     const bool written = std::any_of(
         m_results.begin(), m_results.end(), [](const TrackResult& track) { return track.Written(); });
-    const std::string name = cdimport::SheetFileName(m_image->disc, ".cue");
-    int error = 0;
-    if (!written
-        || WriteTextFile(platform::JoinPath(outDir, name), cdimport::ImageCueSheetFile(*m_image), &error))
+    if (!written)
         return {};
-    return {{name, error}};
+    // The album's playlist too, so that one an earlier import left lists this import's file.
+    cdimport::SheetDisc single = m_image->disc;
+    single.tracks.resize(std::min<std::size_t>(single.tracks.size(), 1));
+    const std::pair<std::string, std::string> sheets[] = {
+        {cdimport::SheetFileName(m_image->disc, ".cue"), cdimport::ImageCueSheetFile(*m_image)},
+        {cdimport::SheetFileName(m_image->disc, ".m3u8"), cdimport::PlaylistText(single)},
+    };
+    std::vector<UnwrittenFile> unwritten;
+    for (const auto& [name, text] : sheets)
+        if (int error = 0; !WriteTextFile(platform::JoinPath(outDir, name), text, &error))
+            unwritten.push_back({name, error});
+    return unwritten;
 }
 
 void ImportRun::BlameTheFolder()
@@ -839,6 +852,15 @@ void ImportRun::BlameTheFolder()
             track.writeErrno = m_folderErrno;
     for (UnwrittenFile& file : m_unwritten)
         file.writeErrno = m_folderErrno;
+}
+
+std::vector<std::string> ImportRun::WrittenSoundFiles() const
+{
+    std::vector<std::string> names;
+    for (const TrackResult& track : m_results)
+        if (track.Written())
+            names.push_back(track.fileName);
+    return names;
 }
 
 // What the log says of the drive and the disc; the program's name comes from the window.
@@ -868,7 +890,7 @@ void ImportRun::ShowOutcome()
     m_window.SetProgressPos(0);
     // Row 0, the first WAV file when it was written, becomes current and is opened.
     m_window.OpenRow(0);
-    const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten);
+    const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten, m_earlierFiles);
     // A disc imported under the default names says so also at the end.
     std::string status = outcome.statusText;
     if (m_untitled)
@@ -956,6 +978,7 @@ int ImportRun::Run()
     if (int error = 0; !ImportLog::Write(outDir, header, m_results, &error))
         m_unwritten.push_back({ImportLog::kFileName, error});
     BlameTheFolder();
+    m_earlierFiles = cdimport::EarlierImportFiles(outDir, WrittenSoundFiles());
     if (!copied || !OnGui([&] { ShowOutcome(); }))
         return 0;
     const bool all

@@ -234,4 +234,22 @@ TEST(ImportOutcome, AWriteErrorNamesItsCause)
     }
 }
 
+// An earlier import's files are named after everything else; many are cut short with a count.
+TEST(ImportOutcome, EarlierFilesAreNamedShortly)
+{
+    std::vector<TrackResult> written = MixedDisc();
+    written.resize(2);
+    const std::vector<std::string> few {" 1 a.wav", " 2 b.wav"};
+    const ImportOutcome some = ImportOutcome::Of(written, {}, few);
+    EXPECT_EQ(some.statusText, "1 曲を取り込みました");
+    EXPECT_EQ(some.message, "以前の取込のファイルが残っています\n 1 a.wav\n 2 b.wav");
+
+    std::vector<std::string> many;
+    for (int n = 1; n <= 7; ++n)
+        many.push_back(std::to_string(n) + ".flac");
+    EXPECT_EQ(ImportOutcome::Of(MixedDisc(), {}, many)
+                  .message.substr(ImportOutcome::Of(MixedDisc()).message.size()),
+        "\n\n以前の取込のファイルが残っています\n1.flac\n2.flac\n3.flac\n4.flac\n5.flac\nほか 2 ファイル");
+}
+
 } // namespace
