@@ -27,6 +27,7 @@
 #include "cdimport/DiscImage.h"
 #include "cdimport/DiscSheets.h"
 #include "cdimport/DiscTitles.h"
+#include "cdimport/EarlierImportFiles.h"
 #include "cdimport/FlacTrackTags.h"
 #include "cdimport/FolderDialog.h"
 #include "cdimport/FoundReadOffset.h"
@@ -40,6 +41,7 @@
 #include "cdimport/ProgressThrottle.h"
 #include "cdimport/SanitizeFileName.h"
 #include "cdimport/StalePartFiles.h"
+#include "cdimport/UnwrittenFile.h"
 #include "cdimport/VerificationLog.h"
 #include "cdimport/WriteTextFile.h"
 #include "encode/FlacEncodePool.h"
@@ -127,11 +129,15 @@ private:
     const rip::AccurateRipLookup& Database();
     // Gives every track read whole its verdict.
     std::vector<std::string> Verify();
-    // The cue sheet and the playlist of the files written; the names of those not written.
-    std::vector<std::string> WriteSheets(const std::string& outDir) const;
-    // The image's cue sheet beside it; the name when it could not be written.
-    std::vector<std::string> WriteImageSheet(const std::string& outDir) const;
+    // The cue sheet and the playlist of the files written; those not written.
+    std::vector<UnwrittenFile> WriteSheets(const std::string& outDir) const;
+    // The image's cue sheet and the album's playlist beside it; those that could not be written.
+    std::vector<UnwrittenFile> WriteImageSheet(const std::string& outDir) const;
     ImportLog::Header LogHeader() const;
+    // Every write failed for want of the album folder: they all get its reason.
+    void BlameTheFolder();
+    // The names of the sound files this import wrote.
+    std::vector<std::string> WrittenSoundFiles() const;
     // GUI thread: the path of the last row copied becomes its WAV file's.
     void ShowWritten();
     // GUI thread: the state, the progress bar, row 0 and the outcome of the copy.
@@ -156,7 +162,12 @@ private:
     ImportFormat m_format = ImportFormat::Wav;
     std::optional<cdimport::DiscImage> m_image; // for the image format
     std::vector<TrackResult> m_results;
-    std::vector<std::string> m_unwritten; // the files beside the tracks that could not be written
+    std::vector<UnwrittenFile> m_unwritten; // the files beside the tracks that could not be written
+    // Sound files of an earlier import that the folder still holds, named in the outcome.
+    std::vector<std::string> m_earlierFiles;
+    // Why the album folder could not be made: the reason of every write into it ("no such file"
+    // says nothing of a read-only disk).
+    int m_folderErrno = 0;
     rip::RipSettings m_settings;
     std::string m_drive; // the drive's name, which keys its own read offset
     std::optional<rip::AccurateRipLookup> m_lookup;
@@ -251,9 +262,10 @@ void ImportRun::FetchCover(const std::string& outDir)
     if (!image)
         return;
     const std::string name = std::string(kCoverName) + image->extension;
+    int error = 0;
     if (!WriteTextFile(
-            platform::JoinPath(outDir, name), std::string(image->bytes.begin(), image->bytes.end())))
-        m_unwritten.push_back(name);
+            platform::JoinPath(outDir, name), std::string(image->bytes.begin(), image->bytes.end()), &error))
+        m_unwritten.push_back({name, error});
     else
         m_coverFile = name;
     m_cover = std::make_shared<const FlacPicture>(FlacPictureOf(image->mimeType, std::move(image->bytes)));
@@ -324,10 +336,13 @@ bool ImportRun::ChooseOutputFolder(std::string& outDir)
         return false;
     SanitizeFileName(folderName);
     outDir = platform::JoinPath(outDir, folderName);
-    // An existing folder is simply used; any other failure shows in the writes that follow.
-    if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST)
-        std::fprintf(
-            stderr, "tolvane: cd import: mkdir(\"%s\") failed: %s\n", outDir.c_str(), std::strerror(errno));
+    // An existing folder is simply used; any other failure shows in the writes that follow, under
+    // the folder's reason.
+    if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        m_folderErrno = errno;
+        std::fprintf(stderr, "tolvane: cd import: mkdir(\"%s\") failed: %s\n", outDir.c_str(),
+            std::strerror(m_folderErrno));
+    }
     return true;
 }
 
@@ -618,6 +633,7 @@ bool ImportRun::CopyRows(const std::string& outDir)
                   });
         progress.Flush();
         track.status = StatusOf(saved);
+        track.writeErrno = saved.writeErrno;
         track.crc32 = saved.crc32;
         if (!saved) {
             m_sums[k].reset();
@@ -698,6 +714,7 @@ bool ImportRun::ShowEncoded(
         track.status = outcome.result == EncodeResult::Written ? TrackResult::Status::Ok
             : outcome.result == EncodeResult::Failed           ? TrackResult::Status::WriteError
                                                                : TrackResult::Status::Stopped;
+        track.writeErrno = outcome.writeErrno;
         if (track.status != TrackResult::Status::Ok) {
             track.crc32 = 0;
             track.verification.reset(); // nothing of it was written to verify
@@ -731,6 +748,7 @@ void ImportRun::TakeImageOutcome(
     const std::vector<FlacEncodePool::Outcome>& outcomes, const std::vector<bool>& read)
 {
     const EncodeResult result = outcomes.empty() ? EncodeResult::Stopped : outcomes.front().result;
+    const int writeErrno = outcomes.empty() ? 0 : outcomes.front().writeErrno;
     for (std::size_t k = 0; k < read.size() && k < m_results.size(); ++k) {
         if (!read[k])
             continue;
@@ -738,6 +756,7 @@ void ImportRun::TakeImageOutcome(
         track.status = result == EncodeResult::Written ? TrackResult::Status::Ok
             : result == EncodeResult::Failed           ? TrackResult::Status::WriteError
                                                        : TrackResult::Status::Stopped;
+        track.writeErrno = writeErrno;
         if (track.status != TrackResult::Status::Ok) {
             track.crc32 = 0;
             track.verification.reset();
@@ -803,7 +822,7 @@ std::vector<std::string> ImportRun::Verify()
     return cdimport::ArHeaderLines(ids, lookup.url, m_settings.readOffset, m_settings.mode);
 }
 
-std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
+std::vector<UnwrittenFile> ImportRun::WriteSheets(const std::string& outDir) const
 {
     if (m_image)
         return WriteImageSheet(outDir);
@@ -840,7 +859,7 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         sheet.gapFrames = track.gapSectors;
         sheet.frames = track.sectors;
     }
-    std::vector<std::string> unwritten;
+    std::vector<UnwrittenFile> unwritten;
     if (disc.tracks.empty())
         return unwritten;
     const std::pair<std::string, std::string> sheets[] = {
@@ -848,19 +867,49 @@ std::vector<std::string> ImportRun::WriteSheets(const std::string& outDir) const
         {cdimport::SheetFileName(disc, ".m3u8"), cdimport::PlaylistText(disc)},
     };
     for (const auto& [name, text] : sheets)
-        if (!WriteTextFile(platform::JoinPath(outDir, name), text))
-            unwritten.push_back(name);
+        if (int error = 0; !WriteTextFile(platform::JoinPath(outDir, name), text, &error))
+            unwritten.push_back({name, error});
     return unwritten;
 }
 
-std::vector<std::string> ImportRun::WriteImageSheet(const std::string& outDir) const
+std::vector<UnwrittenFile> ImportRun::WriteImageSheet(const std::string& outDir) const
 {
     const bool written = std::any_of(
         m_results.begin(), m_results.end(), [](const TrackResult& track) { return track.Written(); });
-    const std::string name = cdimport::SheetFileName(m_image->disc, ".cue");
-    if (!written || WriteTextFile(platform::JoinPath(outDir, name), cdimport::ImageCueSheetFile(*m_image)))
+    if (!written)
         return {};
-    return {name};
+    // The album's playlist too, so that one an earlier import left lists this import's file.
+    cdimport::SheetDisc single = m_image->disc;
+    single.tracks.resize(std::min<std::size_t>(single.tracks.size(), 1));
+    const std::pair<std::string, std::string> sheets[] = {
+        {cdimport::SheetFileName(m_image->disc, ".cue"), cdimport::ImageCueSheetFile(*m_image)},
+        {cdimport::SheetFileName(m_image->disc, ".m3u8"), cdimport::PlaylistText(single)},
+    };
+    std::vector<UnwrittenFile> unwritten;
+    for (const auto& [name, text] : sheets)
+        if (int error = 0; !WriteTextFile(platform::JoinPath(outDir, name), text, &error))
+            unwritten.push_back({name, error});
+    return unwritten;
+}
+
+void ImportRun::BlameTheFolder()
+{
+    if (m_folderErrno == 0)
+        return;
+    for (TrackResult& track : m_results)
+        if (track.status == TrackResult::Status::WriteError)
+            track.writeErrno = m_folderErrno;
+    for (UnwrittenFile& file : m_unwritten)
+        file.writeErrno = m_folderErrno;
+}
+
+std::vector<std::string> ImportRun::WrittenSoundFiles() const
+{
+    std::vector<std::string> names;
+    for (const TrackResult& track : m_results)
+        if (track.Written())
+            names.push_back(track.fileName);
+    return names;
 }
 
 // What the log says of the drive and the disc; the program's name comes from the window.
@@ -890,7 +939,7 @@ void ImportRun::ShowOutcome()
     m_window.SetProgressPos(0);
     // Row 0, the first WAV file when it was written, becomes current and is opened.
     m_window.OpenRow(0);
-    const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten);
+    const ImportOutcome outcome = ImportOutcome::Of(m_results, m_unwritten, m_earlierFiles);
     // A disc imported under the default names says so also at the end.
     std::string status = outcome.statusText;
     if (m_untitled)
@@ -972,12 +1021,14 @@ int ImportRun::Run()
     if (m_settings.mode == rip::ReadMode::Smart)
         header.summary = cdimport::SmartReadLines(m_readTwice, m_readSecurely);
     AddDataTracksWithoutRows();
-    for (std::string& name : WriteSheets(outDir))
-        m_unwritten.push_back(std::move(name));
+    for (UnwrittenFile& file : WriteSheets(outDir))
+        m_unwritten.push_back(std::move(file));
     // Also when the window closed meanwhile: the log tells what the folder holds.
     header.date = ImportLog::Now();
-    if (!ImportLog::Write(outDir, header, m_results))
-        m_unwritten.emplace_back(ImportLog::kFileName);
+    if (int error = 0; !ImportLog::Write(outDir, header, m_results, &error))
+        m_unwritten.push_back({ImportLog::kFileName, error});
+    BlameTheFolder();
+    m_earlierFiles = cdimport::EarlierImportFiles(outDir, WrittenSoundFiles());
     OnGui([&] { m_window.AlbumImported(outDir); });
     if (!copied || !OnGui([&] { ShowOutcome(); }))
         return 0;

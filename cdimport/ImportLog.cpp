@@ -31,6 +31,14 @@ const char* StatusWord(TrackResult::Status status)
     return "?";
 }
 
+// The error's symbolic name, the same in every locale: "ENOSPC".
+std::string ErrnoName(int error)
+{
+    if (const char* name = ::strerrorname_np(error))
+        return name;
+    return "errno " + std::to_string(error);
+}
+
 std::string Hex32(std::uint32_t value)
 {
     char text[16];
@@ -80,6 +88,8 @@ std::string ImportLog::TrackLine(const TrackResult& track)
         line += "  " + cdimport::ArFields(*track.verification);
     line += "  ";
     line += StatusWord(track.status);
+    if (track.status == TrackResult::Status::WriteError && track.writeErrno != 0)
+        line += "  " + ErrnoName(track.writeErrno);
     line += "  \"" + track.fileName + "\"";
     return line;
 }
@@ -130,9 +140,10 @@ std::string ImportLog::Text(const Header& header, std::span<const TrackResult> t
     return text;
 }
 
-bool ImportLog::Write(const std::string& folder, const Header& header, std::span<const TrackResult> tracks)
+bool ImportLog::Write(
+    const std::string& folder, const Header& header, std::span<const TrackResult> tracks, int* error)
 {
-    return WriteTextFile(folder + "/" + kFileName, Text(header, tracks));
+    return WriteTextFile(folder + "/" + kFileName, Text(header, tracks), error);
 }
 
 std::string ImportLog::Now()

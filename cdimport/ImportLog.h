@@ -14,7 +14,8 @@
 //         suspicious 0  ok  " 2 title.wav"
 // (one line) with two spaces between the fields and the file name last; what the disc tells of
 // the track (gap N, isrc CODE, pre-emphasis or de-emphasised) follows its sectors; a data track has no
-// crc32 and no file, a track not written has "crc32 --------", and the ar fields come with a
+// crc32 and no file, a track not written has "crc32 --------" (a write error also the system's
+// name of its reason, "write-error  ENOSPC"), and the ar fields come with a
 // track that was verified, "suspicious" only in secure mode. Track 00, the audio hidden before
 // track 1, has no checksums ("hidden" in their place) and, when not kept, only the reason.
 class ImportLog {
@@ -43,8 +44,10 @@ public:
     // One track's line, without its line end.
     static std::string TrackLine(const TrackResult& track);
     // Writes folder/import.log, replacing an earlier one only once the new one is complete. False,
-    // with the reason on stderr, when it cannot be written.
-    static bool Write(const std::string& folder, const Header& header, std::span<const TrackResult> tracks);
+    // with the reason on stderr (and in `*error` when given, as WriteTextFile), when it cannot be
+    // written.
+    static bool Write(const std::string& folder, const Header& header, std::span<const TrackResult> tracks,
+        int* error = nullptr);
     // The local time now as the header shows it: "2026-12-24 21:07:05 +0900".
     static std::string Now();
 };

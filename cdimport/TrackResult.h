@@ -33,6 +33,8 @@ struct TrackResult {
     bool deEmphasized = false;
     // Track 0, the audio hidden before track 1, when it was not kept: the log's word for why.
     std::string skipped {};
+    // The system's reason of a WriteError (ENOSPC, EROFS...), 0 when it gave none.
+    int writeErrno = 0;
 
     // Its file is in the folder.
     bool Written() const { return status == Status::Ok || status == Status::Suspicious; }

@@ -220,15 +220,15 @@ void FlacEncodePool::Work()
         const std::shared_ptr<Stream> stream = std::move(m_waiting.front());
         m_waiting.pop_front();
         ++m_running;
-        const std::optional<EncodeResult> result = Encode(*stream, lock);
+        const std::optional<Outcome> outcome = Encode(*stream, lock);
         --m_running;
-        if (result && !stream->silent)
-            m_outcomes.push_back({stream->track.index, *result});
+        if (outcome && !stream->silent)
+            m_outcomes.push_back(*outcome);
         m_changed.notify_all();
     }
 }
 
-std::optional<EncodeResult> FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
+std::optional<FlacEncodePool::Outcome> FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
 {
     const auto stopped = [this] { return m_stop != nullptr && m_stop->load(); };
     if (!stream.started) {
@@ -263,12 +263,14 @@ std::optional<EncodeResult> FlacEncodePool::Encode(Stream& stream, std::unique_l
     }
     const bool abandoned = stream.abandoned;
     lock.unlock();
-    EncodeResult result = EncodeResult::Failed;
+    Outcome outcome {stream.track.index, EncodeResult::Failed};
     if (abandoned || stopped())
-        result = EncodeResult::Stopped;
+        outcome.result = EncodeResult::Stopped;
     else if (stream.good)
-        result = stream.encoder->Finish();
+        outcome.result = stream.encoder->Finish();
+    if (outcome.result == EncodeResult::Failed && stream.encoder)
+        outcome.writeErrno = stream.encoder->WriteErrno();
     stream.encoder.reset(); // an unfinished file is removed here
     lock.lock();
-    return result;
+    return outcome;
 }

@@ -40,6 +40,7 @@ public:
     struct Outcome {
         std::size_t index = 0;
         EncodeResult result = EncodeResult::Failed;
+        int writeErrno = 0; // the system's reason of a failed write, 0 when it gave none
     };
 
     // Samples given and not yet encoded may hold this much before the reader waits for the
@@ -96,7 +97,7 @@ private:
     // Encodes the stream as its pieces come; called and returning with the lock held. Nothing
     // when the stream was put aside and has no piece left: it waits for the reader's choice
     // without a worker.
-    std::optional<EncodeResult> Encode(Stream& stream, std::unique_lock<std::mutex>& lock);
+    std::optional<Outcome> Encode(Stream& stream, std::unique_lock<std::mutex>& lock);
     // The reader's choice for the stream put aside: ended (kept) or abandoned without an outcome.
     void Settle(std::shared_ptr<Stream> stream, bool keep);
 

@@ -170,7 +170,16 @@ FlacStreamEncoder::FlacStreamEncoder(const std::string& path, const platform::WA
     }
     m_file.emplace(path);
     m_block.resize(kBlockFrames * format.nChannels);
-    m_started = m_file->IsCreated() && Start(tags, cueSheet);
+    if (!m_file->IsCreated()) {
+        m_writeErrno = m_file->Error();
+        return;
+    }
+    m_out = platform::MmioFile::Open(m_file->Path(), platform::MmioFile::Mode::CreateWrite);
+    if (!m_out) {
+        m_writeErrno = errno;
+        return;
+    }
+    m_started = Start(tags, cueSheet);
 }
 
 FlacStreamEncoder::~FlacStreamEncoder()
@@ -207,10 +216,11 @@ bool FlacStreamEncoder::Start(const TrackTags& tags, const FlacCueSheet* cueShee
         return false;
     }
     const FLAC__StreamEncoderInitStatus init
-        = FLAC__stream_encoder_init_file(m_encoder.get(), m_file->Path().c_str(), nullptr, nullptr);
+        = FLAC__stream_encoder_init_stream(m_encoder.get(), &WriteOut, &SeekOut, &TellOut, nullptr, this);
     if (init != FLAC__STREAM_ENCODER_INIT_STATUS_OK) {
         std::fprintf(stderr, "tolvane: encode: starting the FLAC encoder on %s failed: %s\n",
             m_file->Path().c_str(), FLAC__StreamEncoderInitStatusString[init]);
+        NoteWriteError(); // the first metadata are written at the start
         return false;
     }
     return true;
@@ -245,18 +255,64 @@ EncodeResult FlacStreamEncoder::Finish()
         return EncodeResult::Failed;
     m_started = false;
     const bool finished = FLAC__stream_encoder_finish(m_encoder.get());
+    // The last bytes reach the file only at the close: a full disk may show no earlier.
+    const bool closed = m_out->Close();
+    if (!closed)
+        NoteWriteError();
     if (m_failed)
         return EncodeResult::Failed;
-    if (!finished) {
-        std::fprintf(stderr, "tolvane: encode: finishing %s failed: %s\n", m_file->Path().c_str(),
-            std::strerror(errno));
+    if (!finished || !closed) {
+        ReportState("finishing");
         return EncodeResult::Failed;
     }
-    return m_file->Commit() ? EncodeResult::Written : EncodeResult::Failed;
+    if (!m_file->Commit()) {
+        m_writeErrno = m_file->Error();
+        return EncodeResult::Failed;
+    }
+    return EncodeResult::Written;
 }
 
 void FlacStreamEncoder::ReportState(const char* what) const
 {
-    std::fprintf(stderr, "tolvane: encode: %s for %s failed: %s\n", what, m_target.c_str(),
-        FLAC__stream_encoder_get_resolved_state_string(m_encoder.get()));
+    if (m_writeErrno != 0)
+        std::fprintf(stderr, "tolvane: encode: %s for %s failed: %s\n", what, m_target.c_str(),
+            std::strerror(m_writeErrno));
+    else
+        std::fprintf(stderr, "tolvane: encode: %s for %s failed: %s\n", what, m_target.c_str(),
+            FLAC__stream_encoder_get_resolved_state_string(m_encoder.get()));
+}
+
+void FlacStreamEncoder::NoteWriteError()
+{
+    if (m_writeErrno == 0)
+        m_writeErrno = m_out->LastError();
+}
+
+FLAC__StreamEncoderWriteStatus FlacStreamEncoder::WriteOut(
+    const FLAC__StreamEncoder*, const FLAC__byte buffer[], size_t bytes, uint32_t, uint32_t, void* self)
+{
+    auto& encoder = *static_cast<FlacStreamEncoder*>(self);
+    if (encoder.m_out->Write(std::span(buffer, bytes)) == static_cast<std::int64_t>(bytes))
+        return FLAC__STREAM_ENCODER_WRITE_STATUS_OK;
+    encoder.NoteWriteError();
+    return FLAC__STREAM_ENCODER_WRITE_STATUS_FATAL_ERROR;
+}
+
+FLAC__StreamEncoderSeekStatus FlacStreamEncoder::SeekOut(
+    const FLAC__StreamEncoder*, FLAC__uint64 offset, void* self)
+{
+    auto& encoder = *static_cast<FlacStreamEncoder*>(self);
+    const auto to = static_cast<std::int64_t>(offset);
+    return encoder.m_out->Seek(to, platform::MMIO_SEEK_SET) == to ? FLAC__STREAM_ENCODER_SEEK_STATUS_OK
+                                                                  : FLAC__STREAM_ENCODER_SEEK_STATUS_ERROR;
+}
+
+FLAC__StreamEncoderTellStatus FlacStreamEncoder::TellOut(
+    const FLAC__StreamEncoder*, FLAC__uint64* offset, void* self)
+{
+    const std::int64_t at = static_cast<FlacStreamEncoder*>(self)->m_out->Seek(0, platform::MMIO_SEEK_CUR);
+    if (at < 0)
+        return FLAC__STREAM_ENCODER_TELL_STATUS_ERROR;
+    *offset = static_cast<FLAC__uint64>(at);
+    return FLAC__STREAM_ENCODER_TELL_STATUS_OK;
 }

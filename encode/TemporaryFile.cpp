@@ -21,7 +21,6 @@ constexpr std::uint32_t kNameAttempts = 100;
 TemporaryFile::TemporaryFile(std::string target)
     : m_target(std::move(target))
 {
-    int error = 0;
     for (std::uint32_t attempt = 0; attempt < kNameAttempts; ++attempt) {
         const std::string name = platform::PartFileName(m_target, ::getpid(), attempt);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -30,12 +29,12 @@ TemporaryFile::TemporaryFile(std::string target)
             m_path = name;
             return;
         }
-        error = errno;
-        if (error != EEXIST)
+        m_error = errno;
+        if (m_error != EEXIST)
             break;
     }
     std::fprintf(stderr, "tolvane: encode: creating a file beside %s failed: %s\n", m_target.c_str(),
-        std::strerror(error));
+        std::strerror(m_error));
 }
 
 TemporaryFile::~TemporaryFile()
@@ -49,8 +48,9 @@ bool TemporaryFile::Commit()
     if (m_path.empty())
         return false;
     if (std::rename(m_path.c_str(), m_target.c_str()) != 0) {
+        m_error = errno;
         std::fprintf(stderr, "tolvane: encode: renaming %s to %s failed: %s\n", m_path.c_str(),
-            m_target.c_str(), std::strerror(errno));
+            m_target.c_str(), std::strerror(m_error));
         return false;
     }
     m_path.clear();

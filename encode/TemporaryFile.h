@@ -16,8 +16,11 @@ public:
     const std::string& Path() const { return m_path; }
     // Renames the file onto the target, replacing what was there; false (file removed) on failure.
     bool Commit();
+    // The system's reason when the file could not be created or renamed; 0 otherwise.
+    int Error() const { return m_error; }
 
 private:
     std::string m_target;
     std::string m_path; // empty when not created, or once committed
+    int m_error = 0;
 };

@@ -56,6 +56,7 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
 {
     if (format.cbSize != platform::kFormatRecordMark)
         return false;
+    m_openError.reset();
     CloseOutput();
     // The old device is closed: its ends carry the old number from here on.
     m_playNumber.fetch_add(1);
@@ -79,10 +80,14 @@ bool CWaveOut::Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferM
 
     // The device checks the format before the buffers are sized, so a record with absurd numbers
     // never decides an allocation.
+    platform::WaveOutOpenError refusal;
     if (platform::waveOutOpen(&m_hWaveOut, platform::WAVE_MAPPER, &m_format, &CWaveOut::WaveOutCallback,
-            reinterpret_cast<std::uintptr_t>(this), platform::CALLBACK_FUNCTION)
+            reinterpret_cast<std::uintptr_t>(this), platform::CALLBACK_FUNCTION, &refusal)
         != platform::MMSYSERR_NOERROR) {
         m_hWaveOut = nullptr;
+        // Only a backend that asked the system has something to tell.
+        if (!refusal.output.empty())
+            m_openError = std::move(refusal);
         return false;
     }
     m_bufferLength = static_cast<std::uint32_t>(length);

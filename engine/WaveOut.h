@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/MessageOwner.h"
@@ -73,6 +74,10 @@ public:
     bool Start(const platform::WAVEFORMATEX& format, std::uint32_t bufferMs);
     // Counts the calls of Start; what UM_SOURCE_END carries as lparam. Any thread.
     std::uint32_t PlayNumber() const { return m_playNumber.load(); }
+    // Why the last Start found no device: what the output was asked and what the system
+    // answered. Empty when it opened one, or failed before the output was asked. The
+    // controlling thread's, as Start.
+    const std::optional<platform::WaveOutOpenError>& OpenError() const { return m_openError; }
     // Stops playback and closes the device; safe without one.
     void CloseOutput();
     // Pauses a running device or restarts a paused one; the new value of m_paused.
@@ -124,6 +129,7 @@ private:
     // and by Start before the device runs.
     std::array<std::uint32_t, 2> m_sourceChanges {};
     std::uint32_t m_bufferLength = 0; // of both buffers while a device is open
+    std::optional<platform::WaveOutOpenError> m_openError;
     std::unique_ptr<std::array<NoticeSlot, kNoticeSlots>> m_notices;
     std::size_t m_nextNotice = 0; // touched by the one running handler only
     mutable std::mutex m_noticeLock; // over the copies' contents and lengths

@@ -30,6 +30,11 @@ bool CddaPlayer::Start()
     return m_player.Start(m_player.m_sourceFormat, kPlayBufferMs);
 }
 
+std::optional<platform::WaveOutOpenError> CddaPlayer::OutputError() const
+{
+    return m_player.OpenError();
+}
+
 void CddaPlayer::Stop()
 {
     m_player.Stop();

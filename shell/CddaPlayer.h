@@ -22,6 +22,7 @@ public:
     void CloseFile() override;
     bool IsOpen() const override;
     bool Start() override;
+    std::optional<platform::WaveOutOpenError> OutputError() const override;
     void Stop() override;
     void TogglePause() override;
     bool HasOutput() const override;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "shell/CommandTable.h"
 #include "shell/FrameImportWindow.h"
 #include "shell/LockIndicators.h"
+#include "shell/OutputFailureText.h"
 #include "shell/PlayingDiscLookup.h"
 #include "shell/RecoderStatusBar.h"
 #include "shell/ReturnedBufferFeed.h"
@@ -336,6 +338,16 @@ void CMainFrame::ShowUnplayable(const std::string& name)
     m_warningShown = true;
     if (m_wndStatusBar)
         m_wndStatusBar->ShowOutcome("再生できません: " + name);
+}
+
+void CMainFrame::ShowOutputFailure(const platform::WaveOutOpenError& error)
+{
+    const std::string text = shell::OutputFailureText(error, m_app.OutputFromCommandLine());
+    // Once the rows being tried have been: the box waits in a loop of its own, which must not
+    // run inside the controller's.
+    QTimer::singleShot(0, this, [this, text] {
+        GetDialogs().MessageBox(text, shell::kOutputFailureCaption, platform::MB_ICONERROR);
+    });
 }
 
 void CMainFrame::ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs)

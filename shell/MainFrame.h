@@ -225,6 +225,7 @@ private:
     // --- PlaybackFrame: what the controller shows.
     void StateChanged(PlayerState state) override;
     void ShowUnplayable(const std::string& name) override;
+    void ShowOutputFailure(const platform::WaveOutOpenError& error) override;
     void ShowPartlyPlayed(const std::string& name) override;
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t lengthMs) override;
     void RedrawSpectrum() override;

@@ -308,9 +308,21 @@ bool PlaybackController::StartRow(int row, bool opened)
     }
     if (!m_player.Start()) {
         ReportUnplayable(row, path, "the sound output cannot play it");
+        ReportOutputFailure();
         return false;
     }
+    // An output that works again: its next failure is news.
+    m_outputFailureTold = false;
     return true;
+}
+
+void PlaybackController::ReportOutputFailure()
+{
+    const std::optional<platform::WaveOutOpenError> error = m_player.OutputError();
+    if (!error || m_outputFailureTold)
+        return;
+    m_outputFailureTold = true;
+    m_frame.ShowOutputFailure(*error);
 }
 
 void PlaybackController::ReportUnplayable(int row, const std::string& path, const char* reason)

@@ -108,6 +108,8 @@ private:
     void PlayFrom(int row, bool opened);
     bool StartRow(int row, bool opened);
     void ReportUnplayable(int row, const std::string& path, const char* reason);
+    // The first output that fails to open is told in a box; the next only after one opened again.
+    void ReportOutputFailure();
     // Opens the row after the current one behind it, so that it follows without a gap.
     void QueueFollowingRow();
     // After the last row: row 0 selected and open, Stopped.
@@ -120,6 +122,7 @@ private:
     PlaybackObserver* m_observer = nullptr;
     std::atomic<PlayerState> m_state {PlayerState::Stopped};
     std::atomic<int> m_current {0};
+    bool m_outputFailureTold = false;
 };
 
 } // namespace shell

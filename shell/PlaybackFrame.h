@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/waveout/WaveOutOpenError.h"
 #include "shell/PlayerState.h"
 
 namespace shell {
@@ -19,6 +20,9 @@ public:
     virtual void StateChanged(PlayerState state) = 0;
     // A row that cannot play was skipped: the status line names it.
     virtual void ShowUnplayable(const std::string& name) = 0;
+    // The output could not be opened: a message box says what was asked and answered, once the
+    // rows being tried have been.
+    virtual void ShowOutputFailure(const platform::WaveOutOpenError& error) = 0;
     // A row ended early or with stretches that could not be decoded: the status line names it.
     virtual void ShowPartlyPlayed(const std::string& name) = 0;
     // The play position of the item playing or paused.

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/SourceRange.h"
+#include "platform/waveout/WaveOutOpenError.h"
 
 namespace shell {
 
@@ -22,6 +24,8 @@ public:
     virtual bool IsOpen() const = 0;
     // Starts the open source on the output at its read position; false when the output refuses it.
     virtual bool Start() = 0;
+    // Why the last Start could not open the output, when the output was asked and refused.
+    virtual std::optional<platform::WaveOutOpenError> OutputError() const = 0;
     // Stops the output; the source stays open at its read position.
     virtual void Stop() = 0;
     // Halts or resumes the output where it is.

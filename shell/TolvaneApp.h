@@ -85,6 +85,8 @@ public:
     platform::Dialogs& GetDialogs() const { return *m_dialogs; }
     platform::Profile& GetProfile() const { return *m_profile; }
     const CRecentFileList& GetRecentFileList() const { return m_recentFiles; }
+    // --audio-output chose the output of this run: the settings' choice does not count.
+    bool OutputFromCommandLine() const { return m_commandLineOutput; }
 
 private:
     // One message box for what a batch could not open: a line pair per name, the first few only.

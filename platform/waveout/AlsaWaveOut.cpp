@@ -42,6 +42,15 @@ void Report(const std::string& pcm, const char* call, int error)
         snd_strerror(error));
 }
 
+// The same for the window, when the open fails.
+void Report(const std::string& pcm, const char* call, int error, WaveOutOpenError& refusal)
+{
+    Report(pcm, call, error);
+    refusal.output = "ALSA PCM \"" + pcm + "\"";
+    refusal.request = std::string("ALSA ") + call;
+    refusal.answer = snd_strerror(error);
+}
+
 struct PcmCloser {
     void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
 };
@@ -202,35 +211,36 @@ private:
 };
 
 // Sets up the PCM for `format`. WAVERR_BADFORMAT when ALSA refuses the format, MMSYSERR_ERROR for
-// any other failure; each says on stderr what was asked.
-MMRESULT Configure(snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& f, bool& canPause)
+// any other failure; each says on stderr and in `refusal` what was asked.
+MMRESULT Configure(
+    snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& f, bool& canPause, WaveOutOpenError& refusal)
 {
     snd_pcm_hw_params_t* hw = nullptr;
     snd_pcm_hw_params_alloca(&hw);
     int error = snd_pcm_hw_params_any(pcm, hw);
     if (error < 0) {
-        Report(name, "snd_pcm_hw_params_any", error);
+        Report(name, "snd_pcm_hw_params_any", error, refusal);
         return MMSYSERR_ERROR;
     }
     if ((error = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0) {
-        Report(name, "snd_pcm_hw_params_set_access(interleaved)", error);
+        Report(name, "snd_pcm_hw_params_set_access(interleaved)", error, refusal);
         return MMSYSERR_ERROR;
     }
     const snd_pcm_format_t format = AlsaFormat(f);
     if ((error = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0) {
         const std::string call
             = std::string("snd_pcm_hw_params_set_format(") + snd_pcm_format_name(format) + ")";
-        Report(name, call.c_str(), error);
+        Report(name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
     if ((error = snd_pcm_hw_params_set_channels(pcm, hw, f.nChannels)) < 0) {
         const std::string call = "snd_pcm_hw_params_set_channels(" + std::to_string(f.nChannels) + ")";
-        Report(name, call.c_str(), error);
+        Report(name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
     if ((error = snd_pcm_hw_params_set_rate(pcm, hw, f.nSamplesPerSec, 0)) < 0) {
         const std::string call = "snd_pcm_hw_params_set_rate(" + std::to_string(f.nSamplesPerSec) + ")";
-        Report(name, call.c_str(), error);
+        Report(name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
     unsigned bufferTime = kBufferTimeUs;
@@ -238,7 +248,7 @@ MMRESULT Configure(snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& 
     snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr);
     snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr);
     if ((error = snd_pcm_hw_params(pcm, hw)) < 0) {
-        Report(name, "snd_pcm_hw_params", error);
+        Report(name, "snd_pcm_hw_params", error, refusal);
         return WAVERR_BADFORMAT;
     }
     canPause = snd_pcm_hw_params_can_pause(hw) != 0;
@@ -249,11 +259,11 @@ MMRESULT Configure(snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& 
     // Start with the first frame: a last block shorter than the ring must still be played.
     snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
     if ((error = snd_pcm_sw_params(pcm, sw)) < 0) {
-        Report(name, "snd_pcm_sw_params", error);
+        Report(name, "snd_pcm_sw_params", error, refusal);
         return MMSYSERR_ERROR;
     }
     if ((error = snd_pcm_prepare(pcm)) < 0) {
-        Report(name, "snd_pcm_prepare", error);
+        Report(name, "snd_pcm_prepare", error, refusal);
         return MMSYSERR_ERROR;
     }
     return MMSYSERR_NOERROR;
@@ -266,19 +276,19 @@ public:
     {
     }
 
-    MMRESULT Open(
-        const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device) override
+    MMRESULT Open(const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device,
+        WaveOutOpenError& refusal) override
     {
         snd_pcm_t* opened = nullptr;
         // Non-blocking: a busy or missing device fails at once instead of hanging the caller.
         const int error = snd_pcm_open(&opened, m_name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         if (error < 0) {
-            Report(m_name, "snd_pcm_open(playback)", error);
+            Report(m_name, "snd_pcm_open(playback)", error, refusal);
             return MMSYSERR_ERROR;
         }
         PcmHandle pcm(opened);
         bool canPause = false;
-        if (const MMRESULT result = Configure(pcm.get(), m_name, format, canPause);
+        if (const MMRESULT result = Configure(pcm.get(), m_name, format, canPause, refusal);
             result != MMSYSERR_NOERROR)
             return result;
         device = std::make_unique<PacedDevice>(format, std::move(done),

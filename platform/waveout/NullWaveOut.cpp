@@ -16,8 +16,8 @@ public:
 
 class NullWaveOut final : public WaveOutBackend {
 public:
-    MMRESULT Open(
-        const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device) override
+    MMRESULT Open(const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device,
+        WaveOutOpenError&) override
     {
         device = std::make_unique<PacedDevice>(format, std::move(done), std::make_unique<NullSink>());
         return MMSYSERR_NOERROR;

@@ -1,8 +1,10 @@
 // The "wav:FILE" output: real-time pacing, and FILE records every frame played during the run, in
 // order, as one WAV file in the format of the first open.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/mmio/MmioFile.h"
 #include "platform/waveout/BackendChoice.h"
@@ -11,6 +13,11 @@
 namespace platform {
 
 namespace {
+
+std::string ErrorText(int error)
+{
+    return error != 0 ? std::strerror(error) : "the header could not be written";
+}
 
 // The recording: created at the first open, its sizes kept right after every hand-over so that the
 // file is valid whenever the program stops.
@@ -28,12 +35,18 @@ public:
             m_file->Close();
     }
 
-    MMRESULT Accept(const WAVEFORMATEX& format)
+    // A refusal fills `error`.
+    MMRESULT Accept(const WAVEFORMATEX& format, WaveOutOpenError& error)
     {
         const std::lock_guard lock(m_mutex);
+        error.output = "WAV file " + m_path;
         if (m_file) {
             if (std::memcmp(&format, &m_format, kFormatRecordCoreSize) == 0)
                 return MMSYSERR_NOERROR;
+            error.request = "recording another format";
+            error.answer = "the file records " + std::to_string(m_format.nSamplesPerSec) + " Hz, "
+                + std::to_string(m_format.nChannels) + " channels, " + std::to_string(m_format.wBitsPerSample)
+                + " bits";
             std::fprintf(stderr,
                 "tolvane: audio output: wav file %s records %u Hz, %u channels, %u bits; refusing %u Hz, %u "
                 "channels, %u "
@@ -42,10 +55,15 @@ public:
                 format.nSamplesPerSec, format.nChannels, format.wBitsPerSample);
             return WAVERR_BADFORMAT;
         }
-        if (m_failed)
+        error.request = "creating the file";
+        if (m_failed) {
+            error.answer = ErrorText(m_failedErrno);
             return MMSYSERR_ERROR;
+        }
         m_file = MmioFile::Open(m_path, MmioFile::Mode::CreateWrite);
         if (!m_file || !WriteHeader(format)) {
+            m_failedErrno = m_file ? m_file->LastError() : errno;
+            error.answer = ErrorText(m_failedErrno);
             m_file.reset();
             m_failed = true;
             return MMSYSERR_ERROR;
@@ -104,6 +122,7 @@ private:
     MMCKINFO m_riff {};
     MMCKINFO m_data {};
     bool m_failed = false;
+    int m_failedErrno = 0;
 };
 
 class WavFileSink final : public PcmSink {
@@ -129,10 +148,10 @@ public:
     {
     }
 
-    MMRESULT Open(
-        const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device) override
+    MMRESULT Open(const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device,
+        WaveOutOpenError& error) override
     {
-        if (const MMRESULT result = m_recorder->Accept(format); result != MMSYSERR_NOERROR)
+        if (const MMRESULT result = m_recorder->Accept(format, error); result != MMSYSERR_NOERROR)
             return result;
         device = std::make_unique<PacedDevice>(
             format, std::move(done), std::make_unique<WavFileSink>(m_recorder));

@@ -4,6 +4,7 @@
 
 #include "platform/waveout/WaveOutDevice.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "platform/waveout/WaveOutOpenError.h"
 
 // What stands behind the wave output operations: a backend opens devices (WaveOutDevice.h),
 // which play the headers they are given. The layer (WaveOutLayer.h) checks handles and header
@@ -16,9 +17,10 @@ public:
     virtual ~WaveOutBackend() = default;
 
     // Opens a device for `format` (already checked for consistency by the layer). On success sets
-    // `device` and returns MMSYSERR_NOERROR; otherwise WAVERR_BADFORMAT or MMSYSERR_ERROR.
-    virtual MMRESULT Open(
-        const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device)
+    // `device` and returns MMSYSERR_NOERROR; otherwise WAVERR_BADFORMAT or MMSYSERR_ERROR, and
+    // `error` says what was asked and answered (its format is the layer's to fill).
+    virtual MMRESULT Open(const WAVEFORMATEX& format, WaveOutDoneFn done,
+        std::unique_ptr<WaveOutDevice>& device, WaveOutOpenError& error)
         = 0;
 };
 

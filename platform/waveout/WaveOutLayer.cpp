@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "platform/waveout/BackendChoice.h"
 #include "platform/waveout/WaveOutBackend.h"
@@ -60,7 +61,7 @@ bool IsPlayableFormat(const WAVEFORMATEX& f)
 } // namespace
 
 MMRESULT waveOutOpen(HWAVEOUT* device, std::uint32_t deviceId, const WAVEFORMATEX* format,
-    WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags)
+    WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags, WaveOutOpenError* error)
 {
     if (!device || !format || (deviceId != WAVE_MAPPER && deviceId != 0))
         return MMSYSERR_INVALPARAM;
@@ -78,10 +79,16 @@ MMRESULT waveOutOpen(HWAVEOUT* device, std::uint32_t deviceId, const WAVEFORMATE
     }
     auto handle = std::make_unique<WaveOutHandle>(callback, instance);
     WaveOutHandle* raw = handle.get();
+    WaveOutOpenError refusal;
     const MMRESULT result = CurrentWaveOutBackend()->Open(
-        *format, [raw](WAVEHDR* header) { raw->Done(header); }, handle->m_device);
-    if (result != MMSYSERR_NOERROR)
+        *format, [raw](WAVEHDR* header) { raw->Done(header); }, handle->m_device, refusal);
+    if (result != MMSYSERR_NOERROR) {
+        if (error != nullptr) {
+            refusal.format = *format;
+            *error = std::move(refusal);
+        }
         return result;
+    }
     if (!handle->m_device)
         return MMSYSERR_ERROR;
     *device = handle.release();

@@ -5,6 +5,7 @@
 
 #include "platform/waveout/WaveFormat.h"
 #include "platform/waveout/WaveHeader.h"
+#include "platform/waveout/WaveOutOpenError.h"
 
 // The wave output operations the engine plays through: open a PCM format with a completion
 // callback, prepare and queue buffers, pause, restart, reset, close, and the device volume. Which
@@ -66,9 +67,11 @@ using WaveOutProc = void (*)(HWAVEOUT device, std::uint32_t message, std::uintpt
 // Opens the output for `format` (PCM 8/16/24/32-bit or IEEE float 32/64-bit, nBlockAlign =
 // nChannels * wBitsPerSample / 8, nAvgBytesPerSec = nSamplesPerSec * nBlockAlign). A format the
 // backend cannot take gives WAVERR_BADFORMAT; a backend that fails says on stderr what it asked
-// and what it was told, and gives MMSYSERR_ERROR. `deviceId` must be WAVE_MAPPER or 0.
+// and what it was told, and gives MMSYSERR_ERROR. `deviceId` must be WAVE_MAPPER or 0. When the
+// backend refused, `*error` (when given) holds what it asked and was answered; it is left alone
+// otherwise, also for a format the layer itself refuses.
 MMRESULT waveOutOpen(HWAVEOUT* device, std::uint32_t deviceId, const WAVEFORMATEX* format,
-    WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags);
+    WaveOutProc callback, std::uintptr_t instance, std::uint32_t flags, WaveOutOpenError* error = nullptr);
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size);
 // WAVERR_STILLPLAYING while the header is queued.
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, std::uint32_t size);

@@ -203,7 +203,8 @@ TEST_F(FlacImageImportTest, OneFileOfTheAudioRangeWithItsSheetBesideAndInside)
 
     const std::string outDir = chosen + "/Artist - Album";
     EXPECT_EQ(FolderNames(outDir),
-        (std::vector<std::string> {"Artist - Album.cue", "Artist - Album.flac", "import.log"}));
+        (std::vector<std::string> {
+            "Artist - Album.cue", "Artist - Album.flac", "Artist - Album.m3u8", "import.log"}));
     const std::string flac = outDir + "/Artist - Album.flac";
     std::string range;
     for (int n = 1; n <= 3; ++n) {

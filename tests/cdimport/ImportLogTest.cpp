@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -189,6 +191,65 @@ TEST(ImportOutcome, NamesPreEmphasisAndNoHiddenFailure)
     EXPECT_EQ(outcome.message, "プリエンファシス付きの曲があります\n 2 b");
     tracks[2].deEmphasized = true; // the file no longer has it
     EXPECT_EQ(ImportOutcome::Of(tracks).message, "");
+}
+
+// A full disk or quota is said in words of the program's own; any other reason in the C
+// library's. The status line names the first cause, of a track or a file; the log the system's name.
+TEST(ImportOutcome, AWriteErrorNamesItsCause)
+{
+    struct Case {
+        int error;
+        std::string text; // in the brackets
+        const char* logName;
+    };
+    const Case cases[] = {
+        {ENOSPC, "ディスクの空きがありません", "ENOSPC"},
+        {EDQUOT, "ディスクの空きがありません", "EDQUOT"},
+        {EROFS, std::strerror(EROFS), "EROFS"},
+        {EIO, std::strerror(EIO), "EIO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logName);
+        std::vector<TrackResult> tracks = MixedDisc();
+        tracks[3].writeErrno = c.error;
+        const std::string cause = "（" + c.text + "）";
+        const ImportOutcome outcome = ImportOutcome::Of(tracks);
+        EXPECT_EQ(outcome.statusText, "1 曲を取り込みました（3 曲は失敗）。書き込みエラー" + cause);
+        EXPECT_NE(outcome.message.find("\n 4 c：書き込みエラー" + cause + "\n"), std::string::npos)
+            << outcome.message;
+        EXPECT_EQ(ImportLog::TrackLine(tracks[3]),
+            "track 04  sectors 75  crc32 --------  write-error  " + std::string(c.logName)
+                + "  \" 4 c.wav\"");
+
+        // Only the files beside the tracks failed: each says why, the status line the first reason.
+        std::vector<TrackResult> written = MixedDisc();
+        written.resize(2);
+        const UnwrittenFile files[] = {{"a.cue", c.error}, {"a.m3u8", EACCES}, {"import.log", 0}};
+        const ImportOutcome besides = ImportOutcome::Of(written, files);
+        EXPECT_EQ(besides.statusText,
+            "1 曲を取り込みました。書き込めなかったファイルがあります。書き込みエラー" + cause);
+        EXPECT_EQ(besides.message,
+            "書き込めなかったファイルがあります。\na.cue" + cause + "\na.m3u8（" + std::strerror(EACCES)
+                + "）\nimport.log");
+    }
+}
+
+// An earlier import's files are named after everything else; many are cut short with a count.
+TEST(ImportOutcome, EarlierFilesAreNamedShortly)
+{
+    std::vector<TrackResult> written = MixedDisc();
+    written.resize(2);
+    const std::vector<std::string> few {" 1 a.wav", " 2 b.wav"};
+    const ImportOutcome some = ImportOutcome::Of(written, {}, few);
+    EXPECT_EQ(some.statusText, "1 曲を取り込みました");
+    EXPECT_EQ(some.message, "以前の取込のファイルが残っています\n 1 a.wav\n 2 b.wav");
+
+    std::vector<std::string> many;
+    for (int n = 1; n <= 7; ++n)
+        many.push_back(std::to_string(n) + ".flac");
+    EXPECT_EQ(ImportOutcome::Of(MixedDisc(), {}, many)
+                  .message.substr(ImportOutcome::Of(MixedDisc()).message.size()),
+        "\n\n以前の取込のファイルが残っています\n1.flac\n2.flac\n3.flac\n4.flac\n5.flac\nほか 2 ファイル");
 }
 
 } // namespace

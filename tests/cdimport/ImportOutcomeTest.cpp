@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "cdaudio/CDDAFile.h"
@@ -28,6 +30,7 @@ using discmaker::DiscSpec;
 
 const std::vector<std::string> kTitles {"a", "b", "c"};
 const std::string kFolder = "Artist - Album";
+const std::string kDiskFull = "ディスクの空きがありません";
 
 std::string FileOf(int n)
 {
@@ -42,10 +45,11 @@ std::string CdPath(int n)
 class ImportOutcomeTest : public ImportTest {
 protected:
     // What an import of the three tracks a, b, c left, track by track: "ok", "read-error",
-    // "write-error" or "stopped".
-    void ExpectImport(
-        const std::string& outDir, const std::vector<std::string>& statuses, bool logWritten = true)
+    // "write-error" or "stopped"; a write error names `writeErrno`, the system's reason.
+    void ExpectImport(const std::string& outDir, const std::vector<std::string>& statuses,
+        bool logWritten = true, int writeErrno = 0)
     {
+        const std::string writeCause = writeErrno == ENOSPC ? kDiskFull : std::strerror(writeErrno);
         std::vector<std::string> files;
         std::vector<std::string> lines;
         std::string failures;
@@ -53,7 +57,10 @@ protected:
         for (int n = 1; n <= static_cast<int>(statuses.size()); ++n) {
             const std::string& status = statuses[static_cast<std::size_t>(n - 1)];
             const Row row = Rows().at(static_cast<std::size_t>(n - 1));
-            lines.push_back(LogLine(m_disc, n, status, FileOf(n), m_arStatus));
+            // The log names the reason as the system does.
+            const std::string logStatus
+                = status == "write-error" ? status + "  " + ::strerrorname_np(writeErrno) : status;
+            lines.push_back(LogLine(m_disc, n, logStatus, FileOf(n), m_arStatus));
             if (status == "ok") {
                 ++written;
                 files.push_back(FileOf(n));
@@ -62,9 +69,9 @@ protected:
                 continue;
             }
             EXPECT_EQ(row.path, CdPath(n)) << "a track not written keeps no WAV path";
-            const char* reason = status == "read-error" ? "読み取りエラー"
-                : status == "write-error"               ? "書き込みエラー"
-                                                        : "中止";
+            const std::string reason = status == "read-error" ? "読み取りエラー"
+                : status == "write-error" ? "書き込みエラー（" + writeCause + "）"
+                                          : "中止";
             failures
                 += "\n " + std::to_string(n) + " " + kTitles[static_cast<std::size_t>(n - 1)] + "：" + reason;
         }
@@ -78,14 +85,17 @@ protected:
         EXPECT_EQ(FolderNames(outDir), files);
         EXPECT_EQ(LogTrackLines(outDir), logWritten ? lines : std::vector<std::string> {});
         const int failed = static_cast<int>(statuses.size()) - written;
-        // A log that could not be written is named too.
+        // A log that could not be written is named too, and the status line names the cause.
         EXPECT_EQ(StatusText(),
             std::to_string(written) + " 曲を取り込みました（" + std::to_string(failed) + " 曲は失敗）"
-                + (logWritten ? "" : "。書き込めなかったファイルがあります"));
+                + (logWritten ? "" : "。書き込めなかったファイルがあります")
+                + (writeErrno == 0 ? "" : "。書き込みエラー（" + writeCause + "）"));
         ASSERT_EQ(m_dialogs->messages.size(), 1u);
         EXPECT_EQ(m_dialogs->messages[0],
             "取り込めなかった曲があります。" + failures
-                + (logWritten ? "" : "\n\n書き込めなかったファイルがあります。\nimport.log"));
+                + (logWritten
+                        ? ""
+                        : "\n\n書き込めなかったファイルがあります。\nimport.log（" + writeCause + "）"));
         EXPECT_EQ(m_dialogs->captions[0], "CD取込");
         m_dialogs->messages.clear();
         m_dialogs->captions.clear();
@@ -199,7 +209,7 @@ TEST_F(ImportOutcomeTest, FullDiskStopsTheImport)
     StartApp();
     m_picker->answers = {{true, disk.Path()}};
     ASSERT_TRUE(RunImport());
-    ExpectImport(disk.Path() + "/" + kFolder, {"ok", "write-error", "stopped"});
+    ExpectImport(disk.Path() + "/" + kFolder, {"ok", "write-error", "stopped"}, true, ENOSPC);
 }
 
 // The tracks fill the disk to its last page: the cue sheet, the playlist and the log find no room,
@@ -219,10 +229,13 @@ TEST_F(ImportOutcomeTest, AFullDiskAfterTheTracksNamesTheFilesNotWritten)
     ASSERT_TRUE(RunImport());
     const std::string outDir = disk.Path() + "/" + kFolder;
     EXPECT_EQ(FolderNames(outDir), (std::vector<std::string> {FileOf(1), FileOf(2), FileOf(3)}));
-    EXPECT_EQ(StatusText(), "3 曲を取り込みました。書き込めなかったファイルがあります");
+    EXPECT_EQ(StatusText(),
+        "3 曲を取り込みました。書き込めなかったファイルがあります。書き込みエラー（" + kDiskFull + "）");
     ASSERT_EQ(m_dialogs->messages.size(), 1u);
+    const std::string full = "（" + kDiskFull + "）";
     EXPECT_EQ(m_dialogs->messages[0],
-        "書き込めなかったファイルがあります。\n" + kFolder + ".cue\n" + kFolder + ".m3u8\nimport.log");
+        "書き込めなかったファイルがあります。\n" + kFolder + ".cue" + full + "\n" + kFolder + ".m3u8" + full
+            + "\nimport.log" + full);
 }
 
 // A title of 300 bytes (100 three-byte characters) for the disc and a track: every name is cut so
@@ -294,19 +307,23 @@ TEST_F(ImportOutcomeTest, UnwritableFolderFailsEveryTrack)
     // The superuser writes into any folder whatever its mode: for it, a file system mounted read-only.
     std::optional<test::SmallTmpfs> readOnly;
     std::string unwritable = MakeFolder("read-only");
+    int refusal = EACCES;
     if (::geteuid() == 0) {
         readOnly.emplace(64 * 1024, true);
         if (!readOnly->Mounted())
             GTEST_SKIP() << readOnly->Error();
         unwritable = readOnly->Path();
+        refusal = EROFS;
     } else {
         ::chmod(unwritable.c_str(), 0555);
     }
-    for (const std::string& chosen : {plainFile, unwritable}) {
+    // Each says why, in the C library's words.
+    const std::pair<std::string, int> cases[] = {{plainFile, ENOTDIR}, {unwritable, refusal}};
+    for (const auto& [chosen, error] : cases) {
         SCOPED_TRACE(chosen);
         m_picker->answers = {{true, chosen}};
         ASSERT_TRUE(RunImport());
-        ExpectImport(chosen + "/" + kFolder, {"write-error", "write-error", "write-error"}, false);
+        ExpectImport(chosen + "/" + kFolder, {"write-error", "write-error", "write-error"}, false, error);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ public:
         output = !open.empty() && !refused.count(open);
         return output;
     }
+    std::optional<platform::WaveOutOpenError> OutputError() const override
+    {
+        if (output || !noDevice)
+            return std::nullopt;
+        return platform::WaveOutOpenError {"fake", {}, "open", "No such device"};
+    }
     void Stop() override { output = false; }
     void TogglePause() override { ++toggles; }
     bool HasOutput() const override { return output; }
@@ -55,6 +62,7 @@ public:
 
     std::set<std::string> unreadable;
     std::set<std::string> refused;
+    bool noDevice = false; // a refusal is the output's: it tells why
     std::string open;
     std::string queued;
     bool output = false;
@@ -92,6 +100,7 @@ class ScriptedFrame final : public shell::PlaybackFrame {
 public:
     void StateChanged(PlayerState state) override { shown = state; }
     void ShowUnplayable(const std::string& name) override { unplayable.push_back(name); }
+    void ShowOutputFailure(const platform::WaveOutOpenError&) override { ++outputFailures; }
     void ShowPartlyPlayed(const std::string&) override { }
     void ShowPlayPosition(std::uint32_t positionMs, std::uint32_t) override { positionShown = positionMs; }
     void RedrawSpectrum() override { }
@@ -101,6 +110,7 @@ public:
     std::vector<std::string> unplayable;
     std::uint32_t positionShown = 0;
     int importStops = 0;
+    int outputFailures = 0;
 };
 
 class PlaybackControllerTest : public ::testing::Test {
@@ -156,6 +166,35 @@ TEST_F(PlaybackControllerTest, PlaySkipsRowsThatCannotPlayAndStopsOnRowZeroWhenN
             EXPECT_EQ(player.open, rows.paths[static_cast<std::size_t>(c.playing)]);
         }
     }
+}
+
+// Without a sound device every row tried is named, and the failure to open the output is told
+// once: not again by the next Play, but again once the output had worked in between.
+TEST_F(PlaybackControllerTest, AnOutputThatCannotOpenIsToldOnceUntilItWorksAgain)
+{
+    SetRows({"a1", "b2", "a3"});
+    player.noDevice = true;
+    player.refused = {"a1", "b2", "a3"};
+    controller.Play();
+    EXPECT_EQ(frame.unplayable, (std::vector<std::string> {"name of a1", "name of b2", "name of a3"}));
+    EXPECT_EQ(frame.outputFailures, 1);
+    controller.Play();
+    EXPECT_EQ(frame.unplayable.size(), 6u);
+    EXPECT_EQ(frame.outputFailures, 1) << "not one box per row, nor per Play";
+
+    // A format the output refuses is no missing device: nothing to tell beyond the row.
+    player.noDevice = false;
+    controller.Play();
+    EXPECT_EQ(frame.outputFailures, 1);
+
+    player.refused.clear();
+    controller.Play();
+    EXPECT_EQ(controller.State(), PlayerState::Playing);
+    controller.Stop();
+    player.noDevice = true;
+    player.refused = {"a1", "b2", "a3"};
+    controller.Play();
+    EXPECT_EQ(frame.outputFailures, 2);
 }
 
 TEST_F(PlaybackControllerTest, AnEmptyListPlaysNothing)

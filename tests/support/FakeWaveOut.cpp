@@ -1,6 +1,7 @@
 #include "tests/support/FakeWaveOut.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace test {
 
@@ -114,9 +115,16 @@ std::size_t FakeWaveDevice::Writes() const
 }
 
 platform::MMRESULT FakeWaveOutBackend::Open(const platform::WAVEFORMATEX& format,
-    platform::WaveOutDoneFn done, std::unique_ptr<platform::WaveOutDevice>& device)
+    platform::WaveOutDoneFn done, std::unique_ptr<platform::WaveOutDevice>& device,
+    platform::WaveOutOpenError& error)
 {
     const std::lock_guard lock(m_mutex);
+    if (m_fail) {
+        error.output = "fake";
+        error.request = "open";
+        error.answer = m_answer;
+        return platform::MMSYSERR_ERROR;
+    }
     if (m_refuse)
         return platform::WAVERR_BADFORMAT;
     auto fake = std::make_unique<FakeWaveDevice>(shared_from_this(), format, std::move(done), m_recordPlayed);
@@ -136,6 +144,13 @@ void FakeWaveOutBackend::RefuseFormats(bool refuse)
 {
     const std::lock_guard lock(m_mutex);
     m_refuse = refuse;
+}
+
+void FakeWaveOutBackend::FailOpens(bool fail, std::string answer)
+{
+    const std::lock_guard lock(m_mutex);
+    m_fail = fail;
+    m_answer = std::move(answer);
 }
 
 FakeWaveDevice* FakeWaveOutBackend::Device() const

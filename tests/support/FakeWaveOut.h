@@ -64,10 +64,13 @@ class FakeWaveOutBackend final : public platform::WaveOutBackend,
                                  public std::enable_shared_from_this<FakeWaveOutBackend> {
 public:
     platform::MMRESULT Open(const platform::WAVEFORMATEX& format, platform::WaveOutDoneFn done,
-        std::unique_ptr<platform::WaveOutDevice>& device) override;
+        std::unique_ptr<platform::WaveOutDevice>& device, platform::WaveOutOpenError& error) override;
 
     // Later opens fail with WAVERR_BADFORMAT (like a device refusing the format) while set.
     void RefuseFormats(bool refuse);
+    // Later opens fail with MMSYSERR_ERROR, as an output that is not there, while set: the
+    // refusal names the output "fake" and answers `answer`.
+    void FailOpens(bool fail, std::string answer = "No such device");
     // Whether devices opened later keep what they played for Played() (on by default; off for
     // long runs such as benchmarks).
     void RecordPlayed(bool record);
@@ -84,6 +87,8 @@ private:
     FakeWaveDevice* m_device = nullptr;
     std::size_t m_opens = 0;
     bool m_refuse = false;
+    bool m_fail = false;
+    std::string m_answer;
     bool m_recordPlayed = true;
 };
 
