@@ -228,7 +228,8 @@ void FlacEncodePool::Work()
     }
 }
 
-std::optional<FlacEncodePool::Outcome> FlacEncodePool::Encode(Stream& stream, std::unique_lock<std::mutex>& lock)
+std::optional<FlacEncodePool::Outcome> FlacEncodePool::Encode(
+    Stream& stream, std::unique_lock<std::mutex>& lock)
 {
     const auto stopped = [this] { return m_stop != nullptr && m_stop->load(); };
     if (!stream.started) {
