@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "desktop/HandOverReceiver.h"
 #include "desktop/InstanceChannel.h"
-
-class QLocalSocket;
+#include "platform/system/UniqueFd.h"
 
 namespace desktop {
 
@@ -18,7 +18,8 @@ namespace desktop {
 // later start connects and sends its files. Only processes of the same user are heard.
 //
 // A request is the activation token and the absolute paths, each ended by a NUL byte, then one
-// more NUL; the answer is one line, "ok" or "refused: why".
+// more NUL; the answer is one line, "ok" or "refused: why". A request followed by more bytes is
+// refused at once.
 //
 // Threads: GUI thread only.
 class SocketInstanceChannel : public QObject, public InstanceChannel {
@@ -38,13 +39,15 @@ public:
     static std::optional<HandOver> Decode(std::string_view bytes);
 
 private:
+    void Listen();
     void Accept();
-    void Read(QLocalSocket& socket, std::string& request);
+    std::optional<std::string> Answer(std::string_view request);
 
     std::string m_lockPath;
     std::string m_socketPath;
-    int m_lock = -1; // held while this process is the window
-    QLocalServer m_server;
+    platform::UniqueFd m_lock; // held while this process is the window
+    platform::UniqueFd m_listener;
+    std::unique_ptr<QSocketNotifier> m_acceptable;
     HandOverReceiver m_receiver;
 };
 

@@ -26,6 +26,7 @@
 #include "shell/SoundFileList.h"
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
+#include "shell/ToolBarStyle.h"
 
 // The compiled resources live in a static library: naming the initialiser pulls them in.
 static void InitResources()
@@ -54,6 +55,9 @@ bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
 {
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane.svg")));
+    // Before the tool bar is made, which asks the style for its overflow button's icon.
+    if (qobject_cast<ToolBarStyle*>(QApplication::style()) == nullptr)
+        QApplication::setStyle(new ToolBarStyle(QApplication::style()->name()));
     m_recentFiles.Load();
 
     // The template: one document, one frame, one view for the whole run.

@@ -124,6 +124,7 @@ to=$(now_ms)
 awk -v t="$((after - before))" -v hz="$hz" -v ms="$((to - from))" \
     'BEGIN { printf "CPU while playing: %.2f %% of one core over %.1f s\n", 100 * t / hz / (ms / 1000), ms / 1000 }'
 awk '/^(VmRSS|RssAnon|RssFile|RssShmem)/ { printf "%s %.1f MiB\n", $1, $2 / 1024 }' "/proc/$player_pid/status"
+echo "libraries mapped: $(awk '$6 ~ /\.so/ { print $6 }' "/proc/$player_pid/maps" | sort -u | wc -l)"
 # Where the memory goes: the largest mappings by resident size.
 if [ -n "${TOLVANE_SMAPS:-}" ]; then
     awk '/^[0-9a-f]+-[0-9a-f]+ / { name = NF >= 6 ? $6 : "[anon]" } /^Rss:/ { rss[name] += $2 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <filesystem>
 
@@ -151,6 +152,15 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     EXPECT_EQ(import->statusTip(), Q("CD取込"));
     EXPECT_EQ(import->toolTip(), Q("取込"));
     EXPECT_FALSE(import->icon().isNull());
+    // The overflow button's icon is drawn from our resources, not read from the style's image file.
+    auto* more = Frame().GetToolBar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    const QImage drawn = more->icon().pixmap(QSize(16, 15)).toImage();
+    bool inked = false;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked = inked || qAlpha(drawn.pixel(x, y)) != 0;
+    EXPECT_TRUE(inked);
     // A backslash in the table is no line break: the whole text is the prompt.
     EXPECT_EQ(Frame().CommandAction(shell::ID_APP_EXIT)->statusTip(),
         Q("アプリケーションを終了し、ファイルの保存を指示\\終了"));
