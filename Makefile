@@ -24,7 +24,7 @@ test: build
 	@if [ -z "$(SANITIZE)" ]; then scripts/lint $(BUILD) $(JOBS); fi
 
 run: build
-	@$(BUILD)/shell/tolvane $(ARGS)
+	@$(BUILD)/app/tolvane $(ARGS)
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
