@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -63,15 +64,22 @@ std::string Exchange(const std::string& path, const std::string& bytes)
     return answer;
 }
 
-// Runs `client` on a thread of its own while this thread serves the channel's events.
+// Runs `client` on a thread of its own while this thread serves the channel's events. The end is
+// told through an atomic, not through Qt's event queue, whose locking ThreadSanitizer cannot see.
 void WhileServing(const std::function<void()>& client)
 {
-    QEventLoop loop;
+    std::atomic<bool> done {false};
     std::thread thread([&] {
         client();
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        done = true;
     });
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (done)
+            loop.quit();
+    });
+    watch.start(1);
     loop.exec();
     thread.join();
 }
