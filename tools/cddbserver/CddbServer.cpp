@@ -129,7 +129,7 @@ bool CddbServer::Start(std::uint16_t port)
     if (m_thread.joinable()) {
         return false;
     }
-    UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    platform::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!listener.Valid()) {
         std::fprintf(stderr, "tolvane-cddbserver: socket: %s\n", std::strerror(errno));
         return false;
@@ -148,7 +148,7 @@ bool CddbServer::Start(std::uint16_t port)
     }
     socklen_t length = sizeof address;
     ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length);
-    UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    platform::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!wake.Valid()) {
         std::fprintf(stderr, "tolvane-cddbserver: eventfd: %s\n", std::strerror(errno));
         return false;
@@ -199,7 +199,7 @@ void CddbServer::Run()
         if (fds[1].revents != 0) {
             return;
         }
-        UniqueFd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        platform::UniqueFd client(::accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (client.Valid()) {
             ++m_connections;
             Serve(client);
@@ -207,7 +207,7 @@ void CddbServer::Run()
     }
 }
 
-void CddbServer::Serve(const UniqueFd& client)
+void CddbServer::Serve(const platform::UniqueFd& client)
 {
     if (const auto head = ReadHead(client)) {
         Answer(client, *head);
@@ -215,7 +215,7 @@ void CddbServer::Serve(const UniqueFd& client)
 }
 
 // Reads up to the empty line that ends the request head.
-std::optional<std::string> CddbServer::ReadHead(const UniqueFd& client) const
+std::optional<std::string> CddbServer::ReadHead(const platform::UniqueFd& client) const
 {
     std::string head;
     char buffer[4096];
@@ -236,7 +236,7 @@ std::optional<std::string> CddbServer::ReadHead(const UniqueFd& client) const
     return head;
 }
 
-void CddbServer::Answer(const UniqueFd& client, std::string_view head)
+void CddbServer::Answer(const platform::UniqueFd& client, std::string_view head)
 {
     const auto request = ParseHttpRequest(head);
     if (!request) {
@@ -284,7 +284,7 @@ void CddbServer::Release()
     [[maybe_unused]] const ssize_t written = ::write(m_release.Get(), &one, sizeof one);
 }
 
-bool CddbServer::WaitForRelease(const UniqueFd& client)
+bool CddbServer::WaitForRelease(const platform::UniqueFd& client)
 {
     m_holding = true;
     char buffer[256];
@@ -311,7 +311,7 @@ bool CddbServer::WaitForRelease(const UniqueFd& client)
     return released;
 }
 
-void CddbServer::AnswerGateway(const UniqueFd& client, std::string_view query)
+void CddbServer::AnswerGateway(const platform::UniqueFd& client, std::string_view query)
 {
     if (m_held && !WaitForRelease(client)) {
         return;
@@ -321,7 +321,7 @@ void CddbServer::AnswerGateway(const UniqueFd& client, std::string_view query)
     SendFaulty(client, kPlainText, body);
 }
 
-void CddbServer::AnswerDbar(const UniqueFd& client, std::string_view file)
+void CddbServer::AnswerDbar(const platform::UniqueFd& client, std::string_view file)
 {
     if (!IsDbarPath(file)) {
         SendAll(client, Response("404 Not Found", kPlainText, "no such file\n"));
@@ -336,7 +336,8 @@ void CddbServer::AnswerDbar(const UniqueFd& client, std::string_view file)
     SendFaulty(client, "application/octet-stream", body);
 }
 
-void CddbServer::AnswerMusicBrainz(const UniqueFd& client, std::string_view discId, std::string_view query)
+void CddbServer::AnswerMusicBrainz(
+    const platform::UniqueFd& client, std::string_view discId, std::string_view query)
 {
     const auto now = std::chrono::steady_clock::now();
     const bool tooSoon = m_lastMusicBrainz && now - *m_lastMusicBrainz < kMusicBrainzSpacing;
@@ -356,7 +357,7 @@ void CddbServer::AnswerMusicBrainz(const UniqueFd& client, std::string_view disc
     SendFaulty(client, kJson, *body);
 }
 
-void CddbServer::AnswerCover(const UniqueFd& client, std::string_view releaseId)
+void CddbServer::AnswerCover(const platform::UniqueFd& client, std::string_view releaseId)
 {
     if (IsReleaseId(releaseId)) {
         for (const auto& [extension, type] : kCoverKinds) {
@@ -371,7 +372,7 @@ void CddbServer::AnswerCover(const UniqueFd& client, std::string_view releaseId)
     SendAll(client, Response("404 Not Found", kPlainText, "no such release\n"));
 }
 
-void CddbServer::AnswerCoverFile(const UniqueFd& client, std::string_view file)
+void CddbServer::AnswerCoverFile(const platform::UniqueFd& client, std::string_view file)
 {
     for (const auto& [extension, type] : kCoverKinds) {
         if (!file.ends_with(extension) || !IsReleaseId(file.substr(0, file.size() - extension.size())))
@@ -386,7 +387,8 @@ void CddbServer::AnswerCoverFile(const UniqueFd& client, std::string_view file)
     SendAll(client, Response("404 Not Found", kPlainText, "no such file\n"));
 }
 
-void CddbServer::SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body)
+void CddbServer::SendFaulty(
+    const platform::UniqueFd& client, std::string_view contentType, std::string_view body)
 {
     const std::string whole = Response("200 OK", contentType, body);
     const std::size_t headLength = whole.size() - body.size();
@@ -417,7 +419,7 @@ void CddbServer::SendFaulty(const UniqueFd& client, std::string_view contentType
     }
 }
 
-bool CddbServer::SendAll(const UniqueFd& client, std::string_view data) const
+bool CddbServer::SendAll(const platform::UniqueFd& client, std::string_view data) const
 {
     while (!data.empty()) {
         pollfd fds[2] = {{client.Get(), POLLOUT, 0}, {m_wake.Get(), POLLIN, 0}};
@@ -434,7 +436,7 @@ bool CddbServer::SendAll(const UniqueFd& client, std::string_view data) const
 }
 
 // Holds the connection open, sending nothing, until the client closes it or the server stops.
-void CddbServer::WaitForHangUp(const UniqueFd& client) const
+void CddbServer::WaitForHangUp(const platform::UniqueFd& client) const
 {
     char buffer[256];
     for (;;) {
@@ -449,7 +451,7 @@ void CddbServer::WaitForHangUp(const UniqueFd& client) const
 }
 
 // A CDDB-looking reply that never seems to end: no length, only the close ends it.
-void CddbServer::SendHugeBody(const UniqueFd& client) const
+void CddbServer::SendHugeBody(const platform::UniqueFd& client) const
 {
     if (!SendAll(client, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n")) {
         return;

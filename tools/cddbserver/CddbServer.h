@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/UniqueFd.h"
 #include "tools/cddbserver/CddbDatabase.h"
 #include "tools/cddbserver/MusicBrainzDatabase.h"
-#include "tools/cddbserver/UniqueFd.h"
 
 namespace cddbserver {
 
@@ -90,21 +90,21 @@ public:
 
 private:
     void Run();
-    void Serve(const UniqueFd& client);
-    std::optional<std::string> ReadHead(const UniqueFd& client) const;
-    void Answer(const UniqueFd& client, std::string_view head);
-    void AnswerGateway(const UniqueFd& client, std::string_view query);
-    void AnswerDbar(const UniqueFd& client, std::string_view file);
-    void AnswerMusicBrainz(const UniqueFd& client, std::string_view discId, std::string_view query);
-    void AnswerCover(const UniqueFd& client, std::string_view releaseId);
-    void AnswerCoverFile(const UniqueFd& client, std::string_view file);
+    void Serve(const platform::UniqueFd& client);
+    std::optional<std::string> ReadHead(const platform::UniqueFd& client) const;
+    void Answer(const platform::UniqueFd& client, std::string_view head);
+    void AnswerGateway(const platform::UniqueFd& client, std::string_view query);
+    void AnswerDbar(const platform::UniqueFd& client, std::string_view file);
+    void AnswerMusicBrainz(const platform::UniqueFd& client, std::string_view discId, std::string_view query);
+    void AnswerCover(const platform::UniqueFd& client, std::string_view releaseId);
+    void AnswerCoverFile(const platform::UniqueFd& client, std::string_view file);
     // Sends a 200 answer with `body`, or what the fault makes of it.
-    void SendFaulty(const UniqueFd& client, std::string_view contentType, std::string_view body);
-    bool SendAll(const UniqueFd& client, std::string_view data) const;
-    void WaitForHangUp(const UniqueFd& client) const;
+    void SendFaulty(const platform::UniqueFd& client, std::string_view contentType, std::string_view body);
+    bool SendAll(const platform::UniqueFd& client, std::string_view data) const;
+    void WaitForHangUp(const platform::UniqueFd& client) const;
     // True once released; false when the client hung up or the server stops first.
-    bool WaitForRelease(const UniqueFd& client);
-    void SendHugeBody(const UniqueFd& client) const;
+    bool WaitForRelease(const platform::UniqueFd& client);
+    void SendHugeBody(const platform::UniqueFd& client) const;
 
     CddbDatabase m_database;
     std::filesystem::path m_accurateRipRoot;
@@ -113,9 +113,9 @@ private:
     // Server thread only: when the last music database request came.
     std::optional<std::chrono::steady_clock::time_point> m_lastMusicBrainz;
     std::atomic<std::size_t> m_tooSoon {0};
-    UniqueFd m_listener;
-    UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
-    UniqueFd m_release; // an eventfd; written at each Release
+    platform::UniqueFd m_listener;
+    platform::UniqueFd m_wake; // an eventfd; readable once Stop has been asked for
+    platform::UniqueFd m_release; // an eventfd; written at each Release
     std::uint16_t m_port = 0;
     std::thread m_thread;
     std::atomic<bool> m_stopping {false};

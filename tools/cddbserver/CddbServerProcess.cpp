@@ -72,8 +72,8 @@ bool CddbServerProcess::Start(
         std::fprintf(stderr, "tolvane-cddbserver: pipe2: %s\n", std::strerror(errno));
         return false;
     }
-    UniqueFd readEnd(pipeFds[0]);
-    UniqueFd writeEnd(pipeFds[1]);
+    platform::UniqueFd readEnd(pipeFds[0]);
+    platform::UniqueFd writeEnd(pipeFds[1]);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/system/UniqueFd.h"
 #include "tools/cddbserver/CddbServer.h"
-#include "tools/cddbserver/UniqueFd.h"
 
 namespace cddbserver {
 
@@ -32,7 +32,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    UniqueFd m_output;
+    platform::UniqueFd m_output;
     std::string m_url;
 };
 
