@@ -7,7 +7,7 @@ namespace {
 
 // Source columns compared as one: four bands of the display.
 constexpr int kGroupWidth = 16;
-// Changed rows of a group this close together are drawn as one rectangle.
+// Changed rows of a group this close together are named as one rectangle.
 constexpr int kRowGap = 2;
 
 using Range = CompositeStretch::Range;
@@ -26,84 +26,62 @@ std::size_t Size(int n)
     return static_cast<std::size_t>(std::max(n, 0));
 }
 
-} // namespace
-
-void CompositeStretch::Stretch(const QImage& composite, QImage& screen, QRect target)
+bool HasArea(QRect r)
 {
-    SetUp(composite, screen, target);
-    ColoursChanged(composite);
-    if (m_visible.isEmpty())
-        return;
-    DrawAll(composite, screen);
-    Remember(composite, screen);
+    return r.width() > 0 && r.height() > 0;
 }
 
-std::span<const QRect> CompositeStretch::StretchChanges(const QImage& composite, QImage& screen, QRect target)
+} // namespace
+
+bool CompositeStretch::Covers::Fit(QSize sourceSize, QSize targetSize)
+{
+    if (sourceSize == source && targetSize == target)
+        return false;
+    source = sourceSize;
+    target = targetSize;
+    columns.resize(Size(target.width()));
+    for (int x = 0; x < target.width(); ++x)
+        columns[Size(x)] = Cover(x, source.width(), target.width());
+    rows.resize(Size(target.height()));
+    for (int y = 0; y < target.height(); ++y)
+        rows[Size(y)] = Cover(y, source.height(), target.height());
+    return true;
+}
+
+std::span<const QRect> CompositeStretch::Keep(const QImage& composite, QRect target)
 {
     m_changes.clear();
-    const bool sameGeometry = SetUp(composite, screen, target);
-    const bool newColours = ColoursChanged(composite);
-    if (m_visible.isEmpty())
+    // One byte a pixel is all the kept copy holds.
+    if (composite.depth() != 8)
         return {};
-    if (!sameGeometry || newColours || screen.cacheKey() != m_screenKey) {
-        DrawAll(composite, screen);
-        m_changes.push_back(m_visible);
-    } else {
-        FindChanges(composite);
-        for (QRect& change : m_changes) {
-            Draw(composite, screen, {change.left(), change.right() + 1}, {change.top(), change.bottom() + 1});
-            change.translate(m_visible.topLeft());
-        }
+    const QSize source = composite.size();
+    const bool sameSource = m_kept && source == m_sourceSize;
+    const bool newColours = ColoursChanged(composite);
+    const bool sameTarget = m_kept && target == m_target;
+    m_target = target;
+    if (!sameSource) {
+        m_sourceSize = source;
+        m_shown.assign(Size(source.width()) * Size(source.height()), 0);
     }
-    Remember(composite, screen);
+    if (HasArea(target) && !source.isEmpty()) {
+        if (m_keepCovers.Fit(source, target.size()))
+            InvertCovers();
+        if (sameSource && sameTarget && !newColours)
+            FindChanges(composite);
+        else
+            m_changes.push_back(target);
+    }
+    const auto sw = Size(source.width());
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(m_shown.data() + Size(y) * sw, composite.constScanLine(y), sw);
+    m_kept = true;
     return m_changes;
 }
 
-bool CompositeStretch::SetUp(const QImage& composite, const QImage& screen, QRect target)
+void CompositeStretch::Stretch(const QImage& composite, QImage& screen, QRect target)
 {
-    const QSize source = composite.size();
-    if (m_valid && source == m_sourceSize && target == m_target && screen.size() == m_screenSize)
-        return true;
-    m_valid = false;
-    m_sourceSize = source;
-    m_target = target;
-    m_screenSize = screen.size();
-    m_visible = target.width() > 0 && target.height() > 0 ? target.intersected(screen.rect()) : QRect();
-    m_columns.clear();
-    m_rows.clear();
-    if (m_visible.isEmpty() || source.isEmpty())
-        return false;
-
-    const int sw = source.width();
-    const int sh = source.height();
-    m_columns.resize(Size(m_visible.width()));
-    for (int x = 0; x < m_visible.width(); ++x)
-        m_columns[Size(x)] = Cover(x + m_visible.left() - target.left(), sw, target.width());
-    m_rows.resize(Size(m_visible.height()));
-    for (int y = 0; y < m_visible.height(); ++y)
-        m_rows[Size(y)] = Cover(y + m_visible.top() - target.top(), sh, target.height());
-
-    // Which target pixels show each source pixel: the covers run in order, so those are one span.
-    const auto invert = [](std::span<const Range> covers, std::vector<Span>& targets, int sources) {
-        targets.assign(Size(sources), Span {0, 0});
-        for (int t = 0; t < static_cast<int>(covers.size()); ++t) {
-            for (int s = covers[Size(t)].first; s < covers[Size(t)].last && s < sources; ++s) {
-                Span& span = targets[Size(s)];
-                if (span.first == span.last)
-                    span.first = t;
-                span.last = t + 1;
-            }
-        }
-    };
-    invert(m_columns, m_columnTargets, sw);
-    invert(m_rows, m_rowTargets, sh);
-
-    m_shown.assign(Size(sw) * Size(sh), 0);
-    const int groups = (sw + kGroupWidth - 1) / kGroupWidth;
-    m_openRuns.assign(Size(groups), Span {-1, -1});
-    // The most rectangles one call can find: every group broken into runs at every gap.
-    m_changes.reserve(Size(groups) * Size(sh / (kRowGap + 1) + 1) + 1);
-    return false;
+    Keep(composite, target);
+    Draw(screen, target, target);
 }
 
 bool CompositeStretch::ColoursChanged(const QImage& composite)
@@ -119,9 +97,28 @@ bool CompositeStretch::ColoursChanged(const QImage& composite)
     return true;
 }
 
-void CompositeStretch::DrawAll(const QImage& composite, QImage& screen)
+void CompositeStretch::InvertCovers()
 {
-    Draw(composite, screen, {0, m_visible.width()}, {0, m_visible.height()});
+    // Which target pixels show each source pixel: the covers run in order, so those are one span.
+    const auto invert = [](std::span<const Range> covers, std::vector<Span>& targets, int sources) {
+        targets.assign(Size(sources), Span {0, 0});
+        for (int t = 0; t < static_cast<int>(covers.size()); ++t) {
+            for (int s = covers[Size(t)].first; s < covers[Size(t)].last && s < sources; ++s) {
+                Span& span = targets[Size(s)];
+                if (span.first == span.last)
+                    span.first = t;
+                span.last = t + 1;
+            }
+        }
+    };
+    const int sw = m_sourceSize.width();
+    const int sh = m_sourceSize.height();
+    invert(m_keepCovers.columns, m_columnTargets, sw);
+    invert(m_keepCovers.rows, m_rowTargets, sh);
+    const int groups = (sw + kGroupWidth - 1) / kGroupWidth;
+    m_openRuns.assign(Size(groups), Span {-1, -1});
+    // The most rectangles one call can find: every group broken into runs at every gap.
+    m_changes.reserve(Size(groups) * Size(sh / (kRowGap + 1) + 1) + 1);
 }
 
 void CompositeStretch::FindChanges(const QImage& composite)
@@ -161,7 +158,8 @@ void CompositeStretch::AddChange(int group, int firstRow, int lastRow)
     const Span rows = Targets(m_rowTargets, firstRow, lastRow);
     if (columns.first >= columns.last || rows.first >= rows.last)
         return;
-    m_changes.emplace_back(columns.first, rows.first, columns.last - columns.first, rows.last - rows.first);
+    m_changes.emplace_back(m_target.left() + columns.first, m_target.top() + rows.first,
+        columns.last - columns.first, rows.last - rows.first);
 }
 
 CompositeStretch::Span CompositeStretch::Targets(std::span<const Span> shown, int first, int last)
@@ -178,24 +176,27 @@ CompositeStretch::Span CompositeStretch::Targets(std::span<const Span> shown, in
     return targets;
 }
 
-void CompositeStretch::Draw(const QImage& composite, QImage& screen, Span columns, Span rows) const
+void CompositeStretch::Draw(QImage& screen, QRect target, QRect part)
 {
+    const QRect area = part.intersected(target).intersected(screen.rect());
+    if (!m_kept || !HasArea(target) || area.isEmpty() || m_sourceSize.isEmpty() || screen.depth() != 32)
+        return;
+    m_drawCovers.Fit(m_sourceSize, target.size());
     const QRgb* colours = m_colours.data();
     // Growing sideways, every target pixel takes exactly one source pixel of its row.
-    const bool oneColumnEach = m_sourceSize.width() <= m_target.width();
-    const Range* cover = m_columns.data() + columns.first;
-    const std::size_t count = Size(columns.last - columns.first);
-    const std::uint8_t* source = composite.constBits();
-    const auto sourceStride = static_cast<std::size_t>(composite.bytesPerLine());
+    const bool oneColumnEach = m_sourceSize.width() <= target.width();
+    const Range* cover = m_drawCovers.columns.data() + (area.left() - target.left());
+    const std::size_t count = Size(area.width());
+    const std::uint8_t* source = m_shown.data();
+    const auto sourceStride = Size(m_sourceSize.width());
     std::uint8_t* bits = screen.bits();
     const auto stride = static_cast<std::size_t>(screen.bytesPerLine());
-    const std::size_t left = Size(m_visible.left() + columns.first);
 
     Range previous {-1, -1};
     const QRgb* previousRow = nullptr;
-    for (int y = rows.first; y < rows.last; ++y) {
-        const Range range = m_rows[Size(y)];
-        QRgb* out = reinterpret_cast<QRgb*>(bits + Size(m_visible.top() + y) * stride) + left;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const Range range = m_drawCovers.rows[Size(y - target.top())];
+        QRgb* out = reinterpret_cast<QRgb*>(bits + Size(y) * stride) + area.left();
         if (previousRow != nullptr && range.first == previous.first && range.last == previous.last) {
             std::memcpy(out, previousRow, count * sizeof(QRgb));
             continue;
@@ -218,13 +219,4 @@ void CompositeStretch::Draw(const QImage& composite, QImage& screen, Span column
         previous = range;
         previousRow = out;
     }
-}
-
-void CompositeStretch::Remember(const QImage& composite, const QImage& screen)
-{
-    const auto sw = Size(m_sourceSize.width());
-    for (int y = 0; y < m_sourceSize.height(); ++y)
-        std::memcpy(m_shown.data() + Size(y) * sw, composite.constScanLine(y), sw);
-    m_screenKey = screen.cacheKey();
-    m_valid = true;
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -12,11 +13,14 @@
 // pixel, so thin bright bars stay visible on the black background. Parts of the target outside the
 // picture are clipped; a target with no positive width or height draws nothing.
 //
-// It remembers the composite it last drew into a picture, so that StretchChanges redraws only the
-// target pixels whose source pixels changed since. A new target, a picture of another size or one
-// written by anyone else since, or another composite size or colour table draws everything again.
+// It keeps a copy of the composite it was last given (Keep), so that a returned buffer names only
+// the target rectangles whose source pixels changed, and a paint draws the kept picture into
+// whatever rectangles it has to fill (Draw), straight into the window's backing store. Keep's
+// target is the one the changes are named in; Draw's may be another (the same display in device
+// pixels, or at another place).
 //
-// GUI thread only. Nothing is allocated while the sizes stay as they were.
+// GUI thread only. Nothing is allocated while the composite's size and the targets' sizes stay as
+// they were.
 class CompositeStretch {
 public:
     // Source pixels [first, last) that one target pixel covers.
@@ -25,41 +29,51 @@ public:
         int last;
     };
 
-    // Draws the whole target.
+    // Keeps composite (pixels and colour table) as the picture to show over target and returns the
+    // rectangles of target whose pixels differ from those of the picture kept before: all of target
+    // for the first picture, a new target, or another composite size or colour table; nothing for a
+    // target without area. They stay valid until the next call.
+    std::span<const QRect> Keep(const QImage& composite, QRect target);
+
+    // Writes the kept picture's stretch over target where it meets part and screen: exactly the
+    // pixels the whole stretch puts there, and nothing else. screen is RGB32 or (A)RGB32; target and
+    // part are in its pixels. Nothing is drawn before the first Keep.
+    void Draw(QImage& screen, QRect target, QRect part);
+
+    // Keeps composite and draws the whole of its stretch over target.
     void Stretch(const QImage& composite, QImage& screen, QRect target);
 
-    // Draws what changed since the last call and returns the rectangles of screen it wrote (empty
-    // when nothing changed); they stay valid until the next call.
-    std::span<const QRect> StretchChanges(const QImage& composite, QImage& screen, QRect target);
-
 private:
-    // Target pixels (relative to the visible part) that show source columns or rows [first, last).
+    // Target pixels (relative to the target) that show source columns or rows [first, last).
     struct Span {
         int first;
         int last;
     };
+    // Which source pixels each target pixel covers, for one source size and one target size.
+    struct Covers {
+        QSize source;
+        QSize target;
+        std::vector<Range> columns; // per target column
+        std::vector<Range> rows; // per target row
+        // Made again only for other sizes; true when they were.
+        bool Fit(QSize sourceSize, QSize targetSize);
+    };
 
-    bool SetUp(const QImage& composite, const QImage& screen, QRect target);
     bool ColoursChanged(const QImage& composite);
-    void DrawAll(const QImage& composite, QImage& screen);
+    void InvertCovers();
     void FindChanges(const QImage& composite);
     void AddChange(int group, int firstRow, int lastRow);
-    void Draw(const QImage& composite, QImage& screen, Span columns, Span rows) const;
-    void Remember(const QImage& composite, const QImage& screen);
     static Span Targets(std::span<const Span> shown, int first, int last);
 
-    bool m_valid = false;
+    bool m_kept = false;
     QSize m_sourceSize;
-    QRect m_target;
-    QRect m_visible; // target clipped to the picture
-    QSize m_screenSize;
-    qint64 m_screenKey = 0; // the picture as this left it
+    QRect m_target; // Keep's
     std::array<QRgb, 256> m_colours {}; // a full table keeps any index byte inside it
-    std::vector<Range> m_columns; // per visible target column
-    std::vector<Range> m_rows; // per visible target row
-    std::vector<Span> m_columnTargets; // per source column
-    std::vector<Span> m_rowTargets; // per source row
-    std::vector<std::uint8_t> m_shown; // the composite as last drawn, row after row
-    std::vector<Span> m_openRuns; // per group of source columns: changed rows not yet drawn
+    std::vector<std::uint8_t> m_shown; // the kept composite, row after row
+    Covers m_keepCovers; // of Keep's target
+    Covers m_drawCovers; // of the last Draw's target
+    std::vector<Span> m_columnTargets; // per source column, in Keep's target
+    std::vector<Span> m_rowTargets; // per source row, in Keep's target
+    std::vector<Span> m_openRuns; // per group of source columns: changed rows not yet named
     std::vector<QRect> m_changes;
 };

@@ -68,16 +68,6 @@ QRect SpectrumPainter::StretchRect(QSize client, int listWidth)
     return {left + listWidth, top, right - listWidth - kSliderWidth, bottom - top};
 }
 
-void SpectrumPainter::StretchInto(const QImage& composite, QImage& screen, QRect target)
-{
-    m_stretch.Stretch(composite, screen, target);
-}
-
-std::span<const QRect> SpectrumPainter::StretchChanges(const QImage& composite, QImage& screen, QRect target)
-{
-    return m_stretch.StretchChanges(composite, screen, target);
-}
-
 void SpectrumPainter::DrawLabelBars(QImage& bitmap, const QString& timeText)
 {
     m_upperLeft.resize(0);

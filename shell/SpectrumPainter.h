@@ -10,7 +10,6 @@
 #include <span>
 #include <vector>
 
-#include "shell/CompositeStretch.h"
 #include "shell/LabelBar.h"
 
 // Draws the spectrum display's pictures: the two 320 x 80 band images and their label bars are
@@ -18,8 +17,8 @@
 // part of the view that lies between the playlist and the volume slider.
 //
 // The composite uses the 64 display colours as its colour table; the label bars are drawn by
-// LabelBar, the stretch by CompositeStretch. Drawing a returned buffer's display allocates
-// nothing once the window's size and the time text's form are known.
+// LabelBar. The view stretches the composite with CompositeStretch when it paints. Drawing a
+// returned buffer's display allocates nothing once the time text's form is known.
 //
 // GUI thread only (it paints text).
 class SpectrumPainter {
@@ -56,16 +55,6 @@ public:
     // small client area.
     static QRect StretchRect(QSize client, int listWidth = kListWidth);
 
-    // Stretches the composite over target inside screen (an RGB32 picture). Growing repeats
-    // pixels; shrinking ORs together the colours of the pixels that fall on one target pixel, so
-    // thin bright bars stay visible on the black background. Nothing is smoothed. A target with no
-    // positive width or height draws nothing; parts outside screen are clipped.
-    void StretchInto(const QImage& composite, QImage& screen, QRect target);
-    // The same picture, but only the pixels whose part of the composite changed since the last
-    // stretch into the same screen and target are drawn again; returns the rectangles of screen
-    // it wrote, valid until the next stretch.
-    std::span<const QRect> StretchChanges(const QImage& composite, QImage& screen, QRect target);
-
     // Fills both label bars of bitmap and writes their texts: "Low  " followed by timeText,
     // "LEFT" and "High" on the upper bar; "Low", "RIGHT" and "High" on the lower one.
     void DrawLabelBars(QImage& bitmap, const QString& timeText);
@@ -84,5 +73,4 @@ private:
     LabelBar m_upperBar;
     LabelBar m_lowerBar;
     QString m_upperLeft; // "Low  " and the time text, kept so that its buffer is reused
-    CompositeStretch m_stretch;
 };

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -23,6 +22,7 @@
 #include "shell/PlayerState.h"
 #include "shell/SettingsValues.h"
 #include "shell/SoundFileList.h"
+#include "shell/TolvaneViewPaint.h"
 #include "spectrum/SpectrumAnalyser.h"
 #include "spectrum/SpectrumColours.h"
 
@@ -213,22 +213,32 @@ void CTolvaneView::AnalyseFeed()
 void CTolvaneView::RedrawSpectrum()
 {
     // Only what changed goes to the screen.
-    for (const QRect& change : StretchComposite()) {
-        update(change);
-        m_windowImageShown = false;
+    for (const QRect& change : KeepComposite()) {
+        update(ChangedPart(change));
+        m_keptShown = false;
     }
 }
 
-std::span<const QRect> CTolvaneView::StretchComposite()
+std::span<const QRect> CTolvaneView::KeepComposite()
 {
-    EnsureWindowImage();
     const SpectrumImages& images = m_analyser->Images();
     SpectrumPainter::ComposeImages(m_composite, images.Pixels(0), images.Pixels(1));
-    const std::span<const QRect> changes = m_painter.StretchChanges(
-        m_composite, m_windowImage, SpectrumPainter::StretchRect(size(), ShownListWidth()));
-    // After the stretch: a new text shows with the next redraw.
+    const std::span<const QRect> changes = m_stretch.Keep(m_composite, DisplayRect());
+    // After the composite is kept: a new text shows with the next redraw.
     DrawLabelBars(m_composite);
     return changes;
+}
+
+QRect CTolvaneView::DisplayRect() const
+{
+    return SpectrumPainter::StretchRect(size(), ShownListWidth());
+}
+
+QRect CTolvaneView::ChangedPart(QRect change) const
+{
+    if (devicePixelRatioF() == 1.0)
+        return change;
+    return change.adjusted(-1, -1, 1, 1).intersected(DisplayRect());
 }
 
 platform::LResult CTolvaneView::ClearSpectrum()
@@ -295,42 +305,32 @@ void CTolvaneView::SetVolumeLevel(int level)
     platform::waveOutSetVolume(m_volumeDevice, both + both * 0x10000u);
 }
 
-void CTolvaneView::EnsureWindowImage()
-{
-    if (m_windowImage.size() == size()) {
-        return;
-    }
-    m_windowImage = QImage(size(), QImage::Format_RGB32);
-    m_windowImage.fill(palette().color(QPalette::Base));
-}
-
 void CTolvaneView::paintEvent(QPaintEvent* event)
 {
     bool more = false;
-    if (m_windowImageShown) {
+    if (m_keptShown) {
         // Not a redraw of ours waiting to be shown: the window was uncovered or resized, so the
-        // display is drawn again, as the paint handler always did. What changed outside the
+        // display is composed again, as the paint handler always did. What changed outside the
         // uncovered part follows with a paint of its own.
-        for (const QRect& change : StretchComposite()) {
-            const QRegion outside = QRegion(change).subtracted(event->region());
+        for (const QRect& change : KeepComposite()) {
+            const QRegion outside = QRegion(ChangedPart(change)).subtracted(event->region());
             if (!outside.isEmpty()) {
                 update(outside);
                 more = true;
             }
         }
     }
-    m_windowImageShown = !more;
-    QPainter painter(this);
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect, m_windowImage, rect);
+    m_keptShown = !more;
+    TolvaneViewPaint(*this, m_stretch, palette().color(QPalette::Base).rgb())
+        .Paint(event->region(), DisplayRect());
 }
 
 void CTolvaneView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     LayOutChildren();
-    // The picture is made again for the new size by the paint that follows.
-    m_windowImageShown = true;
+    // The paint that follows shows the display at its new size.
+    m_keptShown = true;
 }
 
 int CTolvaneView::ShownListWidth() const
@@ -345,8 +345,7 @@ void CTolvaneView::SetListWidth(int listWidth)
     m_listWidth = std::max(kListWidth, listWidth);
     LayOutChildren();
     // The display moves with the list's edge.
-    m_windowImage = QImage();
-    m_windowImageShown = true;
+    m_keptShown = true;
     update();
 }
 
@@ -378,8 +377,7 @@ void CTolvaneView::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange) {
         // The background around the display follows the new colours; the display itself keeps its
         // own 64.
-        m_windowImage = QImage();
-        m_windowImageShown = true;
+        m_keptShown = true;
         update();
     }
 }

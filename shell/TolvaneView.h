@@ -13,6 +13,7 @@
 
 #include "platform/ui/MessageOwner.h"
 #include "platform/waveout/WaveOutLayer.h"
+#include "shell/CompositeStretch.h"
 #include "shell/PlayerState.h"
 #include "shell/PlaylistModel.h"
 #include "shell/RowInfoReader.h"
@@ -29,11 +30,12 @@ class SpectrumAnalyser;
 // spectrum analysis with its two band images, and composes them with their label bars into the
 // 320 x 184 composite that is stretched between the list and the slider.
 //
-// Construction is the window creation: the analysis tables, the colours, the composite and the
-// window-sized picture are made here. The children (list, slider) are made by the first
-// OnInitialUpdate; later runs keep them and only set Stopped and redraw the label bars. The 50 ms
-// peak timer runs only while Playing (FollowPlayerState): in every other state it would change
-// nothing.
+// Construction is the window creation: the analysis tables, the colours and the composite are made
+// here. No picture of the window's size is kept: the paint handler stretches the composite (as the
+// stretch last kept it) straight into the window's backing store, for the paint's region only. The children
+// (list, slider) are made by the first OnInitialUpdate; later runs keep them and only set Stopped and redraw
+// the label bars. The 50 ms peak timer runs only while Playing (FollowPlayerState): in every other state it
+// would change nothing.
 //
 // Threads: GUI thread only, as every widget; a worker puts its calls through a GuiCallQueue.
 class CTolvaneView : public QWidget {
@@ -84,9 +86,9 @@ public:
     // --- The spectrum display.
     // Analyses the frame's feed into the two band images.
     void AnalyseFeed();
-    // Copies both band images into the composite, stretches what changed of it into the window's
-    // picture (shown with the next paint), then draws the label bars into the composite, so a new
-    // time text shows with the next redraw.
+    // Copies both band images into the composite, keeps it as the picture to show and asks for a
+    // paint of the parts of the display that changed, then draws the label bars into the
+    // composite, so a new time text shows with the next redraw.
     void RedrawSpectrum();
     // Handler of UM_CLEAR_SPECTRUM: both images black, then RedrawSpectrum. Returns 0.
     platform::LResult ClearSpectrum();
@@ -120,8 +122,8 @@ public:
     CVolumeCtrl& GetVolumeCtrl() { return m_volume; }
     SpectrumAnalyser& GetAnalyser() { return *m_analyser; }
     const QImage& Composite() const { return m_composite; }
-    // The client-sized picture the window shows; the display part is the stretched composite.
-    const QImage& WindowImage() const { return m_windowImage; }
+    // The rectangle of the view the composite is stretched over.
+    QRect DisplayRect() const;
     bool PeakTimerRunning() const { return m_timer.isActive(); }
 
 protected:
@@ -135,9 +137,11 @@ private:
     void LayOutChildren();
     // GUI thread: what the reader found out about rows' files.
     void ShowRowInfo(const std::vector<RowInfoReader::Info>& infos);
-    void EnsureWindowImage();
-    // Composes and stretches the display; returns the rectangles of the window picture it changed.
-    std::span<const QRect> StretchComposite();
+    // Composes the display and keeps it to be shown; returns the rectangles of the view it changed.
+    std::span<const QRect> KeepComposite();
+    // The view's rectangles a change of the display's target names: at a fractional or whole
+    // scale the device pixels of a change may reach one logical pixel further.
+    QRect ChangedPart(QRect change) const;
 
     CMainFrame& m_frame;
     PlaylistModel m_playlist;
@@ -149,9 +153,9 @@ private:
     QList<QRgb> m_palette; // the 64 display colours
     SpectrumPainter m_painter;
     QImage m_composite; // 320 x 184, indexed with m_palette
-    QImage m_windowImage; // client-sized RGB picture shown by the paint handler
+    CompositeStretch m_stretch; // keeps the composite as shown
     QString m_timeText; // the upper label bar's time text, its buffer reused
-    bool m_windowImageShown = true; // false while a redraw waits for the paint that shows it
+    bool m_keptShown = true; // false while a redraw waits for the paint that shows it
     bool m_childrenMade = false;
     int m_listWidth = kListWidth;
     CListSplitter* m_splitter = nullptr; // owned by Qt

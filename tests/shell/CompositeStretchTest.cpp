@@ -77,64 +77,142 @@ TEST(CompositeStretch, ChangesGiveTheWholeStretchAndNameEveryPixelTheyChange)
                 MoveBands(composite, rng);
             if (buffer % 3 == 1)
                 ChangeLabel(composite, rng);
-            QRegion written;
-            for (const QRect& r : changes.StretchChanges(composite, screen, c.target))
-                written += r;
+            QRegion named;
+            for (const QRect& r : changes.Keep(composite, c.target)) {
+                named += r;
+                changes.Draw(screen, c.target, r);
+            }
             whole.Stretch(composite, expected, c.target);
             ASSERT_EQ(screen, expected) << "buffer " << buffer;
-            // What is not named stays as it was: the window shows only the rectangles named.
+            // What is not named stays as it was: the window paints only the rectangles named.
             for (int y = 0; y < screen.height(); ++y) {
                 for (int x = 0; x < screen.width(); ++x) {
                     if (screen.pixel(x, y) != before.pixel(x, y)) {
-                        ASSERT_TRUE(written.contains(QPoint(x, y))) << x << "," << y;
+                        ASSERT_TRUE(named.contains(QPoint(x, y))) << x << "," << y;
                     }
                 }
             }
-            // Names only what it wrote: nothing outside the target or the picture.
-            EXPECT_TRUE(
-                c.target.intersected(screen.rect()).contains(written.boundingRect()) || written.isEmpty());
+            // Names nothing outside the target.
+            EXPECT_TRUE(c.target.contains(named.boundingRect()) || named.isEmpty());
         }
     }
 }
 
-TEST(CompositeStretch, NothingChangedWritesNothing)
+TEST(CompositeStretch, NothingChangedNamesNothing)
 {
     QImage composite = Composite();
     std::mt19937 rng(1);
     MoveBands(composite, rng);
     CompositeStretch stretch;
-    QImage screen(1000, 440, QImage::Format_RGB32);
-    EXPECT_EQ(stretch.StretchChanges(composite, screen, kCases[0].target).size(), 1u); // all of it
-    EXPECT_TRUE(stretch.StretchChanges(composite, screen, kCases[0].target).empty());
+    EXPECT_EQ(stretch.Keep(composite, kCases[0].target).size(), 1u); // all of it
+    EXPECT_TRUE(stretch.Keep(composite, kCases[0].target).empty());
 }
 
-TEST(CompositeStretch, ANewPictureTargetOrColourTableIsDrawnWhole)
+TEST(CompositeStretch, ANewTargetOrColourTableIsNamedWhole)
 {
     QImage composite = Composite();
     std::mt19937 rng(2);
     MoveBands(composite, rng);
     CompositeStretch stretch;
-    CompositeStretch whole;
-    QImage screen(1000, 440, QImage::Format_RGB32);
-    const QRect target = kCases[0].target;
-    stretch.StretchChanges(composite, screen, target);
+    stretch.Keep(composite, kCases[0].target);
 
-    // Someone else filled the picture: drawn whole again, not only what changed in the composite.
-    screen.fill(Qt::green);
-    ASSERT_EQ(stretch.StretchChanges(composite, screen, target).size(), 1u);
-    QImage expected(1000, 440, QImage::Format_RGB32);
-    expected.fill(Qt::green);
-    whole.Stretch(composite, expected, target);
-    EXPECT_EQ(screen, expected);
-
-    // Another target: the new one whole.
     const QRect smaller(203, 2, 500, 300);
-    const std::span<const QRect> moved = stretch.StretchChanges(composite, screen, smaller);
+    const std::span<const QRect> moved = stretch.Keep(composite, smaller);
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0], smaller);
 
     composite.setColor(33, qRgb(1, 2, 3));
-    EXPECT_EQ(stretch.StretchChanges(composite, screen, smaller).size(), 1u);
+    const std::span<const QRect> recoloured = stretch.Keep(composite, smaller);
+    ASSERT_EQ(recoloured.size(), 1u);
+    EXPECT_EQ(recoloured[0], smaller);
+
+    // Nothing to show: nothing named, but the picture is kept for a target that has room again.
+    EXPECT_TRUE(stretch.Keep(composite, QRect(203, 2, 0, 300)).empty());
+    EXPECT_EQ(stretch.Keep(composite, smaller).size(), 1u);
+}
+
+// A paint draws any part of the display: each part gets the very pixels the whole stretch puts
+// there, and nothing outside it, the target or the picture is written.
+TEST(CompositeStretch, APartGetsThePixelsOfTheWholeStretchAndNothingElse)
+{
+    struct Scale {
+        const char* what;
+        QSize screen;
+        QRect target;
+    };
+    const Scale scales[] = {
+        {"grown", {1000, 440}, {203, 2, 772, 436}},
+        {"grown unevenly", {700, 300}, {100, 7, 333, 255}},
+        {"shrunk", {400, 120}, {203, 2, 172, 116}},
+        {"shrunk unevenly", {400, 120}, {11, 3, 97, 61}},
+    };
+    struct Part {
+        const char* what;
+        QRect rect; // relative to the target's top left
+    };
+    const Part parts[] = {
+        {"inside", {40, 30, 50, 20}},
+        {"one pixel", {17, 9, 1, 1}},
+        {"one column", {5, 0, 1, 5000}},
+        {"across the top left corner", {-20, -20, 45, 33}},
+        {"across the right and bottom edges", {60, 50, 5000, 5000}},
+        {"all of it and more", {-50, -50, 6000, 6000}},
+        {"outside on the left", {-30, 10, 30, 10}},
+        {"outside below", {0, 5000, 100, 10}},
+        {"empty", {10, 10, 0, 10}},
+    };
+    QImage composite = Composite();
+    std::mt19937 rng(7);
+    for (int n = 0; n < 3; ++n)
+        MoveBands(composite, rng);
+    ChangeLabel(composite, rng);
+    for (const Scale& scale : scales) {
+        QImage whole(scale.screen, QImage::Format_RGB32);
+        whole.fill(Qt::green);
+        CompositeStretch().Stretch(composite, whole, scale.target);
+        CompositeStretch stretch;
+        // The changes were named in other coordinates: the parts are drawn in the screen's.
+        stretch.Keep(composite, QRect(0, 0, 320, 184));
+        for (const Part& part : parts) {
+            SCOPED_TRACE(std::string(scale.what) + ", " + part.what);
+            const QRect rect = part.rect.translated(scale.target.topLeft());
+            QImage screen(scale.screen, QImage::Format_RGB32);
+            screen.fill(Qt::green);
+            stretch.Draw(screen, scale.target, rect);
+            const QRect drawn = rect.intersected(scale.target);
+            for (int y = 0; y < screen.height(); ++y) {
+                for (int x = 0; x < screen.width(); ++x) {
+                    const QRgb want = drawn.contains(x, y) ? whole.pixel(x, y) : QColor(Qt::green).rgb();
+                    ASSERT_EQ(screen.pixel(x, y), want) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(CompositeStretch, DrawsThePictureKeptNotTheOneChangedSince)
+{
+    QImage composite = Composite();
+    std::mt19937 rng(3);
+    MoveBands(composite, rng);
+    const QRect target = kCases[0].target;
+    QImage expected(1000, 440, QImage::Format_RGB32);
+    CompositeStretch().Stretch(composite, expected, target);
+
+    CompositeStretch stretch;
+    stretch.Keep(composite, target);
+    // The label bars are drawn into the composite after it was kept; they show with the next one.
+    ChangeLabel(composite, rng);
+    MoveBands(composite, rng);
+    QImage screen(1000, 440, QImage::Format_RGB32);
+    stretch.Draw(screen, target, target);
+    EXPECT_EQ(screen, expected);
+
+    // Before anything was kept nothing is drawn.
+    QImage untouched(100, 100, QImage::Format_RGB32);
+    untouched.fill(Qt::green);
+    CompositeStretch().Draw(untouched, untouched.rect(), untouched.rect());
+    EXPECT_EQ(untouched.pixel(50, 50), QColor(Qt::green).rgb());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "shell/CompositeStretch.h"
 #include "spectrum/SpectrumColours.h"
 #include "tests/spectrum/AllocationCounter.h"
 
@@ -30,6 +31,7 @@ protected:
     std::array<QRgb, 64> m_colours = Colours();
     SpectrumPainter m_painter {m_colours};
     QImage m_composite = m_painter.MakeComposite();
+    CompositeStretch m_stretch;
 
     std::set<int> IndexesInRows(int top, int rows) const
     {
@@ -107,7 +109,7 @@ TEST_F(SpectrumPainterTest, GrowingRepeatsPixelsWithoutSmoothing)
     m_composite.setPixel(10, 5, kWhite);
     QImage screen(640, 368, QImage::Format_RGB32);
     screen.fill(Qt::green);
-    m_painter.StretchInto(m_composite, screen, QRect(0, 0, 640, 368));
+    m_stretch.Stretch(m_composite, screen, QRect(0, 0, 640, 368));
 
     std::set<QRgb> colours;
     int white = 0;
@@ -133,7 +135,7 @@ TEST_F(SpectrumPainterTest, ShrinkingKeepsThinBrightColumns)
         m_composite.setPixel(11, y, 2); // red
     }
     QImage screen(160, 92, QImage::Format_RGB32);
-    m_painter.StretchInto(m_composite, screen, QRect(0, 0, 160, 92));
+    m_stretch.Stretch(m_composite, screen, QRect(0, 0, 160, 92));
     for (int y = 0; y < 92; ++y) {
         ASSERT_EQ(screen.pixel(0, y), qRgb(0, 0, 0));
         ASSERT_EQ(screen.pixel(1, y), qRgb(255, 255, 255));
@@ -148,14 +150,14 @@ TEST_F(SpectrumPainterTest, TargetsWithoutAreaOrOutsideDrawNothingBeyondTheScree
     for (const QRect target :
         {QRect(10, 10, 0, 20), QRect(10, 10, -30, 20), QRect(10, 10, 20, -1), QRect(200, 10, 20, 20)}) {
         screen.fill(Qt::green);
-        m_painter.StretchInto(m_composite, screen, target);
+        m_stretch.Stretch(m_composite, screen, target);
         EXPECT_EQ(screen.pixel(10, 10), QColor(Qt::green).rgb());
         EXPECT_EQ(screen.pixel(99, 49), QColor(Qt::green).rgb());
     }
     // Partly outside: the part inside is drawn, nothing is written past the picture (the sanitizer
     // builds would see it).
     screen.fill(Qt::green);
-    m_painter.StretchInto(m_composite, screen, QRect(90, 40, 640, 368));
+    m_stretch.Stretch(m_composite, screen, QRect(90, 40, 640, 368));
     EXPECT_EQ(screen.pixel(99, 49), qRgb(255, 255, 255));
     EXPECT_EQ(screen.pixel(89, 49), QColor(Qt::green).rgb());
 }
@@ -234,7 +236,8 @@ TEST_F(SpectrumPainterTest, BuffersAfterTheFirstAreDrawnWithoutAllocating)
             std::fill_n(image1.begin() + row * 320 + 8 * buffer, 3, row < 5 * buffer ? 50 : 0);
         }
         SpectrumPainter::ComposeImages(m_composite, image0, image1);
-        m_painter.StretchChanges(m_composite, screen, target);
+        for (const QRect& change : m_stretch.Keep(m_composite, target))
+            m_stretch.Draw(screen, target, change);
         m_painter.DrawLabelBars(m_composite, times[buffer % 4]);
     };
     draw(0); // the stretch's tables and the time text's form

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QStyleOptionSlider>
@@ -21,9 +22,11 @@
 #include "platform/waveout/WaveHeader.h"
 #include "platform/waveout/WaveOutLayer.h"
 #include "shell/CommandLineInfo.h"
+#include "shell/CompositeStretch.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
 #include "shell/SoundListCtrl.h"
+#include "shell/SpectrumPainter.h"
 #include "shell/TolvaneApp.h"
 #include "shell/TolvaneView.h"
 #include "spectrum/PeakLevels.h"
@@ -121,6 +124,32 @@ protected:
         m_frame->SendMessage(platform::UM_SELECT_ITEM, 0, 0);
     }
     static std::uint32_t LengthOfRow(int row) { return static_cast<std::uint32_t>(100 * (row + 1)); }
+
+    // The window's backing store, where the view's paint handler draws.
+    QImage& Store()
+    {
+        QPaintDevice* device = m_view->backingStore()->paintDevice();
+        EXPECT_EQ(device->devType(), QInternal::Image);
+        return *static_cast<QImage*>(device);
+    }
+    // What the window shows of the view once the paints asked for are done: rect (in the view's
+    // pixels) of the backing store.
+    QImage Shown(QRect rect)
+    {
+        QCoreApplication::sendPostedEvents(m_view->window(), QEvent::UpdateRequest);
+        return Store().copy(rect.translated(m_view->mapTo(m_view->window(), QPoint())));
+    }
+    // One returned buffer of a tone while Playing.
+    void PlayTone(double hz)
+    {
+        const test::WavLayout layout;
+        std::vector<std::uint8_t> tone = test::ToneSamples(layout, 4410, hz);
+        platform::WAVEHDR header;
+        header.lpData = tone.data();
+        header.dwBufferLength = static_cast<std::uint32_t>(tone.size());
+        m_frame->SetPlayerState(PlayerState::Playing);
+        m_frame->OnWaveOutDone(0, reinterpret_cast<platform::LParam>(&header));
+    }
 
     QPoint RowCentre(int row)
     {
@@ -434,7 +463,7 @@ TEST_F(ViewTest, DisplayIsStretchedBetweenListAndSlider)
     m_frame->resize(1000, 500);
     QCoreApplication::processEvents();
     m_view->RedrawSpectrum();
-    const QImage& window = m_view->WindowImage();
+    const QImage window = Shown(m_view->rect());
     ASSERT_EQ(window.size(), m_view->size());
     const QRect r = SpectrumPainter::StretchRect(m_view->size());
     ASSERT_GT(r.width(), 0);
@@ -443,6 +472,73 @@ TEST_F(ViewTest, DisplayIsStretchedBetweenListAndSlider)
     EXPECT_EQ(window.pixel(r.right(), r.bottom()), qRgb(128, 128, 0)); // the lower label bar
     EXPECT_NE(window.pixel(r.left() - 1, r.top()), qRgb(0, 0, 0)); // outside: background
     EXPECT_NE(window.pixel(r.left(), r.bottom() + 1), qRgb(128, 128, 0));
+}
+
+// A grab (or render) of the view paints through a picture of its own: after a buffer it holds the
+// stretch of the composite at the display's rectangle, and the Base colour around it.
+TEST_F(ViewTest, AGrabShowsTheStretchedComposite)
+{
+    m_frame->resize(1000, 500);
+    QCoreApplication::processEvents();
+    PlayTone(1000.0);
+    // The buffer's own paint first: the grab's paint, like an uncovering, composes again.
+    Shown(m_view->rect());
+    const QImage composite = m_view->Composite().copy();
+    const QRect r = m_view->DisplayRect();
+    QImage expected(m_view->size(), QImage::Format_RGB32);
+    expected.fill(m_view->palette().color(QPalette::Base));
+    CompositeStretch().Stretch(composite, expected, r);
+    const QRect part = r.adjusted(-2, -2, 2, 2); // the display and its border strips
+    EXPECT_EQ(m_view->grab(part).toImage().convertToFormat(QImage::Format_RGB32), expected.copy(part));
+}
+
+// The paint handler writes into the window's backing store, only inside the region Qt paints: a
+// buffer repaints what changed (with the pixels of the whole stretch) and leaves everything else
+// of the store as it was.
+TEST_F(ViewTest, ABufferRepaintsOnlyWhatChangedInTheBackingStore)
+{
+    m_frame->resize(1000, 500);
+    QCoreApplication::processEvents();
+    PlayTone(440.0);
+    const QRect view = m_view->rect();
+    const QImage before = Shown(view);
+    const QRect r = m_view->DisplayRect();
+    QImage wasShown(m_view->size(), QImage::Format_RGB32);
+    wasShown.fill(m_view->palette().color(QPalette::Base));
+    CompositeStretch().Stretch(m_view->Composite(), wasShown, r);
+
+    // A mark over the view's part of the store, which only the view's paints may change.
+    const QPoint offset = m_view->mapTo(m_view->window(), QPoint());
+    const QRgb mark = qRgb(255, 0, 255);
+    QImage& store = Store();
+    for (int y = 0; y < view.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(store.scanLine(y + offset.y())) + offset.x(), view.width(), mark);
+
+    QImage kept = m_view->Composite().copy(); // its label bars are what the next buffer keeps
+    PlayTone(3520.0);
+    const SpectrumImages& images = m_view->GetAnalyser().Images();
+    SpectrumPainter::ComposeImages(kept, images.Pixels(0), images.Pixels(1));
+    QImage expected = before.convertToFormat(QImage::Format_RGB32);
+    CompositeStretch().Stretch(kept, expected, r);
+    const QImage after = Shown(view);
+    // The lower label bar is the same for every buffer: nothing of it is repainted.
+    const int lowerBarTop = r.top() + (SpectrumPainter::kLowerBarTop * r.height() + 183) / 184 + 1;
+    int repainted = 0;
+    for (int y = 0; y < view.height(); ++y) {
+        for (int x = 0; x < view.width(); ++x) {
+            const QRgb now = after.pixel(x, y) | 0xFF000000u;
+            const QRgb want = expected.pixel(x, y);
+            if (!r.contains(x, y) || y >= lowerBarTop) {
+                ASSERT_EQ(now, mark) << "outside what changed " << x << "," << y;
+            } else if (want != wasShown.pixel(x, y)) {
+                ASSERT_EQ(now, want) << "changed " << x << "," << y;
+                ++repainted;
+            } else {
+                ASSERT_TRUE(now == mark || now == want) << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(repainted, 0);
 }
 
 TEST_F(ViewTest, ReturnedBuffersAreShownOnlyWhilePlaying)
@@ -501,7 +597,7 @@ TEST_F(ViewTest, TimeTextReachesTheScreenOneRedrawLate)
         const QRect r = SpectrumPainter::StretchRect(m_view->size());
         // The upper label bar lies at 80 .. 91 of the composite's 184 lines.
         const int top = r.top() + r.height() * 80 / 184;
-        return m_view->WindowImage().copy(r.left(), top + 1, r.width(), r.height() * 12 / 184 - 2);
+        return Shown(QRect(r.left(), top + 1, r.width(), r.height() * 12 / 184 - 2));
     };
     m_view->RedrawSpectrum();
     const QImage idle = upperBar();
