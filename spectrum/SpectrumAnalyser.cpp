@@ -19,6 +19,8 @@ constexpr double kFullScaleV = 205;
 
 SpectrumAnalyser::SpectrumAnalyser()
 {
+    // Nothing built yet: the first transform of a length builds its tables.
+    m_work[0] = 0;
     SetUp(kReferenceRate);
 }
 

@@ -77,11 +77,12 @@ private:
     std::int32_t m_length = 0;
     double m_levelScale = 0; // turns a coefficient's squared magnitude into v squared
     std::array<std::int32_t, kBandCount + 1> m_bandEdges {}; // band i: coefficients [edge i, edge i + 1)
-    // Window and data are written up to the current length before they are read, and left
-    // unfilled beyond it: below 88.2 kHz seven eighths of them are pages never touched.
+    // Window, data and the transform's table are written up to the current length before they
+    // are read, and left unfilled beyond it: below 88.2 kHz seven eighths of them are pages never
+    // touched. The work area only needs its first entry cleared (SineTransform's contract).
     std::array<double, kMaxLength> m_window; // the current length's window
-    std::array<std::int32_t, kWorkEntries> m_work {};
-    std::array<double, SineTransformTableSize(kMaxLength)> m_table {};
+    std::array<std::int32_t, kWorkEntries> m_work;
+    std::array<double, SineTransformTableSize(kMaxLength)> m_table;
     std::array<double, kMaxLength> m_data;
     SpectrumImages m_images;
 };
