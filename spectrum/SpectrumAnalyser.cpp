@@ -11,7 +11,7 @@ namespace {
 // Band i is centred on 220 * 2^(i/12) Hz; the lower edge of band 0 is 220 Hz lowered by a quarter
 // tone, 220 * 2^(-1/24).
 constexpr double kLowestEdgeHz = 213.73702704;
-// The rate whose kMinLength frames set the spacing of the coefficients at every rate.
+// The rate the analyser is set up for before the first buffer.
 constexpr std::uint32_t kReferenceRate = 44100;
 // v of a full-scale sine, which puts it at level 73 as the display has always shown it.
 constexpr double kFullScaleV = 205;
@@ -24,22 +24,11 @@ SpectrumAnalyser::SpectrumAnalyser()
     SetUp(kReferenceRate);
 }
 
-std::int32_t SpectrumAnalyser::LengthFor(std::uint32_t sampleRate)
-{
-    // Doubled while that keeps the frames' duration at least 1/sqrt(2) of the reference's, so the
-    // coefficients lie at most sqrt(2) times as far apart in Hz as at 44.1 kHz.
-    std::int32_t length = kMinLength;
-    while (length<kMaxLength&& static_cast<double>(sampleRate) * kMinLength> std::numbers::sqrt2
-        * kReferenceRate * length)
-        length *= 2;
-    return length;
-}
-
 void SpectrumAnalyser::SetUp(std::uint32_t sampleRate)
 {
     m_rate = sampleRate;
     const std::uint32_t rate = sampleRate == 0 ? kReferenceRate : sampleRate;
-    m_length = LengthFor(rate);
+    m_length = static_cast<std::int32_t>(SpectrumFeed::FramesKept(rate));
     const int n = m_length;
     // A Hann window, sin^2 (pi (j + 1/2) / n): its side lobes fall fast enough that DC and hum
     // stay out of band 0, and its main lobe is narrow enough for neighbouring semitones.

@@ -14,8 +14,8 @@
 // into the two images. The view owns one and calls it on the GUI thread only; nothing here takes a
 // lock.
 //
-// The transform length follows the feed's sample rate (LengthFor): at least 4096 frames, at higher
-// rates about as long in time as 4096 frames of 44.1 kHz (93 ms), so the coefficients lie about as
+// The transform length follows the feed's sample rate (SpectrumFeed::FramesKept): at least 4096 frames, at
+// higher rates about as long in time as 4096 frames of 44.1 kHz (93 ms), so the coefficients lie about as
 // close together in Hz at every rate. Its window, band edges and scale are made when the rate first
 // differs from the last one analysed, in place.
 //
@@ -29,7 +29,6 @@
 class SpectrumAnalyser {
 public:
     static constexpr int kBandCount = 80;
-    static constexpr std::int32_t kMinLength = 4096;
     static constexpr std::int32_t kMaxLength = static_cast<std::int32_t>(SpectrumFeed::kHistoryFrames);
     static constexpr std::size_t kWorkEntries = SineTransformWorkSize(kMaxLength);
 
@@ -42,16 +41,11 @@ public:
     // Sets up for 44100 Hz and makes the images.
     SpectrumAnalyser();
 
-    // Frames analysed per display at a sample rate: the power of two nearest to 4096 * rate / 44100,
-    // at least 4096 and at most kMaxLength (4096 up to 48 kHz, 8192 at 88.2 and 96 kHz, 16384 at
-    // 176.4 and 192 kHz, 32768 above).
-    static std::int32_t LengthFor(std::uint32_t sampleRate);
-
     // Analyses both displays: for each, TransformChannel, clear its image, then for every band raise
     // the held peak in g_peakLevels to the band's level and draw column and peak mark.
     void AnalyseFeed(const SpectrumFeed& feed);
 
-    // Windows the most recent LengthFor(rate) frames of a display's channel and transforms them into the
+    // Windows the most recent FramesKept(rate) frames of a display's channel and transforms them into the
     // coefficients; coefficients 0 and 1 are set to 0. Sets up for the feed's rate first if needed.
     void TransformChannel(const SpectrumFeed& feed, int display);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -72,6 +73,7 @@ struct Target {
     double* left;
     double* right;
     std::size_t start;
+    std::size_t length;
 };
 
 template <Encoding E>
@@ -83,7 +85,7 @@ void Deinterleave(const std::byte* frames, std::size_t count, std::size_t stride
         const std::byte* frame = frames + i * stride;
         target.left[at] = Read<E>(frame);
         target.right[at] = Read<E>(frame + rightOffset);
-        if (++at == SpectrumFeed::kHistoryFrames)
+        if (++at == target.length)
             at = 0;
     }
 }
@@ -111,15 +113,35 @@ DeinterleaveFunction DeinterleaveFor(Encoding encoding)
     return nullptr;
 }
 
+// The rate whose kMinFrames frames set the spacing of the coefficients at every rate.
+constexpr std::uint32_t kReferenceRate = 44100;
+
 } // namespace
+
+SpectrumFeed::SpectrumFeed()
+{
+    Clear();
+}
+
+std::size_t SpectrumFeed::FramesKept(std::uint32_t sampleRate)
+{
+    // Doubled while that keeps the frames' duration at least 1/sqrt(2) of the reference's, so the
+    // coefficients lie at most sqrt(2) times as far apart in Hz as at 44.1 kHz.
+    std::size_t length = kMinFrames;
+    while (length<kHistoryFrames&& static_cast<double>(sampleRate) * kMinFrames> std::numbers::sqrt2
+        * kReferenceRate * length)
+        length *= 2;
+    return length;
+}
 
 void SpectrumFeed::CopyFrom(std::span<const std::byte> buffer, const SampleFormat& format)
 {
     if (buffer.empty())
         return;
     if (format.sampleRate != m_rate) {
-        Clear();
         m_rate = format.sampleRate;
+        m_length = FramesKept(m_rate);
+        Clear();
     }
     const DeinterleaveFunction deinterleave = DeinterleaveFor(EncodingOf(format));
     if (!deinterleave) {
@@ -127,27 +149,29 @@ void SpectrumFeed::CopyFrom(std::span<const std::byte> buffer, const SampleForma
         return;
     }
     const std::size_t total = buffer.size() / format.blockAlign;
-    const std::size_t count = std::min(total, kHistoryFrames);
+    const std::size_t count = std::min(total, m_length);
     const std::byte* first = buffer.data() + (total - count) * format.blockAlign;
     // Display 1 reads the second channel, or the only one of a mono source.
     const std::size_t rightOffset = format.channels > 1 ? (format.bitsPerSample + 7u) / 8u : 0;
     deinterleave(first, count, format.blockAlign, rightOffset,
-        Target {m_history[0].data(), m_history[1].data(), m_next});
-    m_next = (m_next + count) % kHistoryFrames;
+        Target {m_history[0].data(), m_history[1].data(), m_next, m_length});
+    m_next = (m_next + count) % m_length;
 }
 
 void SpectrumFeed::Clear()
 {
     for (auto& channel : m_history)
-        channel.fill(0.0);
+        std::fill_n(channel.begin(), m_length, 0.0);
+    m_next = 0;
 }
 
 SpectrumFeed::Stretch SpectrumFeed::Latest(int display, std::size_t frames) const
 {
-    frames = std::min(frames, kHistoryFrames);
-    const std::span<const double> ring = m_history[static_cast<std::size_t>(display)];
+    frames = std::min(frames, m_length);
+    const std::span<const double> ring
+        = std::span(m_history[static_cast<std::size_t>(display)]).first(m_length);
     if (frames <= m_next)
         return {ring.subspan(m_next - frames, frames), {}};
     const std::size_t wrapped = frames - m_next;
-    return {ring.subspan(kHistoryFrames - wrapped, wrapped), ring.first(m_next)};
+    return {ring.subspan(m_length - wrapped, wrapped), ring.first(m_next)};
 }

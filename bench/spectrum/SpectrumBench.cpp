@@ -99,7 +99,7 @@ void BM_AnalyseFeed(benchmark::State& state)
         benchmark::DoNotOptimize(analyser->Images().Pixels(0).data());
         benchmark::ClobberMemory();
     }
-    state.counters["length"] = SpectrumAnalyser::LengthFor(rate);
+    state.counters["length"] = static_cast<double>(SpectrumFeed::FramesKept(rate));
 }
 
 // Filling the feed from one returned buffer of 100 ms, 24-bit stereo at 96 kHz.

@@ -34,7 +34,8 @@ protected:
     void PlaySource(const SampleFormat& format, const Tones& tones)
     {
         feed = std::make_unique<SpectrumFeed>();
-        Play(*feed, format, tones, SpectrumAnalyser::LengthFor(format.sampleRate) + format.sampleRate / 10);
+        Play(*feed, format, tones,
+            static_cast<std::uint32_t>(SpectrumFeed::FramesKept(format.sampleRate)) + format.sampleRate / 10);
     }
 
     std::vector<int> Levels(int display)
@@ -187,13 +188,13 @@ TEST_F(SpectrumAnalyserTest, TonesASemitoneApartLightTwoBands)
         }
 }
 
-// The most recent LengthFor(rate) frames are analysed: after that many frames of silence a tone is
+// The most recent FramesKept(rate) frames are analysed: after that many frames of silence a tone is
 // gone, while a tone in the oldest quarter of them still shows.
 TEST_F(SpectrumAnalyserTest, TheMostRecentFramesOfTheLengthAreAnalysed)
 {
     for (const std::uint32_t rate : kRates) {
         SCOPED_TRACE(testing::Message() << rate << " Hz");
-        const std::size_t length = static_cast<std::size_t>(SpectrumAnalyser::LengthFor(rate));
+        const std::size_t length = SpectrumFeed::FramesKept(rate);
         EXPECT_GE(length, 4096u);
         const SampleFormat format = Format(16, false, 2, rate);
         const Tones tone {{{1000, 1}}, {{1000, 1}}};

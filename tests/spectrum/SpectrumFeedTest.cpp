@@ -112,23 +112,25 @@ TEST(SpectrumFeed, KeepsTheMostRecentFramesInOrder)
         return bytes;
     };
     auto feed = std::make_unique<SpectrumFeed>();
+    const std::size_t kept = SpectrumFeed::FramesKept(44100);
     std::size_t played = 0;
     for (const std::size_t count :
         {std::size_t {4410}, std::size_t {20000}, std::size_t {9000}, std::size_t {4410}}) {
         feed->CopyFrom(counting(played, count), format);
         played += count;
         EXPECT_EQ(Newest(*feed, 0), static_cast<double>((played - 1) % 30000) / 32768);
-        EXPECT_EQ(Newest(*feed, 1, 4409), -static_cast<double>((played - 4410) % 30000) / 32768);
+        EXPECT_EQ(Newest(*feed, 1, kept - 1), -static_cast<double>((played - kept) % 30000) / 32768);
     }
     const std::vector<double> history = LatestOf(*feed, 0, SpectrumFeed::kHistoryFrames);
+    ASSERT_EQ(history.size(), kept);
     for (std::size_t i = 0; i < history.size(); ++i)
         ASSERT_EQ(history[i], static_cast<double>((played - history.size() + i) % 30000) / 32768) << i;
 
-    std::vector<std::byte> longer = counting(0, SpectrumFeed::kHistoryFrames + 1000);
+    std::vector<std::byte> longer = counting(0, kept + 1000);
     longer.resize(longer.size() + 3, std::byte {0x7F}); // three bytes of a frame that never came
     feed->CopyFrom(longer, format);
-    EXPECT_EQ(Newest(*feed, 0), static_cast<double>((SpectrumFeed::kHistoryFrames + 999) % 30000) / 32768);
-    EXPECT_EQ(Newest(*feed, 0, SpectrumFeed::kHistoryFrames - 1), 1000.0 / 32768);
+    EXPECT_EQ(Newest(*feed, 0), static_cast<double>((kept + 999) % 30000) / 32768);
+    EXPECT_EQ(Newest(*feed, 0, kept - 1), 1000.0 / 32768);
 }
 
 // A new sample rate starts the history afresh; an empty buffer (no data) keeps it.
@@ -139,7 +141,7 @@ TEST(SpectrumFeed, ANewRateForgetsTheFramesOfTheOldOne)
     spectrumtest::Play(*feed, spectrumtest::Format(24, false, 2, 96000), loud, 40000);
     feed->CopyFrom({}, spectrumtest::Format(16, false, 2, 44100));
     EXPECT_EQ(feed->SampleRate(), 96000u);
-    EXPECT_NEAR(Newest(*feed, 0, 30000), 0.5, 1e-6);
+    EXPECT_NEAR(Newest(*feed, 0, SpectrumFeed::FramesKept(96000) - 1), 0.5, 1e-6);
 
     spectrumtest::Play(*feed, spectrumtest::Format(16, false, 2, 44100), loud, 100);
     EXPECT_EQ(feed->SampleRate(), 44100u);
@@ -147,6 +149,30 @@ TEST(SpectrumFeed, ANewRateForgetsTheFramesOfTheOldOne)
     EXPECT_EQ(Newest(*feed, 1, 100), 0.0);
     const std::vector<double> all = LatestOf(*feed, 0, SpectrumFeed::kHistoryFrames);
     EXPECT_TRUE(std::all_of(all.begin(), all.end() - 100, [](double v) { return v == 0; }));
+}
+
+// The ring is as long as the analysis of the rate: a rate of more frames keeps more, and coming back
+// to a lower rate keeps fewer again.
+TEST(SpectrumFeed, KeepsAsManyFramesAsTheRateIsAnalysedWith)
+{
+    struct Case {
+        std::uint32_t rate;
+        std::size_t kept;
+    };
+    const Case cases[] = {{22050, 4096}, {44100, 4096}, {48000, 4096}, {88200, 8192}, {96000, 8192},
+        {176400, 16384}, {192000, 16384}, {384000, 32768}, {768000, 32768}, {0, 4096}};
+    auto feed = std::make_unique<SpectrumFeed>();
+    const std::vector<std::vector<spectrumtest::Tone>> loud {{{0, 0.5}}, {{0, 0.5}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpectrumFeed::FramesKept(c.rate), c.kept) << c.rate;
+        if (c.rate == 0)
+            continue;
+        spectrumtest::Play(*feed, spectrumtest::Format(16, false, 2, c.rate), loud, 40000);
+        const std::vector<double> all = LatestOf(*feed, 1, SpectrumFeed::kHistoryFrames);
+        EXPECT_EQ(all.size(), c.kept) << c.rate;
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](double v) { return std::abs(v - 0.5) < 1e-4; }))
+            << c.rate;
+    }
 }
 
 } // namespace
