@@ -7,7 +7,6 @@
 #include <QSvgRenderer>
 #include <algorithm>
 #include <cstdlib>
-#include <string>
 
 namespace {
 
@@ -16,9 +15,8 @@ namespace {
 // radius to a whole percent).
 TEST(WindowIconTest, DrawnIconMatchesTheInstalledScalableIcon)
 {
-    const std::string path = std::string(std::getenv("TOLVANE_SOURCE_DIR")) + "/resources/icons/tolvane.svg";
-    QSvgRenderer renderer(QString::fromStdString(path));
-    ASSERT_TRUE(renderer.isValid()) << path;
+    QSvgRenderer renderer(QStringLiteral(TOLVANE_APP_ICON));
+    ASSERT_TRUE(renderer.isValid()) << TOLVANE_APP_ICON;
     constexpr int kSide = 64;
     QImage scalable(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     scalable.fill(Qt::transparent);
