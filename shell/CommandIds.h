@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cdimport/ImportTexts.h"
+#include "shell/ToolBarPicture.h"
 
 // Command ids, strings and the tables of the menu, tool bar and keyboard. The numbers are those
 // the program had on the old platform, so that every part names a command the same way.
@@ -73,33 +74,33 @@ struct Command {
     CommandId id;
     std::string_view menuText;
     std::string_view prompt;
-    std::string_view icon; // tool-bar picture in the resources, empty when the command has none
+    ToolBarPicture icon; // the tool-bar button's picture; None ({}) when the command has no button
     std::string_view key = {}; // shortcut in QKeySequence's portable form, shown in the menu
 };
 
 inline constexpr std::array<Command, 19> kCommands {{
     // Space plays or pauses: only one of the two is enabled at a time.
-    {ID_PLAY, "再生", "再生\n再生", ":/toolbar/play.svg", "Space"},
-    {ID_PAUSE, "一時停止", "一時停止\n一時停止", ":/toolbar/pause.svg", "Space"},
-    {ID_STOP, "停止", "停止\n停止", ":/toolbar/stop.svg"},
-    {ID_PREV_ITEM, "前の曲", "前の曲を再生\n前の曲", "", "Ctrl+Left"},
-    {ID_NEXT_ITEM, "次の曲", "次の曲を再生\n次の曲", "", "Ctrl+Right"},
-    {ID_SEEK_BACK, "5秒戻る", "再生位置を 5 秒戻す\n5秒戻る", "", "Left"},
-    {ID_SEEK_FORWARD, "5秒進む", "再生位置を 5 秒進める\n5秒進む", "", "Right"},
-    {ID_PLAY_SELECTED, "選択した曲を再生", "選択した曲を再生\n選択した曲を再生", "", "Return"},
-    {ID_CD_IMPORT, "CD取込", "CD取込\n取込", ":/toolbar/cdimport.svg"},
-    {ID_CD_PLAY, "CD再生", "CDの曲を一覧にして再生\nCD再生", ""},
-    {ID_FILE_ADD, "追加...", "ファイルをプレイリストの最後に追加\n追加", "", "Ctrl+Shift+O"},
-    {ID_REMOVE_ITEMS, "削除", "選択した曲をプレイリストから削除\n削除", "", "Del"},
-    {ID_CLEAR_LIST, "一覧をクリア", "プレイリストの曲をすべて削除\n一覧をクリア", "", "Ctrl+N"},
-    {ID_FILE_OPEN, "開く(&O)...", "既存のファイルを開く\n開く", ":/toolbar/open.svg", "Ctrl+O"},
-    {ID_FILE_SETTINGS, "設定...", "CDDB、取込、再生の設定を変更します\n設定", "", "Ctrl+,"},
+    {ID_PLAY, "再生", "再生\n再生", ToolBarPicture::Play, "Space"},
+    {ID_PAUSE, "一時停止", "一時停止\n一時停止", ToolBarPicture::Pause, "Space"},
+    {ID_STOP, "停止", "停止\n停止", ToolBarPicture::Stop},
+    {ID_PREV_ITEM, "前の曲", "前の曲を再生\n前の曲", {}, "Ctrl+Left"},
+    {ID_NEXT_ITEM, "次の曲", "次の曲を再生\n次の曲", {}, "Ctrl+Right"},
+    {ID_SEEK_BACK, "5秒戻る", "再生位置を 5 秒戻す\n5秒戻る", {}, "Left"},
+    {ID_SEEK_FORWARD, "5秒進む", "再生位置を 5 秒進める\n5秒進む", {}, "Right"},
+    {ID_PLAY_SELECTED, "選択した曲を再生", "選択した曲を再生\n選択した曲を再生", {}, "Return"},
+    {ID_CD_IMPORT, "CD取込", "CD取込\n取込", ToolBarPicture::CdImport},
+    {ID_CD_PLAY, "CD再生", "CDの曲を一覧にして再生\nCD再生", {}},
+    {ID_FILE_ADD, "追加...", "ファイルをプレイリストの最後に追加\n追加", {}, "Ctrl+Shift+O"},
+    {ID_REMOVE_ITEMS, "削除", "選択した曲をプレイリストから削除\n削除", {}, "Del"},
+    {ID_CLEAR_LIST, "一覧をクリア", "プレイリストの曲をすべて削除\n一覧をクリア", {}, "Ctrl+N"},
+    {ID_FILE_OPEN, "開く(&O)...", "既存のファイルを開く\n開く", ToolBarPicture::Open, "Ctrl+O"},
+    {ID_FILE_SETTINGS, "設定...", "CDDB、取込、再生の設定を変更します\n設定", {}, "Ctrl+,"},
     {ID_APP_ABOUT, "バージョン情報 Tolvane(&A)...",
-        "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ":/toolbar/about.svg"},
-    {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\\終了", ""},
-    {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え", ""},
+        "プログラム情報、バージョン、著作権を表示します。\nバージョン情報", ToolBarPicture::About},
+    {ID_APP_EXIT, "アプリケーションの終了(&X)", "アプリケーションを終了し、ファイルの保存を指示\\終了", {}},
+    {ID_VIEW_TOOLBAR, "ツール バー(&T)", "ツール バーの 表示/非表示\nツール バーの表示切り替え", {}},
     {ID_VIEW_STATUS_BAR, "ステータス バー(&S)",
-        "ステータス バーの 表示/非表示\nステータス バーの表示切り替え", ""},
+        "ステータス バーの 表示/非表示\nステータス バーの表示切り替え", {}},
 }};
 
 // Menu 128: the top-level menus and their items in order; ID_SEPARATOR is a separator.

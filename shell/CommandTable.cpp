@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QIcon>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "shell/CommandEnabling.h"
+#include "shell/ToolBarIcons.h"
 
 namespace shell {
 namespace {
@@ -36,8 +36,8 @@ CommandTable::CommandTable(QWidget& owner)
         action->setData(command.id);
         action->setStatusTip(FromUtf8(PromptOf(command)));
         action->setToolTip(FromUtf8(ToolTipOf(command)));
-        if (!command.icon.empty())
-            action->setIcon(QIcon(FromUtf8(command.icon)));
+        if (command.icon != ToolBarPicture::None)
+            action->setIcon(ToolBarIcons::Icon(command.icon));
         // The pictures belong to the tool bar; the menus show the texts alone.
         action->setIconVisibleInMenu(false);
         if (!command.key.empty())

@@ -27,6 +27,7 @@
 #include "shell/TolvaneDoc.h"
 #include "shell/TolvaneView.h"
 #include "shell/ToolBarStyle.h"
+#include "shell/WindowIcon.h"
 
 // The compiled resources live in a static library: naming the initialiser pulls them in.
 static void InitResources()
@@ -54,7 +55,7 @@ CTolvaneApp::~CTolvaneApp()
 bool CTolvaneApp::InitInstance(const CCommandLineInfo& commandLine)
 {
     QApplication::setApplicationName(QStringLiteral("Tolvane"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tolvane.svg")));
+    QApplication::setWindowIcon(shell::WindowIcon::Icon());
     // Before the tool bar is made, which asks the style for its overflow button's icon.
     if (qobject_cast<ToolBarStyle*>(QApplication::style()) == nullptr)
         QApplication::setStyle(new ToolBarStyle(QApplication::style()->name()));

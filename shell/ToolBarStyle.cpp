@@ -1,6 +1,6 @@
 #include "shell/ToolBarStyle.h"
 
-#include <QIcon>
+#include "shell/ToolBarIcons.h"
 
 ToolBarStyle::ToolBarStyle(const QString& key)
     : QProxyStyle(key)
@@ -11,6 +11,8 @@ QIcon ToolBarStyle::standardIcon(
     StandardPixmap standardIcon, const QStyleOption* option, const QWidget* widget) const
 {
     if (standardIcon == SP_ToolBarHorizontalExtensionButton)
-        return QIcon(QStringLiteral(":/toolbar/more.svg"));
+        return shell::ToolBarIcons::Icon(shell::ToolBarPicture::More);
+    if (standardIcon == SP_ToolBarVerticalExtensionButton)
+        return shell::ToolBarIcons::Icon(shell::ToolBarPicture::MoreDown);
     return QProxyStyle::standardIcon(standardIcon, option, widget);
 }

@@ -2,9 +2,9 @@
 
 #include <QProxyStyle>
 
-// The application's style with the tool bar's overflow button drawn from our SVG icon: the
-// style's own is a PNG file, and reading one makes Qt load and ask every image-format plugin
-// before the window is shown.
+// The application's style with the tool bar's overflow buttons (the bar at the top and at a side)
+// drawn by the program: the style's own are PNG files, and reading one makes Qt load and ask
+// every image-format plugin.
 class ToolBarStyle : public QProxyStyle {
     Q_OBJECT
 

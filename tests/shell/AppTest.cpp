@@ -152,7 +152,7 @@ TEST_F(AppTest, MenuAndToolBarHoldTheCommandsInOrder)
     EXPECT_EQ(import->statusTip(), Q("CD取込"));
     EXPECT_EQ(import->toolTip(), Q("取込"));
     EXPECT_FALSE(import->icon().isNull());
-    // The overflow button's icon is drawn from our resources, not read from the style's image file.
+    // The overflow button's icon is drawn by the program, not read from the style's image file.
     auto* more = Frame().GetToolBar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_NE(more, nullptr);
     const QImage drawn = more->icon().pixmap(QSize(16, 15)).toImage();
