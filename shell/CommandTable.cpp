@@ -40,8 +40,10 @@ CommandTable::CommandTable(QWidget& owner)
             action->setIcon(ToolBarIcons::Icon(command.icon));
         // The pictures belong to the tool bar; the menus show the texts alone.
         action->setIconVisibleInMenu(false);
+        // The table's keys are in the portable form; reading them as native text would look each
+        // key name up in the translations first.
         if (!command.key.empty())
-            action->setShortcut(QKeySequence(FromUtf8(command.key)));
+            action->setShortcut(QKeySequence(FromUtf8(command.key), QKeySequence::PortableText));
         m_actions[i] = action;
     }
 }

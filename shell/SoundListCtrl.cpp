@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/MainFrame.h"
 #include "shell/PlayerState.h"
+#include "shell/PlaylistHeader.h"
 #include "shell/PlaylistModel.h"
 #include "shell/SoundItemDelegate.h"
 
@@ -26,6 +27,7 @@ CSoundListCtrl::CSoundListCtrl(CMainFrame& frame, PlaylistModel& rows, QWidget* 
     , m_model(rows)
 {
     setObjectName(QStringLiteral("playlist"));
+    setHeader(new PlaylistHeader(this));
     setModel(&m_model);
     setItemDelegate(new SoundItemDelegate([this] { return PlayingRow(); }, this));
     // A report list: no tree decoration, fixed row height, one selected row, whole rows selected,

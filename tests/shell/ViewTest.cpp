@@ -199,6 +199,13 @@ TEST_F(ViewTest, PlaylistShowsTheTextAndTheLengthOfItsRows)
     EXPECT_EQ(list.columnWidth(PlaylistModel::kTitleColumn) + 48, list.viewport()->width());
     // The length is seen right after the text.
     EXPECT_EQ(list.header()->visualIndex(PlaylistModel::kLengthColumn), 1);
+    // The header measures its titles in its own font, not in bold as Qt's does, and is as tall as
+    // Qt's header with the same titles; they sit at the left as in a tree view's own header.
+    QHeaderView stock(Qt::Horizontal);
+    stock.setModel(list.model());
+    stock.setFont(list.header()->font());
+    EXPECT_EQ(list.header()->sizeHint().height(), stock.sizeHint().height());
+    EXPECT_EQ(list.header()->defaultAlignment(), Qt::AlignLeft | Qt::AlignVCenter);
     AddThreeRows();
     ASSERT_TRUE(WaitUntil([this] { return m_view->PendingRowInfo() == 0; }));
     EXPECT_EQ(list.Rows().LengthText(2), "00:00");
