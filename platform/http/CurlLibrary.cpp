@@ -1,15 +1,8 @@
 #include "platform/http/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <type_traits>
 
 namespace platform {
-void CurlLibrary::Closer::operator()(void* handle) const
-{
-    ::dlclose(handle);
-}
 
 CurlLibrary::~CurlLibrary()
 {
@@ -55,19 +48,11 @@ std::unique_ptr<CurlLibrary> CurlLibrary::Load(const char* soname, std::string& 
 
 bool CurlLibrary::Bind(const char* soname, std::string& reason)
 {
-    m_handle.reset(::dlopen(soname, RTLD_NOW | RTLD_LOCAL));
-    if (!m_handle) {
-        const char* error = ::dlerror();
-        reason = std::string("cannot load ") + soname + ": " + (error != nullptr ? error : "unknown error");
+    m_library = SharedLibrary::Open(soname, reason);
+    if (!m_library)
         return false;
-    }
-    // Each entry point as the type curl.h gives it.
-    const auto find = [this, &reason, soname](const char* name, auto& entry) {
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(m_handle.get(), name));
-        if (entry == nullptr)
-            reason = std::string(soname) + " has no " + name;
-        return entry != nullptr;
-    };
+    const auto find
+        = [this, &reason](const char* name, auto& entry) { return m_library->Find(name, entry, reason); };
     return find("curl_global_init", globalInit) && find("curl_global_cleanup", globalCleanup)
         && find("curl_easy_init", easyInit) && find("curl_easy_cleanup", easyCleanup)
         && find("curl_easy_setopt", easySetopt) && find("curl_easy_getinfo", easyGetinfo)

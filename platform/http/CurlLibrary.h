@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "platform/system/SharedLibrary.h"
 
 // libcurl, loaded with dlopen at the first request rather than by the dynamic loader at start:
 // its libraries (TLS, SSH, LDAP, IDN, ...) were 19 of the 88 the program mapped and a third of
@@ -59,13 +62,9 @@ public:
     decltype(&curl_free) free = nullptr;
 
 private:
-    struct Closer {
-        void operator()(void* handle) const;
-    };
-
     bool Bind(const char* soname, std::string& reason);
 
-    std::unique_ptr<void, Closer> m_handle;
+    std::optional<SharedLibrary> m_library;
     bool m_initialised = false;
 };
 

@@ -9,17 +9,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/ui/qt/MessageLines.h"
+#include "platform/ui/qt/print/PrintModule.h"
 
 namespace platform {
 namespace {
@@ -127,6 +126,12 @@ void WidenDateColumn(QFileDialog& dialog)
 
 class QtDialogs final : public Dialogs {
 public:
+    // An empty `printModulePath`: the program's own module, found at the first 印刷.
+    explicit QtDialogs(std::string printModulePath)
+        : m_printModulePath(std::move(printModulePath))
+    {
+    }
+
     std::optional<std::vector<std::string>> GetOpenFileNames(const OpenFileRequest& request) override
     {
         // No parent window, as the old platform's dialog is made; it is application-modal all the same.
@@ -200,28 +205,44 @@ public:
 
     bool PrintBlankPage(std::string_view documentName) override
     {
-        QPrinter printer;
-        printer.setDocName(FromUtf8(documentName));
-        QPrintDialog dialog(&printer, QApplication::activeWindow());
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-        QPainter painter;
-        if (!painter.begin(&printer)) {
-            std::fprintf(stderr,
-                "tolvane: print: printing \"%s\" to \"%s\": the printer could not be opened\n",
-                printer.docName().toLocal8Bit().constData(), printer.printerName().toLocal8Bit().constData());
-            return false;
-        }
-        // The view draws nothing: the page stays blank.
-        return painter.end();
+        const PrintModule* print = LoadedPrintModule();
+        return print != nullptr && print->PrintBlankPage(documentName);
     }
+
+private:
+    // The print module, loaded by the first call and kept. A module that cannot be loaded is named
+    // on stderr and in a box, and the next call tries again.
+    const PrintModule* LoadedPrintModule()
+    {
+        if (m_print)
+            return m_print.get();
+        if (m_printModulePath.empty())
+            m_printModulePath = PrintModule::ProgramsOwnPath();
+        std::string reason;
+        m_print = PrintModule::Load(m_printModulePath, reason);
+        if (!m_print) {
+            std::fprintf(
+                stderr, "tolvane: print: cannot load %s: %s\n", m_printModulePath.c_str(), reason.c_str());
+            MessageBox("印刷機能を読み込めませんでした。\n" + m_printModulePath + "\n" + reason, "印刷",
+                MB_OK | MB_ICONERROR);
+        }
+        return m_print.get();
+    }
+
+    std::string m_printModulePath;
+    std::unique_ptr<PrintModule> m_print;
 };
 
 } // namespace
 
 std::unique_ptr<Dialogs> CreateQtDialogs()
 {
-    return std::make_unique<QtDialogs>();
+    return std::make_unique<QtDialogs>(std::string());
+}
+
+std::unique_ptr<Dialogs> CreateQtDialogs(std::string printModulePath)
+{
+    return std::make_unique<QtDialogs>(std::move(printModulePath));
 }
 
 } // namespace platform

@@ -237,11 +237,61 @@ TEST(QtDialogs, ChoiceTakesTheSelectedLineOrNone)
     }
 }
 
+// The print dialog comes from the print module, loaded by the first print and kept.
 TEST(QtDialogs, ACancelledPrintDialogPrintsNothing)
 {
-    auto dialogs = platform::CreateQtDialogs();
-    WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
-    EXPECT_FALSE(dialogs->PrintBlankPage("トルヴェーン"));
+    auto dialogs = platform::CreateQtDialogs(TOLVANE_TEST_PRINT_MODULE);
+    for (int print = 0; print < 2; ++print) {
+        WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.reject(); });
+        EXPECT_FALSE(dialogs->PrintBlankPage("トルヴェーン"));
+    }
+}
+
+// A module that cannot be used is named on stderr and in a box, and printing answers false as a
+// cancelled dialog does; the next print tries again.
+TEST(QtDialogs, APrintModuleThatCannotBeLoadedIsNamed)
+{
+    test::TempDir dir;
+    std::vector<std::uint8_t> garbage(4096);
+    for (std::size_t i = 0; i < garbage.size(); ++i)
+        garbage[i] = static_cast<std::uint8_t>(i * 7919 % 251);
+    ASSERT_TRUE(test::WriteFile(dir.File("garbage.so"), garbage));
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* answer; // in what the system or the loader said
+    };
+    const Case cases[] = {
+        {"missing", dir.File("tolvane-print.so"), "No such file or directory"},
+        {"not a library", dir.File("garbage.so"), "invalid ELF header"},
+        {"another library", TOLVANE_TEST_OTHER_LIBRARY, "undefined symbol: tolvane_print_module"},
+        {"another version", TOLVANE_TEST_STALE_PRINT_MODULE,
+            "print module version 2, this program uses version 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialogs = platform::CreateQtDialogs(c.path);
+        for (int print = 0; print < 2; ++print) {
+            QStringList lines;
+            WhenShown<QMessageBox>([&lines](QMessageBox& box) {
+                EXPECT_EQ(box.windowTitle(), QStringLiteral("印刷"));
+                EXPECT_EQ(box.icon(), QMessageBox::Critical);
+                lines = box.text().split(QLatin1Char('\n'));
+                box.button(QMessageBox::Ok)->click();
+            });
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(dialogs->PrintBlankPage("トルヴェーン"));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(lines[0], QStringLiteral("印刷機能を読み込めませんでした。"));
+            EXPECT_EQ(lines[1].toStdString(), c.path);
+            EXPECT_NE(lines[2].toStdString().find(c.answer), std::string::npos) << lines[2].toStdString();
+            // Said before the box shows (the offscreen platform's notes follow).
+            const std::string line
+                = "tolvane: print: cannot load " + c.path + ": " + lines[2].toStdString() + "\n";
+            EXPECT_EQ(said.substr(0, line.size()), line);
+        }
+    }
 }
 
 } // namespace
