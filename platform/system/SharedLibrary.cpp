@@ -17,12 +17,12 @@ SharedLibrary::SharedLibrary(void* handle, std::string name)
 {
 }
 
-std::optional<SharedLibrary> SharedLibrary::Open(const std::string& name, std::string& reason, int extraFlags)
+std::optional<SharedLibrary> SharedLibrary::Open(const std::string& name, std::string& answer, int extraFlags)
 {
     void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | extraFlags);
     if (handle == nullptr) {
         const char* error = ::dlerror();
-        reason = "cannot load " + name + ": " + (error != nullptr ? error : "unknown error");
+        answer = error != nullptr ? error : "unknown error";
         return std::nullopt;
     }
     return SharedLibrary(handle, name);

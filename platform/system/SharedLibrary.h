@@ -15,9 +15,9 @@ namespace platform {
 class SharedLibrary {
 public:
     // Opens `name`, a soname the loader searches for or a path, with RTLD_NOW | RTLD_LOCAL and
-    // `extraFlags`. Empty, with "cannot load <name>: <dlerror's text>" in `reason`, when it cannot.
+    // `extraFlags`. Empty, with what dlopen answered (dlerror's text) in `answer`, when it cannot.
     static std::optional<SharedLibrary> Open(
-        const std::string& name, std::string& reason, int extraFlags = 0);
+        const std::string& name, std::string& answer, int extraFlags = 0);
 
     // Sets `entry` to the library's `symbol`. False, with "<name> has no <symbol>" in `reason`,
     // when the library lacks it.

@@ -12,18 +12,7 @@ namespace {
 constexpr char kModuleName[] = TOLVANE_PRINT_MODULE_NAME;
 constexpr char kInstalledFromProgram[] = TOLVANE_PRINT_MODULE_FROM_PROGRAM;
 
-std::string LastDlError()
-{
-    const char* error = ::dlerror();
-    return error != nullptr ? error : "unknown error";
-}
-
 } // namespace
-
-void PrintModule::Closer::operator()(void* handle) const
-{
-    ::dlclose(handle);
-}
 
 std::string PrintModule::PathFor(const std::filesystem::path& executable)
 {
@@ -54,18 +43,12 @@ std::unique_ptr<PrintModule> PrintModule::Load(const std::string& path, std::str
 
 bool PrintModule::Bind(const std::string& path, std::string& reason)
 {
-    m_handle.reset(::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
-    if (!m_handle) {
-        reason = LastDlError();
+    m_library = SharedLibrary::Open(path, reason, RTLD_NODELETE);
+    if (!m_library)
         return false;
-    }
-    ::dlerror();
-    const auto entry
-        = reinterpret_cast<decltype(&tolvane_print_module)>(::dlsym(m_handle.get(), kPrintModuleSymbol));
-    if (entry == nullptr) {
-        reason = LastDlError();
+    decltype(&tolvane_print_module) entry = nullptr;
+    if (!m_library->Find(kPrintModuleSymbol, entry, reason))
         return false;
-    }
     m_entry = entry();
     if (m_entry == nullptr || m_entry->version != kPrintModuleVersion) {
         reason = "print module version " + (m_entry != nullptr ? std::to_string(m_entry->version) : "none")

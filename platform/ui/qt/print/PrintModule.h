@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/system/SharedLibrary.h"
 #include "platform/ui/qt/print/PrintModuleEntry.h"
 
 // The print module (PrintModuleEntry.h), loaded with dlopen. Qt's dialogs load it at the first
@@ -44,13 +46,9 @@ public:
     bool PrintBlankPage(std::string_view documentName) const;
 
 private:
-    struct Closer {
-        void operator()(void* handle) const;
-    };
-
     bool Bind(const std::string& path, std::string& reason);
 
-    std::unique_ptr<void, Closer> m_handle;
+    std::optional<SharedLibrary> m_library;
     const PrintModuleEntry* m_entry = nullptr;
 };
 

@@ -264,7 +264,7 @@ TEST(QtDialogs, APrintModuleThatCannotBeLoadedIsNamed)
     const Case cases[] = {
         {"missing", dir.File("tolvane-print.so"), "No such file or directory"},
         {"not a library", dir.File("garbage.so"), "invalid ELF header"},
-        {"another library", TOLVANE_TEST_OTHER_LIBRARY, "undefined symbol: tolvane_print_module"},
+        {"another library", TOLVANE_TEST_OTHER_LIBRARY, "has no tolvane_print_module"},
         {"another version", TOLVANE_TEST_STALE_PRINT_MODULE,
             "print module version 2, this program uses version 1"},
     };
