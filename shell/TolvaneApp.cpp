@@ -29,12 +29,6 @@
 #include "shell/ToolBarStyle.h"
 #include "shell/WindowIcon.h"
 
-// The compiled resources live in a static library: naming the initialiser pulls them in.
-static void InitResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 CTolvaneApp::CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs,
     std::unique_ptr<platform::Profile> profile, std::string playlistFile)
     : m_dialogs(std::move(dialogs))
@@ -42,7 +36,6 @@ CTolvaneApp::CTolvaneApp(std::unique_ptr<platform::Dialogs> dialogs,
     , m_recentFiles(*m_profile, kRecentFiles)
     , m_playlistFile(std::move(playlistFile))
 {
-    InitResources();
 }
 
 CTolvaneApp::~CTolvaneApp()
