@@ -1,10 +1,11 @@
 #include "cdaudio/MusicBrainzDiscId.h"
 
-#include <discid/discid.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <string>
+
+#include "cdaudio/DiscIdLibrary.h"
 
 namespace cdaudio {
 namespace {
@@ -13,7 +14,8 @@ namespace {
 constexpr int kMaxTrackNumber = 99;
 
 struct DiscIdDeleter {
-    void operator()(DiscId* disc) const { discid_free(disc); }
+    const DiscIdLibrary* library;
+    void operator()(DiscId* disc) const { library->free(disc); }
 };
 
 } // namespace
@@ -48,15 +50,20 @@ std::string MusicBrainzDiscId(const MusicBrainzToc& toc)
     offsets[0] = static_cast<int>(toc.leadOut);
     for (std::size_t i = 0; i < toc.offsets.size(); ++i)
         offsets[static_cast<std::size_t>(toc.first) + i] = static_cast<int>(toc.offsets[i]);
-    const std::unique_ptr<DiscId, DiscIdDeleter> disc(discid_new());
+    // libdiscid is loaded at the first id; where it cannot be, the line on stderr says why, once.
+    std::string reason;
+    const DiscIdLibrary* library = DiscIdLibrary::Shared(reason);
+    if (library == nullptr)
+        return {};
+    const std::unique_ptr<DiscId, DiscIdDeleter> disc(library->newDisc(), DiscIdDeleter {library});
     if (!disc)
         return {};
-    if (discid_put(disc.get(), toc.first, toc.last, offsets.data()) == 0) {
+    if (library->put(disc.get(), toc.first, toc.last, offsets.data()) == 0) {
         std::fprintf(stderr, "tolvane: musicbrainz: discid_put(%d, %d, lead-out %u) refused the table: %s\n",
-            toc.first, toc.last, static_cast<unsigned>(toc.leadOut), discid_get_error_msg(disc.get()));
+            toc.first, toc.last, static_cast<unsigned>(toc.leadOut), library->getErrorMsg(disc.get()));
         return {};
     }
-    return discid_get_id(disc.get());
+    return library->getId(disc.get());
 }
 
 std::string MusicBrainzDiscId(const DiscToc& toc)

@@ -24,7 +24,7 @@ struct MusicBrainzToc {
 std::optional<MusicBrainzToc> MusicBrainzTocOf(const DiscToc& toc);
 
 // The database's disc id (28 characters of base64 with "._-"), computed by libdiscid; empty when
-// the table cannot be given an id.
+// the table cannot be given an id or libdiscid cannot be loaded (said on stderr).
 std::string MusicBrainzDiscId(const MusicBrainzToc& toc);
 std::string MusicBrainzDiscId(const DiscToc& toc);
 

@@ -62,10 +62,12 @@ std::vector<TitleCandidate> MusicBrainzTitleSource::Lookup(const DiscToc& toc)
         return {};
     const auto table = MusicBrainzTocOf(toc);
     const std::string id = table ? MusicBrainzDiscId(*table) : std::string();
-    if (id.empty()) {
+    if (!table) {
         std::fprintf(stderr, "tolvane: musicbrainz: the disc has no audio tracks to look up\n");
         return {};
     }
+    if (id.empty()) // why is on stderr already
+        return {};
     MusicBrainzDisc disc {id, table->first, table->offsets.size(), toc.tracks.size()};
     const std::string byId = settings.serverUrl + "/ws/2/discid/" + id + std::string(kIncludes);
     auto found = Ask(byId, disc);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -11,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/SndFileLibrary.h"
+#include "platform/system/UniqueFd.h"
 #include "platform/text/TitleText.h"
 
 namespace {
@@ -33,12 +34,12 @@ std::uint16_t OutputBits(int format)
 
 // Why a file libsndfile opened is not one it decodes for us, with the kind it took it for
 // ("AIFF (Apple/SGI)").
-std::string NotDecodedReason(int format)
+std::string NotDecodedReason(const SndFileLibrary& sf, int format)
 {
     SF_FORMAT_INFO info {};
     info.format = format & SF_FORMAT_TYPEMASK;
     std::string reason = "not a FLAC, Ogg or MP3 file";
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr)
+    if (sf.command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name != nullptr)
         reason += std::string(" (libsndfile reads it as ") + info.name + ")";
     return reason;
 }
@@ -49,55 +50,48 @@ bool IsDecodedFormat(int format)
     return major == SF_FORMAT_FLAC || major == SF_FORMAT_OGG || major == SF_FORMAT_MPEG;
 }
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~UniqueFd()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 struct SndFileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    const SndFileLibrary* sf;
+    void operator()(SNDFILE* file) const { sf->close(file); }
 };
 
-std::string TitleOf(SNDFILE* file)
+std::string TitleOf(const SndFileLibrary& sf, SNDFILE* file)
 {
     // Tags are UTF-8 by their formats' rules; one that is not is still shown, read the usual way.
-    const char* title = sf_get_string(file, SF_STR_TITLE);
+    const char* title = sf.getString(file, SF_STR_TITLE);
     return title != nullptr ? platform::TitleToUtf8(title) : std::string();
 }
 
 } // namespace
 
 struct SndFileSource::Decoder {
+    explicit Decoder(const SndFileLibrary& library)
+        : sf(library)
+        , file(nullptr, SndFileCloser {&library})
+    {
+    }
+
+    const SndFileLibrary& sf;
     // The descriptor outlives the decoder that reads it (members end in reverse order).
-    std::unique_ptr<UniqueFd> fd;
+    platform::UniqueFd fd;
     std::unique_ptr<SNDFILE, SndFileCloser> file;
     SF_INFO info {};
 
     // A decoder on `path`, or null with why in `reason`. Only a regular file is opened: a FIFO
-    // would block the open until a writer came.
+    // would block the open until a writer came. libsndfile is loaded here, at the first file
+    // that needs it.
     static std::unique_ptr<Decoder> Open(const std::string& path, std::string& reason)
     {
+        const SndFileLibrary* library = SndFileLibrary::Shared(reason);
+        if (library == nullptr)
+            return nullptr;
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
             reason = std::string("opening it failed: ") + std::strerror(errno);
             return nullptr;
         }
-        auto decoder = std::make_unique<Decoder>();
-        decoder->fd = std::make_unique<UniqueFd>(fd);
+        auto decoder = std::make_unique<Decoder>(*library);
+        decoder->fd.Reset(fd);
         struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             reason = "opening it failed: not a regular file";
@@ -113,9 +107,10 @@ struct SndFileSource::Decoder {
         // it is ours.
         static std::mutex opening;
         const std::lock_guard hold(opening);
-        decoder->file.reset(sf_open_fd(fd, SFM_READ, &decoder->info, SF_FALSE));
+        decoder->file.reset(library->openFd(fd, SFM_READ, &decoder->info, SF_FALSE));
         if (!decoder->file) {
-            reason = std::string("not a sound file libsndfile can decode (") + sf_strerror(nullptr) + ")";
+            reason
+                = std::string("not a sound file libsndfile can decode (") + library->strerror(nullptr) + ")";
             return nullptr;
         }
         return decoder;
@@ -128,7 +123,7 @@ std::unique_ptr<SndFileSource> SndFileSource::Open(const std::string& path, std:
     std::unique_ptr<Decoder> decoder = Decoder::Open(path, reason);
     const SF_INFO& info = decoder ? decoder->info : SF_INFO {};
     if (decoder && !IsDecodedFormat(info.format))
-        reason = NotDecodedReason(info.format);
+        reason = NotDecodedReason(decoder->sf, info.format);
     else if (decoder && (info.channels < 1 || info.channels > kMaxChannels))
         reason = std::to_string(info.channels) + " channels, not 1 to 8";
     else if (decoder && info.samplerate <= 0)
@@ -144,7 +139,8 @@ std::string SndFileSource::ReadTitle(const std::string& path)
 {
     std::string reason;
     const std::unique_ptr<Decoder> decoder = Decoder::Open(path, reason);
-    return decoder && IsDecodedFormat(decoder->info.format) ? TitleOf(decoder->file.get()) : std::string();
+    return decoder && IsDecodedFormat(decoder->info.format) ? TitleOf(decoder->sf, decoder->file.get())
+                                                            : std::string();
 }
 
 SndFileSource::SndFileSource(std::string path, std::unique_ptr<Decoder> decoder)
@@ -153,7 +149,7 @@ SndFileSource::SndFileSource(std::string path, std::unique_ptr<Decoder> decoder)
 {
     const SF_INFO& info = m_decoder->info;
     // Lossy decoders overshoot full scale; clipped is what a listener expects, not wrapped around.
-    sf_command(m_decoder->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    m_decoder->sf.command(m_decoder->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
     m_format.wFormatTag = platform::WAVE_FORMAT_PCM;
     m_format.nChannels = static_cast<std::uint16_t>(info.channels);
     m_format.nSamplesPerSec = static_cast<std::uint32_t>(info.samplerate);
@@ -163,7 +159,7 @@ SndFileSource::SndFileSource(std::string path, std::unique_ptr<Decoder> decoder)
     m_format.cbSize = platform::kFormatRecordMark;
     m_frames = static_cast<std::uint64_t>(std::max<sf_count_t>(info.frames, 0));
     m_end = m_frames;
-    m_title = TitleOf(m_decoder->file.get());
+    m_title = TitleOf(m_decoder->sf, m_decoder->file.get());
     const std::size_t scratch = kScratchFrames * m_format.nChannels;
     if (m_format.wBitsPerSample == 32)
         m_wideScratch.assign(scratch, 0);
@@ -199,7 +195,7 @@ SourceRead SndFileSource::ReadFrames(std::uint64_t frame, std::span<std::uint8_t
         // A short read is the end, unless the decoder says it failed: then it goes on past the
         // frames that do not decode, or ends there.
         if (got < wanted
-            && (sf_error(m_decoder->file.get()) == SF_ERR_NO_ERROR
+            && (m_decoder->sf.error(m_decoder->file.get()) == SF_ERR_NO_ERROR
                 || !Recover(m_decoderFrame, kFirstSkipFrames)))
             break;
     }
@@ -214,15 +210,16 @@ std::uint64_t SndFileSource::Decode(std::uint8_t* out, std::uint64_t frames)
     std::uint64_t done = 0;
     while (done < frames) {
         const auto wanted = static_cast<sf_count_t>(std::min(frames - done, kScratchFrames));
+        const SndFileLibrary& sf = m_decoder->sf;
         SNDFILE* file = m_decoder->file.get();
-        const sf_count_t got = wide ? sf_readf_int(file, m_wideScratch.data(), wanted)
-                                    : sf_readf_short(file, m_scratch.data(), wanted);
+        const sf_count_t got = wide ? sf.readfInt(file, m_wideScratch.data(), wanted)
+                                    : sf.readfShort(file, m_scratch.data(), wanted);
         if (got <= 0)
             break;
         const void* decoded = wide ? static_cast<const void*>(m_wideScratch.data()) : m_scratch.data();
         std::memcpy(out + done * align, decoded, static_cast<std::size_t>(got) * align);
         // A frame whose checksum fails is handed on as silence, with an error but no frame less.
-        if (got == wanted && sf_error(file) != SF_ERR_NO_ERROR) {
+        if (got == wanted && sf.error(file) != SF_ERR_NO_ERROR) {
             m_damaged = true;
             const std::uint64_t first = m_decoderFrame + done;
             std::fprintf(stderr,
@@ -230,7 +227,7 @@ std::uint64_t SndFileSource::Decode(std::uint8_t* out, std::uint64_t frames)
                 "silence\n",
                 m_path.c_str(), static_cast<unsigned long long>(first),
                 static_cast<unsigned long long>(first + static_cast<std::uint64_t>(got) - 1),
-                sf_strerror(file));
+                sf.strerror(file));
         }
         done += static_cast<std::uint64_t>(got);
         if (got < wanted)
@@ -244,7 +241,7 @@ bool SndFileSource::MoveTo(std::uint64_t frame)
 {
     if (frame >= m_end)
         return false;
-    if (sf_seek(m_decoder->file.get(), static_cast<sf_count_t>(frame), SEEK_SET) >= 0) {
+    if (m_decoder->sf.seek(m_decoder->file.get(), static_cast<sf_count_t>(frame), SEEK_SET) >= 0) {
         m_decoderFrame = frame;
         return true;
     }
@@ -254,7 +251,7 @@ bool SndFileSource::MoveTo(std::uint64_t frame)
 
 bool SndFileSource::Recover(std::uint64_t frame, std::uint64_t skip)
 {
-    const std::string why = sf_strerror(m_decoder->file.get());
+    const std::string why = m_decoder->sf.strerror(m_decoder->file.get());
     for (; frame + skip < m_end; skip = skip == 0 ? kFirstSkipFrames : skip * 2) {
         if (!ReopenAt(frame + skip))
             continue;
@@ -287,8 +284,8 @@ bool SndFileSource::ReopenAt(std::uint64_t frame)
     if (!decoder || now.frames != was.frames || now.samplerate != was.samplerate
         || now.channels != was.channels || now.format != was.format)
         return false;
-    sf_command(decoder->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    if (sf_seek(decoder->file.get(), static_cast<sf_count_t>(frame), SEEK_SET) < 0)
+    decoder->sf.command(decoder->file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (decoder->sf.seek(decoder->file.get(), static_cast<sf_count_t>(frame), SEEK_SET) < 0)
         return false;
     m_decoder = std::move(decoder);
     m_decoderFrame = frame;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sndfile.h>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>

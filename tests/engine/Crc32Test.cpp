@@ -33,10 +33,15 @@ TEST(Crc32, IsZlibsSumWholeAndInPieces)
     for (const std::size_t length : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 1000u, 58800u, 300000u}) {
         SCOPED_TRACE(length);
         const auto whole = std::span(bytes).first(length);
+        // The process's sum (ISA-L's) and the one used where ISA-L cannot be loaded.
         Crc32 sum;
-        for (std::size_t at = 0, piece = 1; at < length; at += piece, piece = piece * 3 % 1031 + 1)
+        Crc32 fallback(&Crc32::Zlib);
+        for (std::size_t at = 0, piece = 1; at < length; at += piece, piece = piece * 3 % 1031 + 1) {
             sum.Add(whole.subspan(at, std::min(piece, length - at)));
+            fallback.Add(whole.subspan(at, std::min(piece, length - at)));
+        }
         EXPECT_EQ(sum.Value(), Zlib(whole));
+        EXPECT_EQ(fallback.Value(), Zlib(whole));
     }
 }
 
