@@ -31,9 +31,12 @@ std::unique_ptr<DiscIdLibrary> DiscIdLibrary::Load(const char* soname, std::stri
 
 bool DiscIdLibrary::Bind(const char* soname, std::string& reason)
 {
-    m_library = platform::SharedLibrary::Open(soname, reason);
-    if (!m_library)
+    std::string answer;
+    m_library = platform::SharedLibrary::Open(soname, answer);
+    if (!m_library) {
+        reason = std::string("cannot load ") + soname + ": " + answer;
         return false;
+    }
     const auto find
         = [this, &reason](const char* name, auto& entry) { return m_library->Find(name, entry, reason); };
     return find("discid_new", newDisc) && find("discid_free", free) && find("discid_put", put)

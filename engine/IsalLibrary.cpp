@@ -22,8 +22,13 @@ const IsalLibrary* IsalLibrary::Shared(std::string& reason)
 std::unique_ptr<IsalLibrary> IsalLibrary::Load(const char* soname, std::string& reason)
 {
     auto library = std::make_unique<IsalLibrary>(Key {});
-    library->m_library = platform::SharedLibrary::Open(soname, reason);
-    if (!library->m_library || !library->m_library->Find("crc32_gzip_refl", library->crc32GzipRefl, reason))
+    std::string answer;
+    library->m_library = platform::SharedLibrary::Open(soname, answer);
+    if (!library->m_library) {
+        reason = std::string("cannot load ") + soname + ": " + answer;
+        return nullptr;
+    }
+    if (!library->m_library->Find("crc32_gzip_refl", library->crc32GzipRefl, reason))
         return nullptr;
     return library;
 }

@@ -30,9 +30,12 @@ std::unique_ptr<SndFileLibrary> SndFileLibrary::Load(const char* soname, std::st
 
 bool SndFileLibrary::Bind(const char* soname, std::string& reason)
 {
-    m_library = platform::SharedLibrary::Open(soname, reason);
-    if (!m_library)
+    std::string answer;
+    m_library = platform::SharedLibrary::Open(soname, answer);
+    if (!m_library) {
+        reason = std::string("cannot load ") + soname + ": " + answer;
         return false;
+    }
     const auto find
         = [this, &reason](const char* name, auto& entry) { return m_library->Find(name, entry, reason); };
     return find("sf_open_fd", openFd) && find("sf_close", close) && find("sf_command", command)
