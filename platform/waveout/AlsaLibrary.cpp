@@ -1,5 +1,7 @@
 #include "platform/waveout/AlsaLibrary.h"
 
+#include <dlfcn.h>
+
 #include <cstdio>
 
 namespace platform {
@@ -31,7 +33,9 @@ std::unique_ptr<AlsaLibrary> AlsaLibrary::Load(const char* soname, std::string& 
 
 bool AlsaLibrary::Bind(const char* soname, std::string& reason)
 {
-    m_library = SharedLibrary::Open(soname, reason);
+    // Never unloaded: libasound keeps its parsed configuration in globals for the life of the
+    // process, which an unload at exit would drop under LeakSanitizer's eyes.
+    m_library = SharedLibrary::Open(soname, reason, RTLD_NODELETE);
     if (!m_library)
         return false;
     // dlsym gives each symbol's default version, the one asoundlib.h declares (some hw_params
