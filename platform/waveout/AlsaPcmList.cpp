@@ -1,43 +1,46 @@
 #include "platform/waveout/AlsaPcmList.h"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/waveout/AlsaLibrary.h"
+
 namespace platform {
 namespace {
 
 struct HintsDeleter {
-    void operator()(void** hints) const { snd_device_name_free_hint(hints); }
+    const AlsaLibrary* alsa = nullptr;
+    void operator()(void** hints) const { alsa->deviceNameFreeHint(hints); }
 };
 
 struct TextDeleter {
     void operator()(char* text) const { std::free(text); }
 };
 
-std::unique_ptr<char, TextDeleter> HintValue(const void* hint, const char* id)
+std::unique_ptr<char, TextDeleter> HintValue(const AlsaLibrary& alsa, const void* hint, const char* id)
 {
-    return std::unique_ptr<char, TextDeleter>(snd_device_name_get_hint(hint, id));
+    return std::unique_ptr<char, TextDeleter>(alsa.deviceNameGetHint(hint, id));
 }
 
 } // namespace
 
-std::vector<std::string> ListAlsaPcms()
+std::vector<std::string> ListAlsaPcms(const AlsaLibrary* alsa)
 {
+    if (alsa == nullptr)
+        return {};
     std::vector<std::string> names {"default"};
     void** raw = nullptr;
-    if (const int rc = snd_device_name_hint(-1, "pcm", &raw); rc < 0) {
+    if (const int rc = alsa->deviceNameHint(-1, "pcm", &raw); rc < 0) {
         std::fprintf(
-            stderr, "tolvane: audio output: the PCM names could not be listed: %s\n", snd_strerror(rc));
+            stderr, "tolvane: audio output: the PCM names could not be listed: %s\n", alsa->strError(rc));
         return names;
     }
-    const std::unique_ptr<void*, HintsDeleter> hints(raw);
+    const std::unique_ptr<void*, HintsDeleter> hints(raw, {alsa});
     for (void** hint = hints.get(); *hint != nullptr; ++hint) {
-        const auto name = HintValue(*hint, "NAME");
-        const auto io = HintValue(*hint, "IOID");
+        const auto name = HintValue(*alsa, *hint, "NAME");
+        const auto io = HintValue(*alsa, *hint, "IOID");
         // No IOID means both directions.
         if (!name || (io && std::string_view(io.get()) != "Output"))
             continue;
@@ -47,6 +50,12 @@ std::vector<std::string> ListAlsaPcms()
         names.push_back(text);
     }
     return names;
+}
+
+std::vector<std::string> ListAlsaPcms()
+{
+    std::string reason;
+    return ListAlsaPcms(AlsaLibrary::Shared(reason));
 }
 
 } // namespace platform

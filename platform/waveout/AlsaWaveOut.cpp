@@ -1,5 +1,5 @@
 // The "alsa" output: ALSA's "default" PCM or a named one.
-#include <alsa/asoundlib.h>
+#include "platform/waveout/AlsaWaveOut.h"
 
 #include <cstdio>
 #include <memory>
@@ -36,30 +36,42 @@ snd_pcm_format_t AlsaFormat(const WAVEFORMATEX& f)
 }
 
 // Says on stderr which call failed for which PCM, and what ALSA answered.
-void Report(const std::string& pcm, const char* call, int error)
+void Report(const AlsaLibrary& alsa, const std::string& pcm, const char* call, int error)
 {
     std::fprintf(stderr, "tolvane: audio output: ALSA %s on PCM \"%s\" failed: %s\n", call, pcm.c_str(),
-        snd_strerror(error));
+        alsa.strError(error));
 }
 
 // The same for the window, when the open fails.
-void Report(const std::string& pcm, const char* call, int error, WaveOutOpenError& refusal)
+void Report(
+    const AlsaLibrary& alsa, const std::string& pcm, const char* call, int error, WaveOutOpenError& refusal)
 {
-    Report(pcm, call, error);
+    Report(alsa, pcm, call, error);
     refusal.output = "ALSA PCM \"" + pcm + "\"";
     refusal.request = std::string("ALSA ") + call;
-    refusal.answer = snd_strerror(error);
+    refusal.answer = alsa.strError(error);
 }
 
+// What asoundlib.h's *_free entry points close, each owned through the table it came from.
+template <class Object> struct AlsaCloser {
+    using Close = void (*)(Object*);
+    Close close = nullptr;
+    void operator()(Object* object) const { close(object); }
+};
+template <class Object> using AlsaOwned = std::unique_ptr<Object, AlsaCloser<Object>>;
+
 struct PcmCloser {
-    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+    const AlsaLibrary* alsa = nullptr;
+    void operator()(snd_pcm_t* pcm) const { alsa->pcmClose(pcm); }
 };
 using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
 class AlsaSink final : public PcmSink {
 public:
-    AlsaSink(PcmHandle pcm, std::string name, std::uint32_t blockAlign, bool canPause)
-        : m_handle(std::move(pcm))
+    AlsaSink(
+        const AlsaLibrary& alsa, PcmHandle pcm, std::string name, std::uint32_t blockAlign, bool canPause)
+        : m_alsa(alsa)
+        , m_handle(std::move(pcm))
         , m_pcm(m_handle.get())
         , m_name(std::move(name))
         , m_blockAlign(blockAlign)
@@ -67,7 +79,7 @@ public:
     {
     }
 
-    ~AlsaSink() override { snd_pcm_drop(m_pcm); }
+    ~AlsaSink() override { m_alsa.pcmDrop(m_pcm); }
 
     bool HasClock() const override { return true; }
 
@@ -75,9 +87,9 @@ public:
     {
         if (m_failed)
             return 0;
-        snd_pcm_sframes_t avail = snd_pcm_avail_update(m_pcm);
+        snd_pcm_sframes_t avail = m_alsa.pcmAvailUpdate(m_pcm);
         if (avail < 0 && Recover(static_cast<int>(avail)))
-            avail = snd_pcm_avail_update(m_pcm);
+            avail = m_alsa.pcmAvailUpdate(m_pcm);
         if (avail < 0) {
             Fail("snd_pcm_avail_update", static_cast<int>(avail));
             return 0;
@@ -93,9 +105,9 @@ public:
         const std::uint8_t* data = frames.data();
         snd_pcm_uframes_t left = frames.size() / m_blockAlign;
         while (left > 0) {
-            const snd_pcm_sframes_t n = snd_pcm_writei(m_pcm, data, left);
+            const snd_pcm_sframes_t n = m_alsa.pcmWritei(m_pcm, data, left);
             if (n == -EAGAIN) {
-                snd_pcm_wait(m_pcm, kWaitMs);
+                m_alsa.pcmWait(m_pcm, kWaitMs);
                 continue;
             }
             if (n < 0) {
@@ -115,7 +127,7 @@ public:
         if (!m_clocked || m_failed)
             return std::nullopt;
         snd_pcm_sframes_t delay = 0;
-        int error = snd_pcm_delay(m_pcm, &delay);
+        int error = m_alsa.pcmDelay(m_pcm, &delay);
         const bool probe = m_justTook;
         m_justTook = false;
         if (error < 0) {
@@ -126,7 +138,7 @@ public:
                 Fail("snd_pcm_delay", error);
                 return std::nullopt;
             }
-            error = snd_pcm_delay(m_pcm, &delay);
+            error = m_alsa.pcmDelay(m_pcm, &delay);
             return error == 0 && delay > 0 ? static_cast<std::uint64_t>(delay) : 0;
         }
         // A PCM that has swallowed frames it was just given at once keeps no clock of its own
@@ -143,17 +155,17 @@ public:
 
     std::uint64_t Pause() override
     {
-        if (m_canPause && snd_pcm_state(m_pcm) == SND_PCM_STATE_RUNNING) {
-            const int error = snd_pcm_pause(m_pcm, 1);
+        if (m_canPause && m_alsa.pcmState(m_pcm) == SND_PCM_STATE_RUNNING) {
+            const int error = m_alsa.pcmPause(m_pcm, 1);
             if (error == 0) {
                 m_pausedInPlace = true;
                 return 0;
             }
-            Report(m_name, "snd_pcm_pause(push)", error);
+            Report(m_alsa, m_name, "snd_pcm_pause(push)", error);
         }
         // Without pause support the ring is thrown away and handed again on restart.
         snd_pcm_sframes_t delay = 0;
-        if (snd_pcm_delay(m_pcm, &delay) < 0 || !m_clocked)
+        if (m_alsa.pcmDelay(m_pcm, &delay) < 0 || !m_clocked)
             delay = 0;
         Drop();
         return delay > 0 ? static_cast<std::uint64_t>(delay) : 0;
@@ -165,39 +177,40 @@ public:
             return;
         m_pausedInPlace = false;
         // A suspend while paused: the resume brings the PCM back paused (or prepared, empty).
-        if (snd_pcm_state(m_pcm) == SND_PCM_STATE_SUSPENDED) {
-            if (const int error = snd_pcm_recover(m_pcm, -ESTRPIPE, 1); error < 0) {
-                Fail("snd_pcm_recover(suspended)", error);
+        if (m_alsa.pcmState(m_pcm) == SND_PCM_STATE_SUSPENDED) {
+            if (const int error = m_alsa.pcmRecover(m_pcm, -ESTRPIPE, 1); error < 0) {
+                Fail("m_alsa.pcmRecover(suspended)", error);
                 return;
             }
         }
-        if (snd_pcm_state(m_pcm) != SND_PCM_STATE_PAUSED)
+        if (m_alsa.pcmState(m_pcm) != SND_PCM_STATE_PAUSED)
             return;
-        if (const int error = snd_pcm_pause(m_pcm, 0); error < 0) {
+        if (const int error = m_alsa.pcmPause(m_pcm, 0); error < 0) {
             // Left paused, the ring would never play: drop it, and its frames count as played.
-            Report(m_name, "snd_pcm_pause(release)", error);
+            Report(m_alsa, m_name, "snd_pcm_pause(release)", error);
             Drop();
         }
     }
 
     void Drop() override
     {
-        snd_pcm_drop(m_pcm);
-        snd_pcm_prepare(m_pcm);
+        m_alsa.pcmDrop(m_pcm);
+        m_alsa.pcmPrepare(m_pcm);
         m_pausedInPlace = false;
     }
 
 private:
-    bool Recover(int error) { return snd_pcm_recover(m_pcm, error, 1) == 0; }
+    bool Recover(int error) { return m_alsa.pcmRecover(m_pcm, error, 1) == 0; }
 
     bool Fail(const char* call, int error)
     {
         if (!m_failed)
-            Report(m_name, call, error);
+            Report(m_alsa, m_name, call, error);
         m_failed = true;
         return false;
     }
 
+    const AlsaLibrary& m_alsa;
     const PcmHandle m_handle; // closes the PCM last
     snd_pcm_t* const m_pcm;
     const std::string m_name;
@@ -210,60 +223,96 @@ private:
     bool m_failed = false;
 };
 
-// Sets up the PCM for `format`. WAVERR_BADFORMAT when ALSA refuses the format, MMSYSERR_ERROR for
-// any other failure; each says on stderr and in `refusal` what was asked.
-MMRESULT Configure(
-    snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& f, bool& canPause, WaveOutOpenError& refusal)
+// The parameter sets of one open, on the heap: asoundlib.h's alloca forms are macros over entry
+// points the table does not bind.
+struct Params {
+    AlsaOwned<snd_pcm_hw_params_t> hw;
+    AlsaOwned<snd_pcm_sw_params_t> sw;
+};
+
+// False, with what failed in `refusal`, when ALSA cannot give them (it is out of memory).
+bool Allocate(const AlsaLibrary& alsa, const std::string& name, Params& params, WaveOutOpenError& refusal)
 {
     snd_pcm_hw_params_t* hw = nullptr;
-    snd_pcm_hw_params_alloca(&hw);
-    int error = snd_pcm_hw_params_any(pcm, hw);
+    if (const int error = alsa.hwParamsMalloc(&hw); error < 0) {
+        Report(alsa, name, "snd_pcm_hw_params_malloc", error, refusal);
+        return false;
+    }
+    params.hw = AlsaOwned<snd_pcm_hw_params_t>(hw, {alsa.hwParamsFree});
+    snd_pcm_sw_params_t* sw = nullptr;
+    if (const int error = alsa.swParamsMalloc(&sw); error < 0) {
+        Report(alsa, name, "snd_pcm_sw_params_malloc", error, refusal);
+        return false;
+    }
+    params.sw = AlsaOwned<snd_pcm_sw_params_t>(sw, {alsa.swParamsFree});
+    return true;
+}
+
+// Sets the PCM's hardware side up for `format`. WAVERR_BADFORMAT when ALSA refuses the format,
+// MMSYSERR_ERROR for any other failure; each says on stderr and in `refusal` what was asked.
+MMRESULT ConfigureHardware(const AlsaLibrary& alsa, snd_pcm_t* pcm, snd_pcm_hw_params_t* hw,
+    const std::string& name, const WAVEFORMATEX& f, WaveOutOpenError& refusal)
+{
+    int error = alsa.hwParamsAny(pcm, hw);
     if (error < 0) {
-        Report(name, "snd_pcm_hw_params_any", error, refusal);
+        Report(alsa, name, "snd_pcm_hw_params_any", error, refusal);
         return MMSYSERR_ERROR;
     }
-    if ((error = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0) {
-        Report(name, "snd_pcm_hw_params_set_access(interleaved)", error, refusal);
+    if ((error = alsa.hwParamsSetAccess(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0) {
+        Report(alsa, name, "snd_pcm_hw_params_set_access(interleaved)", error, refusal);
         return MMSYSERR_ERROR;
     }
     const snd_pcm_format_t format = AlsaFormat(f);
-    if ((error = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0) {
+    if ((error = alsa.hwParamsSetFormat(pcm, hw, format)) < 0) {
         const std::string call
-            = std::string("snd_pcm_hw_params_set_format(") + snd_pcm_format_name(format) + ")";
-        Report(name, call.c_str(), error, refusal);
+            = std::string("snd_pcm_hw_params_set_format(") + alsa.pcmFormatName(format) + ")";
+        Report(alsa, name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
-    if ((error = snd_pcm_hw_params_set_channels(pcm, hw, f.nChannels)) < 0) {
+    if ((error = alsa.hwParamsSetChannels(pcm, hw, f.nChannels)) < 0) {
         const std::string call = "snd_pcm_hw_params_set_channels(" + std::to_string(f.nChannels) + ")";
-        Report(name, call.c_str(), error, refusal);
+        Report(alsa, name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
-    if ((error = snd_pcm_hw_params_set_rate(pcm, hw, f.nSamplesPerSec, 0)) < 0) {
+    if ((error = alsa.hwParamsSetRate(pcm, hw, f.nSamplesPerSec, 0)) < 0) {
         const std::string call = "snd_pcm_hw_params_set_rate(" + std::to_string(f.nSamplesPerSec) + ")";
-        Report(name, call.c_str(), error, refusal);
+        Report(alsa, name, call.c_str(), error, refusal);
         return WAVERR_BADFORMAT;
     }
     unsigned bufferTime = kBufferTimeUs;
     unsigned periodTime = kPeriodTimeUs;
-    snd_pcm_hw_params_set_buffer_time_near(pcm, hw, &bufferTime, nullptr);
-    snd_pcm_hw_params_set_period_time_near(pcm, hw, &periodTime, nullptr);
-    if ((error = snd_pcm_hw_params(pcm, hw)) < 0) {
-        Report(name, "snd_pcm_hw_params", error, refusal);
+    alsa.hwParamsSetBufferTimeNear(pcm, hw, &bufferTime, nullptr);
+    alsa.hwParamsSetPeriodTimeNear(pcm, hw, &periodTime, nullptr);
+    if ((error = alsa.hwParams(pcm, hw)) < 0) {
+        Report(alsa, name, "snd_pcm_hw_params", error, refusal);
         return WAVERR_BADFORMAT;
     }
-    canPause = snd_pcm_hw_params_can_pause(hw) != 0;
+    return MMSYSERR_NOERROR;
+}
 
-    snd_pcm_sw_params_t* sw = nullptr;
-    snd_pcm_sw_params_alloca(&sw);
-    snd_pcm_sw_params_current(pcm, sw);
+// Sets up the PCM for `format`: the hardware side, then the start threshold, then prepares it.
+// Returns as ConfigureHardware does.
+MMRESULT Configure(const AlsaLibrary& alsa, snd_pcm_t* pcm, const std::string& name, const WAVEFORMATEX& f,
+    bool& canPause, WaveOutOpenError& refusal)
+{
+    Params params;
+    if (!Allocate(alsa, name, params, refusal))
+        return MMSYSERR_ERROR;
+    if (const MMRESULT result = ConfigureHardware(alsa, pcm, params.hw.get(), name, f, refusal);
+        result != MMSYSERR_NOERROR)
+        return result;
+    canPause = alsa.hwParamsCanPause(params.hw.get()) != 0;
+
+    snd_pcm_sw_params_t* sw = params.sw.get();
+    alsa.swParamsCurrent(pcm, sw);
     // Start with the first frame: a last block shorter than the ring must still be played.
-    snd_pcm_sw_params_set_start_threshold(pcm, sw, 1);
-    if ((error = snd_pcm_sw_params(pcm, sw)) < 0) {
-        Report(name, "snd_pcm_sw_params", error, refusal);
+    alsa.swParamsSetStartThreshold(pcm, sw, 1);
+    if (const int error = alsa.swParams(pcm, sw); error < 0) {
+        Report(alsa, name, "snd_pcm_sw_params", error, refusal);
         return MMSYSERR_ERROR;
     }
-    if ((error = snd_pcm_prepare(pcm)) < 0) {
-        Report(name, "snd_pcm_prepare", error, refusal);
+    if (const int error = alsa.pcmPrepare(pcm); error < 0) {
+        Report(alsa, name, "snd_pcm_prepare", error, refusal);
         return MMSYSERR_ERROR;
     }
     return MMSYSERR_NOERROR;
@@ -271,40 +320,56 @@ MMRESULT Configure(
 
 class AlsaWaveOut final : public WaveOutBackend {
 public:
-    explicit AlsaWaveOut(std::string pcmName)
+    AlsaWaveOut(std::string pcmName, AlsaLibrary::Loader load)
         : m_name(std::move(pcmName))
+        , m_load(std::move(load))
     {
     }
 
     MMRESULT Open(const WAVEFORMATEX& format, WaveOutDoneFn done, std::unique_ptr<WaveOutDevice>& device,
         WaveOutOpenError& refusal) override
     {
-        snd_pcm_t* opened = nullptr;
-        // Non-blocking: a busy or missing device fails at once instead of hanging the caller.
-        const int error = snd_pcm_open(&opened, m_name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-        if (error < 0) {
-            Report(m_name, "snd_pcm_open(playback)", error, refusal);
+        std::string reason;
+        const AlsaLibrary* alsa = m_load(reason);
+        if (alsa == nullptr) {
+            // The loader has said why on stderr; the window is told as for a PCM that cannot open.
+            refusal.output = "ALSA PCM \"" + m_name + "\"";
+            refusal.request = std::string("dlopen(") + AlsaLibrary::kSoname + ")";
+            refusal.answer = reason;
             return MMSYSERR_ERROR;
         }
-        PcmHandle pcm(opened);
+        snd_pcm_t* opened = nullptr;
+        // Non-blocking: a busy or missing device fails at once instead of hanging the caller.
+        const int error = alsa->pcmOpen(&opened, m_name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+        if (error < 0) {
+            Report(*alsa, m_name, "snd_pcm_open(playback)", error, refusal);
+            return MMSYSERR_ERROR;
+        }
+        PcmHandle pcm(opened, {alsa});
         bool canPause = false;
-        if (const MMRESULT result = Configure(pcm.get(), m_name, format, canPause, refusal);
+        if (const MMRESULT result = Configure(*alsa, pcm.get(), m_name, format, canPause, refusal);
             result != MMSYSERR_NOERROR)
             return result;
         device = std::make_unique<PacedDevice>(format, std::move(done),
-            std::make_unique<AlsaSink>(std::move(pcm), m_name, format.nBlockAlign, canPause));
+            std::make_unique<AlsaSink>(*alsa, std::move(pcm), m_name, format.nBlockAlign, canPause));
         return MMSYSERR_NOERROR;
     }
 
 private:
     const std::string m_name;
+    const AlsaLibrary::Loader m_load;
 };
 
 } // namespace
 
+std::shared_ptr<WaveOutBackend> MakeAlsaWaveOut(const std::string& pcmName, AlsaLibrary::Loader load)
+{
+    return std::make_shared<AlsaWaveOut>(pcmName, std::move(load));
+}
+
 std::shared_ptr<WaveOutBackend> MakeAlsaWaveOut(const std::string& pcmName)
 {
-    return std::make_shared<AlsaWaveOut>(pcmName);
+    return MakeAlsaWaveOut(pcmName, &AlsaLibrary::Shared);
 }
 
 } // namespace platform

@@ -1,19 +1,20 @@
 // The ALSA output on a sound card with a clock of its own, through what a real card does and this
 // machine cannot show: a pause without pause support, a suspend while playing or paused, a card
-// pulled out mid-play. The test program is linked with the PCM calls of the ALSA output wrapped
-// (CMakeLists.txt): while the card is armed they reach FakeCard instead of ALSA's null PCM, which
-// is still what is opened and configured.
-#include <alsa/asoundlib.h>
+// pulled out mid-play. The output is given a libasound table whose PCM calls, while the card is
+// armed, reach FakeCard instead of ALSA's null PCM, which is still what is opened and configured.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "engine/WaveFile.h"
+#include "platform/waveout/AlsaWaveOut.h"
 #include "tests/engine/EngineFixtures.h"
 #include "tests/support/QueueOwner.h"
 
@@ -206,20 +207,13 @@ private:
 
 FakeCard g_card;
 
-} // namespace
-
-// The wrapped PCM calls: the card while armed, ALSA otherwise.
-extern "C" {
-snd_pcm_sframes_t __real_snd_pcm_writei(snd_pcm_t*, const void*, snd_pcm_uframes_t);
-snd_pcm_sframes_t __real_snd_pcm_avail_update(snd_pcm_t*);
-int __real_snd_pcm_delay(snd_pcm_t*, snd_pcm_sframes_t*);
-snd_pcm_state_t __real_snd_pcm_state(snd_pcm_t*);
-int __real_snd_pcm_pause(snd_pcm_t*, int);
-int __real_snd_pcm_drop(snd_pcm_t*);
-int __real_snd_pcm_prepare(snd_pcm_t*);
-int __real_snd_pcm_recover(snd_pcm_t*, int, int);
-int __real_snd_pcm_wait(snd_pcm_t*, int);
-int __real_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t*);
+// The card's PCM calls: the card while armed, ALSA otherwise.
+const platform::AlsaLibrary& Real()
+{
+    std::string reason;
+    // Never null here: CardLibrary makes the card's table only when libasound is loaded.
+    return *platform::AlsaLibrary::Shared(reason);
+}
 
 #define TOLVANE_ON_CARD(call, real)                                                                          \
     {                                                                                                        \
@@ -227,58 +221,80 @@ int __real_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t*);
         if (g_card.armed)                                                                                    \
             return g_card.call;                                                                              \
     }                                                                                                        \
-    return real
+    return Real().real
 
-snd_pcm_sframes_t __wrap_snd_pcm_writei(snd_pcm_t* pcm, const void* data, snd_pcm_uframes_t frames)
+snd_pcm_sframes_t CardWritei(snd_pcm_t* pcm, const void* data, snd_pcm_uframes_t frames)
 {
-    TOLVANE_ON_CARD(Write(data, frames), __real_snd_pcm_writei(pcm, data, frames));
+    TOLVANE_ON_CARD(Write(data, frames), pcmWritei(pcm, data, frames));
 }
-snd_pcm_sframes_t __wrap_snd_pcm_avail_update(snd_pcm_t* pcm)
+snd_pcm_sframes_t CardAvailUpdate(snd_pcm_t* pcm)
 {
-    TOLVANE_ON_CARD(Avail(), __real_snd_pcm_avail_update(pcm));
+    TOLVANE_ON_CARD(Avail(), pcmAvailUpdate(pcm));
 }
-int __wrap_snd_pcm_delay(snd_pcm_t* pcm, snd_pcm_sframes_t* delay)
+int CardDelay(snd_pcm_t* pcm, snd_pcm_sframes_t* delay)
 {
-    TOLVANE_ON_CARD(Delay(delay), __real_snd_pcm_delay(pcm, delay));
+    TOLVANE_ON_CARD(Delay(delay), pcmDelay(pcm, delay));
 }
-snd_pcm_state_t __wrap_snd_pcm_state(snd_pcm_t* pcm)
+snd_pcm_state_t CardState(snd_pcm_t* pcm)
 {
-    TOLVANE_ON_CARD(State(), __real_snd_pcm_state(pcm));
+    TOLVANE_ON_CARD(State(), pcmState(pcm));
 }
-int __wrap_snd_pcm_pause(snd_pcm_t* pcm, int enable)
+int CardPause(snd_pcm_t* pcm, int enable)
 {
-    TOLVANE_ON_CARD(Pause(enable), __real_snd_pcm_pause(pcm, enable));
+    TOLVANE_ON_CARD(Pause(enable), pcmPause(pcm, enable));
 }
-int __wrap_snd_pcm_drop(snd_pcm_t* pcm)
+int CardDrop(snd_pcm_t* pcm)
 {
-    TOLVANE_ON_CARD(Drop(), __real_snd_pcm_drop(pcm));
+    TOLVANE_ON_CARD(Drop(), pcmDrop(pcm));
 }
-int __wrap_snd_pcm_prepare(snd_pcm_t* pcm)
+int CardPrepare(snd_pcm_t* pcm)
 {
-    TOLVANE_ON_CARD(Prepare(), __real_snd_pcm_prepare(pcm));
+    TOLVANE_ON_CARD(Prepare(), pcmPrepare(pcm));
 }
-int __wrap_snd_pcm_recover(snd_pcm_t* pcm, int error, int silent)
+int CardRecover(snd_pcm_t* pcm, int error, int silent)
 {
-    TOLVANE_ON_CARD(Recover(error), __real_snd_pcm_recover(pcm, error, silent));
+    TOLVANE_ON_CARD(Recover(error), pcmRecover(pcm, error, silent));
 }
-int __wrap_snd_pcm_wait(snd_pcm_t* pcm, int timeout)
+int CardWait(snd_pcm_t* pcm, int timeout)
 {
     {
         const std::lock_guard lock(g_card.mutex);
         if (!g_card.armed)
-            return __real_snd_pcm_wait(pcm, timeout);
+            return Real().pcmWait(pcm, timeout);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 0;
 }
-int __wrap_snd_pcm_hw_params_can_pause(const snd_pcm_hw_params_t* params)
+int CardCanPause(const snd_pcm_hw_params_t* params)
 {
-    TOLVANE_ON_CARD(CanPause(), __real_snd_pcm_hw_params_can_pause(params));
+    TOLVANE_ON_CARD(CanPause(), hwParamsCanPause(params));
 }
 #undef TOLVANE_ON_CARD
-}
 
-namespace {
+// The table the output under test loads: libasound's, with the calls above in place of its own.
+const platform::AlsaLibrary* CardLibrary(std::string& reason)
+{
+    static const std::unique_ptr<platform::AlsaLibrary> card = [] {
+        std::string why;
+        if (platform::AlsaLibrary::Shared(why) == nullptr)
+            return std::unique_ptr<platform::AlsaLibrary>();
+        auto table = platform::AlsaLibrary::Load(platform::AlsaLibrary::kSoname, why);
+        table->pcmWritei = &CardWritei;
+        table->pcmAvailUpdate = &CardAvailUpdate;
+        table->pcmDelay = &CardDelay;
+        table->pcmState = &CardState;
+        table->pcmPause = &CardPause;
+        table->pcmDrop = &CardDrop;
+        table->pcmPrepare = &CardPrepare;
+        table->pcmRecover = &CardRecover;
+        table->pcmWait = &CardWait;
+        table->hwParamsCanPause = &CardCanPause;
+        return table;
+    }();
+    if (!card)
+        reason = "no libasound";
+    return card.get();
+}
 
 using enginetest::MakeWav;
 
@@ -302,7 +318,9 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
     for (const CardCase& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        ASSERT_TRUE(platform::SelectWaveOutput("alsa:null"));
+        std::string reason;
+        ASSERT_NE(CardLibrary(reason), nullptr) << reason;
+        platform::InstallWaveOutBackend(platform::MakeAlsaWaveOut("null", &CardLibrary));
         const test::WavLayout layout = enginetest::CdLayout();
         g_card.Arm(test::FormatOf(layout), c.canPause);
         test::QueueOwner owner;
@@ -342,7 +360,7 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
 
         if (c.event == Event::Unplug) {
             EXPECT_NE(said.find("\"null\""), std::string::npos) << said;
-            EXPECT_NE(said.find(snd_strerror(-ENODEV)), std::string::npos) << said;
+            EXPECT_NE(said.find(Real().strError(-ENODEV)), std::string::npos) << said;
             // Once failed, the PCM is left alone rather than asked again and again.
             EXPECT_LE(g_card.callsWhileGone, 10u);
             continue;
@@ -351,7 +369,7 @@ TEST(AlsaCard, PlaysOnThroughPauseAndSuspendAndEndsWhenUnplugged)
         EXPECT_GT(source.size(), bufferLength);
         EXPECT_EQ(g_card.Heard(), source) << said;
     }
-    ASSERT_TRUE(platform::SelectWaveOutput("null"));
+    platform::InstallWaveOutBackend(nullptr);
 }
 
 } // namespace
