@@ -35,9 +35,12 @@ bool AlsaLibrary::Bind(const char* soname, std::string& reason)
 {
     // Never unloaded: libasound keeps its parsed configuration in globals for the life of the
     // process, which an unload at exit would drop under LeakSanitizer's eyes.
-    m_library = SharedLibrary::Open(soname, reason, RTLD_NODELETE);
-    if (!m_library)
+    std::string answer;
+    m_library = SharedLibrary::Open(soname, answer, RTLD_NODELETE);
+    if (!m_library) {
+        reason = std::string("cannot load ") + soname + ": " + answer;
         return false;
+    }
     // dlsym gives each symbol's default version, the one asoundlib.h declares (some hw_params
     // setters keep an older one beside it).
     const auto find
