@@ -106,6 +106,8 @@ now_ms() { date +%s%3N; }
 XDG_CONFIG_HOME="$work/config" "$player" --new-instance --audio-output "${TOLVANE_OUTPUT:-null}" "$work/chord.wav" >/dev/null 2>&1 &
 player_pid=$!
 until [ -n "$(xdotool search --onlyvisible --pid "$player_pid" 2>/dev/null | head -n 1)" ]; do
+    # A player that ended before its window showed would be waited for forever.
+    kill -0 "$player_pid" 2>/dev/null || { echo "the player ended before its window showed" >&2; exit 1; }
     sleep 0.01
 done
 
