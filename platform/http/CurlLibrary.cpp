@@ -48,12 +48,9 @@ std::unique_ptr<CurlLibrary> CurlLibrary::Load(const char* soname, std::string& 
 
 bool CurlLibrary::Bind(const char* soname, std::string& reason)
 {
-    std::string answer;
-    m_library = SharedLibrary::Open(soname, answer);
-    if (!m_library) {
-        reason = std::string("cannot load ") + soname + ": " + answer;
+    m_library = SharedLibrary::Load(soname, reason);
+    if (!m_library)
         return false;
-    }
     const auto find
         = [this, &reason](const char* name, auto& entry) { return m_library->Find(name, entry, reason); };
     return find("curl_global_init", globalInit) && find("curl_global_cleanup", globalCleanup)

@@ -28,6 +28,15 @@ std::optional<SharedLibrary> SharedLibrary::Open(const std::string& name, std::s
     return SharedLibrary(handle, name);
 }
 
+std::optional<SharedLibrary> SharedLibrary::Load(const std::string& name, std::string& reason, int extraFlags)
+{
+    std::string answer;
+    std::optional<SharedLibrary> library = Open(name, answer, extraFlags);
+    if (!library)
+        reason = "cannot load " + name + ": " + answer;
+    return library;
+}
+
 void* SharedLibrary::Lookup(const char* symbol, std::string& reason) const
 {
     ::dlerror();

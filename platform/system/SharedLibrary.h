@@ -19,6 +19,10 @@ public:
     static std::optional<SharedLibrary> Open(
         const std::string& name, std::string& answer, int extraFlags = 0);
 
+    // Open, with "cannot load <name>: <what dlopen answered>" in `reason` when it cannot.
+    static std::optional<SharedLibrary> Load(
+        const std::string& name, std::string& reason, int extraFlags = 0);
+
     // Sets `entry` to the library's `symbol`. False, with "<name> has no <symbol>" in `reason`,
     // when the library lacks it.
     template <class Function> bool Find(const char* symbol, Function*& entry, std::string& reason) const

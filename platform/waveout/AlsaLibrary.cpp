@@ -2,25 +2,13 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
+#include "platform/system/LoadedOnce.h"
 
 namespace platform {
 
 const AlsaLibrary* AlsaLibrary::Shared(std::string& reason)
 {
-    static const auto shared = [] {
-        struct Loaded {
-            std::unique_ptr<AlsaLibrary> library;
-            std::string reason;
-        } loaded;
-        loaded.library = Load(kSoname, loaded.reason);
-        if (!loaded.library)
-            std::fprintf(stderr, "tolvane: audio output: %s\n", loaded.reason.c_str());
-        return loaded;
-    }();
-    if (!shared.library)
-        reason = shared.reason;
-    return shared.library.get();
+    return LoadedOnce<AlsaLibrary>("audio output", reason);
 }
 
 std::unique_ptr<AlsaLibrary> AlsaLibrary::Load(const char* soname, std::string& reason)
@@ -35,12 +23,9 @@ bool AlsaLibrary::Bind(const char* soname, std::string& reason)
 {
     // Never unloaded: libasound keeps its parsed configuration in globals for the life of the
     // process, which an unload at exit would drop under LeakSanitizer's eyes.
-    std::string answer;
-    m_library = SharedLibrary::Open(soname, answer, RTLD_NODELETE);
-    if (!m_library) {
-        reason = std::string("cannot load ") + soname + ": " + answer;
+    m_library = SharedLibrary::Load(soname, reason, RTLD_NODELETE);
+    if (!m_library)
         return false;
-    }
     // dlsym gives each symbol's default version, the one asoundlib.h declares (some hw_params
     // setters keep an older one beside it).
     const auto find
