@@ -42,6 +42,7 @@
 #include "shell/MainFrame.h"
 #include "shell/TolvaneApp.h"
 #include "tests/encode/FlacReader.h"
+#include "tests/support/LayoutToc.h"
 #include "tests/support/MemoryProfile.h"
 #include "tests/support/NullDialogs.h"
 #include "tests/support/WavWriter.h"
@@ -50,6 +51,15 @@
 #include "tools/discmaker/DiscMaker.h"
 
 namespace {
+
+// The cores the measurement ran on and the machine's load, with every figure.
+void CountMachine(benchmark::State& state, const bench::CorePinning& pinning)
+{
+    double load[1] = {0};
+    ::getloadavg(load, 1);
+    state.counters["cores"] = pinning.Cores();
+    state.counters["load"] = load[0];
+}
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -296,10 +306,7 @@ void BM_FlacImportAgainstReferenceEncoder(benchmark::State& state)
     for (const auto& entry : fs::directory_iterator(reference))
         if (entry.path().extension() == ".flac")
             referenceBytes += entry.file_size();
-    double load[1] = {0};
-    ::getloadavg(load, 1);
-    state.counters["cores"] = pinning.Cores();
-    state.counters["load"] = load[0];
+    CountMachine(state, pinning);
     state.counters["import_s"] = importSeconds;
     state.counters["flac_s"] = referenceSeconds;
     state.counters["time_ratio"] = importSeconds / referenceSeconds;
@@ -431,18 +438,7 @@ fs::path WriteConfirmingDatabase(const Setup& s)
 {
     const discmaker::DiscSpec disc = SeventyMinutes();
     const discmaker::Layout layout = discmaker::ExpectedLayout(disc);
-    cdaudio::DiscToc toc;
-    toc.firstAudio = 1;
-    toc.lastAudio = static_cast<std::uint8_t>(disc.tracks.size());
-    toc.leadOut = layout.sessionLeadOut.back();
-    for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
-        cdaudio::DiscTrack& track = toc.tracks.emplace_back();
-        track.number = static_cast<std::uint8_t>(t + 1);
-        track.start = layout.trackStart[t];
-        track.end = layout.trackEnd[t];
-        track.session = 1;
-    }
-    const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(toc);
+    const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(test::TocOfLayout(layout));
     rip::DbarChunk chunk {ids, {}};
     for (std::size_t t = 0; t < disc.tracks.size(); ++t) {
         const auto pcm = discmaker::TrackPcm(disc, static_cast<int>(t + 1));
@@ -542,10 +538,7 @@ void BM_SmartFlacImportMemory(benchmark::State& state)
     }
     frame.SetImportFormat(ImportFormat::Wav);
     fs::remove(database);
-    double load[1] = {0};
-    ::getloadavg(load, 1);
-    state.counters["cores"] = pinning.Cores();
-    state.counters["load"] = load[0];
+    CountMachine(state, pinning);
     state.counters["peak_rss_MB"] = peak;
     state.counters["rise_MB"] = rise;
     state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());

@@ -28,6 +28,7 @@
 #include "tests/cdimport/ImportFixture.h"
 #include "tests/encode/FlacReader.h"
 #include "tests/support/ChecksumReference.h"
+#include "tests/support/LayoutToc.h"
 
 namespace importtest {
 namespace {
@@ -78,16 +79,7 @@ protected:
         AttachDisc(kDisc);
         AddEntry(kDisc, "Band / Record", {"One", "Two", "Three"});
         const discmaker::Layout layout = discmaker::ExpectedLayout(kDisc);
-        cdaudio::DiscToc toc;
-        for (std::size_t t = 0; t < layout.trackStart.size(); ++t) {
-            cdaudio::DiscTrack& track = toc.tracks.emplace_back();
-            track.number = static_cast<std::uint8_t>(t + 1);
-            track.start = layout.trackStart[t];
-            track.end = layout.trackEnd[t];
-            track.session = 1;
-        }
-        toc.leadOut = layout.sessionLeadOut.back();
-        m_ids = rip::AccurateRipIdsOf(toc);
+        m_ids = rip::AccurateRipIdsOf(test::TocOfLayout(layout));
     }
 
     // The database file of a pressing read at `offset`.

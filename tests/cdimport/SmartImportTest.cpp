@@ -16,6 +16,7 @@
 #include "tests/encode/FlacReader.h"
 #include "tests/spectrum/AllocationCounter.h"
 #include "tests/support/ChecksumReference.h"
+#include "tests/support/LayoutToc.h"
 
 namespace importtest {
 namespace {
@@ -38,16 +39,7 @@ protected:
     // its first read is not confirmed and it is read again.
     void WriteDatabase()
     {
-        cdaudio::DiscToc toc;
-        for (std::size_t t = 0; t < m_layout.trackStart.size(); ++t) {
-            cdaudio::DiscTrack& track = toc.tracks.emplace_back();
-            track.number = static_cast<std::uint8_t>(t + 1);
-            track.start = m_layout.trackStart[t];
-            track.end = m_layout.trackEnd[t];
-            track.session = 1;
-        }
-        toc.leadOut = m_layout.sessionLeadOut.back();
-        const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(toc);
+        const rip::AccurateRipIds ids = rip::AccurateRipIdsOf(test::TocOfLayout(m_layout));
         rip::DbarChunk chunk {ids, {}};
         for (std::size_t t = 0; t < 2; ++t) {
             const auto pcm = discmaker::TrackPcm(kDisc, static_cast<int>(t + 1));
